@@ -1,0 +1,53 @@
+# Every source folder builds the same way: its *.cpp files form one static
+# library, and each subfolder that holds a main.cpp is an executable named
+# after the subfolder (sim/printer-sim/main.cpp -> printer-sim). New files are
+# picked up without editing the build.
+function(swutil_folder_library target)
+  cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(cpp_sources ${sources})
+  list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
+  if(cpp_sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    if(ARG_QT)
+      set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    endif()
+  else()
+    # A folder whose code has not been written yet.
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+  endif()
+
+  file(GLOB mains CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/main.cpp)
+  foreach(main IN LISTS mains)
+    get_filename_component(dir ${main} DIRECTORY)
+    get_filename_component(name ${dir} NAME)
+    file(GLOB exe_sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+    add_executable(${name} ${exe_sources})
+    target_link_libraries(${name} PRIVATE ${target})
+    if(ARG_QT)
+      set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    endif()
+  endforeach()
+endfunction()
+
+# tests/<folder>/*.cpp form one GoogleTest program, test_<folder>, linked with
+# the libraries named in DEPS. Its main() runs the tests inside a
+# QApplication on the offscreen platform, so Qt timers, sockets and widgets
+# work in every test.
+function(swutil_folder_tests folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(name test_${folder})
+  add_executable(${name} ${sources})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${name} PRIVATE swutil_test_support ${ARG_DEPS})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endfunction()

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace links {
+
+// What the program tells the user in a modal box. The window shows it with
+// QMessageBox; tests record it, so no test ever waits on a box.
+struct MessageBox {
+  enum class Icon { None, Information, Warning, Error };
+  std::string text;
+  std::string caption;
+  Icon icon = Icon::None;
+};
+
+class MessageSink {
+ public:
+  virtual ~MessageSink() = default;
+  // Shows the box and returns when the user has closed it.
+  virtual void Show(const MessageBox& box) = 0;
+};
+
+// The developer trace ("debugger output"): one line per call, from any thread.
+class TraceSink {
+ public:
+  virtual ~TraceSink() = default;
+  virtual void Write(std::string_view line) = 0;
+};
+
+// Writes each trace line to standard error, whole, from any thread.
+class StderrTraceSink : public TraceSink {
+ public:
+  void Write(std::string_view line) override;
+
+ private:
+  std::mutex mutex_;
+};
+
+}  // namespace links
