@@ -1,0 +1,42 @@
+// The six switch tabs: per switch a radio group "ON"/"OFF" and, in a
+// "Definition" box beside it, the label saying what its state means.
+#include <QGroupBox>
+#include <QLabel>
+
+#include "app/form2.h"
+#include "app/form_builders.h"
+#include "app/radio_group.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kRowTops[8] = {0, 47, 94, 141, 189, 236, 283, 331};
+
+}  // namespace
+
+void TForm2::BuildSwitchTab(QWidget* page, int bank) {
+  for (int sw = 1; sw <= 8; ++sw) {
+    const int top = kRowTops[sw - 1];
+    const QString id = QStringLiteral("%1_%2").arg(bank).arg(sw);
+    const QString title = QStringLiteral("SW%1-%2").arg(bank).arg(sw);
+
+    auto* group = new RadioGroup(title, {QStringLiteral("ON"), QStringLiteral("OFF")}, 2, page);
+    group->setObjectName(QStringLiteral("RBG_SW") + id);
+    group->setGeometry(16, top, 121, 41);
+
+    auto* definition = new QGroupBox(QStringLiteral("Definition"), page);
+    definition->setObjectName(QStringLiteral("GB_SW") + id + QStringLiteral("Definition"));
+    definition->setGeometry(144, top, 625, 41);
+    definition->setAccessibleName(title + QStringLiteral(" Definition"));
+    auto* label = new QLabel(QStringLiteral("NULL"), definition);
+    label->setObjectName(QStringLiteral("TXT_SW") + id + QStringLiteral("info"));
+    label->setGeometry(16, 18, 600, 20);
+    label->setAccessibleName(title + QStringLiteral(" Definition"));
+
+    c_.RBG_SW[bank - 1][sw - 1] = group;
+    c_.TXT_SWinfo[bank - 1][sw - 1] = label;
+  }
+}
+
+}  // namespace app

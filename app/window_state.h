@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace operations {
+class ConnectThread;
+}
+
+namespace app {
+
+// The state the main window holds for the operations. It has no widgets in
+// it, so the flows can be given it without seeing the window. The bytes that
+// a worker and the UI thread both touch are atomics.
+struct WindowState {
+  // Tracing was switched on by debugmode.dat at start-up; never cleared.
+  std::atomic<bool> DebugTrace{false};
+  // The connected model (0: none) and whether it has switch bank 6.
+  std::atomic<std::uint8_t> ModelKind{0};
+  std::atomic<bool> HasBank6{false};
+  // The kind chosen in the USB model list, 0 while none is; USB discovery reads it.
+  std::atomic<std::uint8_t> ChosenModelKind{0};
+  // Set by the link error events (possibly on the worker thread), cleared when a read starts.
+  std::atomic<bool> LinkErrorFlag{false};
+  // Watchdog ticks counted.
+  int WaitCounter = 0;
+  // Six 8-byte slots, slot b-1 holding the reply to the bank-b query.
+  std::array<char, 48> SwitchReplyBuffer{};
+  // The most recently started worker; replaced at each start.
+  std::shared_ptr<operations::ConnectThread> Worker;
+  // The open USB printer or COM5-COM20 port, -1 when none is open.
+  int DeviceHandle = -1;
+  // The printer's IPv4 address as "a.b.c.d", built when a read or write starts.
+  std::string TcpHostText;
+};
+
+}  // namespace app
