@@ -1,6 +1,7 @@
 // The top of the window: the logo, the port selection and the three settings
 // boxes that lie on top of each other below it.
 #include <QComboBox>
+#include <QCompleter>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,9 +30,10 @@ void TForm2::BuildTopPanel() {
   c_.CMB_KRPortSelection->setInsertPolicy(QComboBox::NoInsert);
   c_.CMB_KRPortSelection->setAccessibleName(c_.Label1->text());
   c_.Label1->setBuddy(c_.CMB_KRPortSelection);
-  // Every keystroke and every pick from the list counts as a change.
-  connect(c_.CMB_KRPortSelection->lineEdit(), &QLineEdit::textEdited, this, [this] { CMB_KRPortSelectionChange(); });
-  connect(c_.CMB_KRPortSelection, &QComboBox::activated, this, [this] { CMB_KRPortSelectionChange(); });
+  // The boxes follow the text shown: every keystroke, every completion and
+  // every pick from the list. Completion keeps the case the user typed.
+  c_.CMB_KRPortSelection->completer()->setCaseSensitivity(Qt::CaseSensitive);
+  connect(c_.CMB_KRPortSelection, &QComboBox::editTextChanged, this, [this] { CMB_KRPortSelectionChange(); });
 
   BuildConnectionBoxes();
 }

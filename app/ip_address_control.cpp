@@ -78,7 +78,11 @@ bool IpAddressControl::eventFilter(QObject* watched, QEvent* event) {
   if (index < 0 || event->type() != QEvent::KeyPress) return QFrame::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
   if (key->text() == QStringLiteral(".")) {
-    if (index + 1 < static_cast<int>(fields_.size())) FocusField(index + 1, false);
+    // Only a field the user has typed into is left on a dot, so "192." after
+    // the move at three digits does not skip a field.
+    const QLineEdit* field = fields_[static_cast<size_t>(index)];
+    const bool typedInto = !field->text().isEmpty() && !field->hasSelectedText();
+    if (typedInto && index + 1 < static_cast<int>(fields_.size())) FocusField(index + 1, false);
     return true;  // a dot is never part of a field
   }
   if (key->key() == Qt::Key_Backspace && fields_[static_cast<size_t>(index)]->text().isEmpty() && index > 0) {

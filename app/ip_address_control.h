@@ -9,9 +9,9 @@ class QLineEdit;
 namespace app {
 
 // The printer's IPv4 address as four decimal fields of 0 to 255. Typing moves
-// on to the next field after three digits or a '.', and Backspace in an empty
-// field goes back to the previous one; a digit that would make a field exceed
-// 255 is refused.
+// on to the next field after three digits or a '.' (the next field's text is
+// selected, so typing replaces it), and Backspace in an empty field goes back
+// to the previous one; a digit that would make a field exceed 255 is refused.
 class IpAddressControl : public QFrame {
   Q_OBJECT
 
