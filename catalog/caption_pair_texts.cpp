@@ -8,7 +8,7 @@ namespace {
 // Kept byte for byte, typos and trailing blanks included: the window shows
 // them as they are. "\xA1\xA7" and "\xA1\xA8" are the Big5 opening and closing
 // quotation marks.
-constexpr std::array<CaptionPairText, kCaptionPairCount> kPairs{{
+constexpr auto kPairs = std::to_array<CaptionPairText>({
     {"", ""},  // 1
     {"58mm Paper-width Alignment - right", "58mm Paper-width Alignment - center"},  // 2
     {"ASCII V 0 - Enable", "ASCII V 0 - Disable"},  // 3
@@ -97,7 +97,8 @@ constexpr std::array<CaptionPairText, kCaptionPairCount> kPairs{{
     {"USB condition - NAK packet", "USB condition - Zero packet"},  // 86
     {"Usb packet - NAK packet", "Usb packet - Zero packet"},  // 87
     {"USBClass - Virtual COM", "USBClass - PrinterClass"},  // 88
-}};
+});
+static_assert(kPairs.size() == kCaptionPairCount);
 
 }  // namespace
 

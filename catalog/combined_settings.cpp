@@ -25,7 +25,7 @@ using namespace detail;
 
 // One row per (members, value table); a group of switches that means
 // different things on different kinds has one row for each meaning.
-constexpr std::array<CombinedSetting, 28> kSettings{{
+constexpr auto kSettings = std::to_array<CombinedSetting>({
     // Baud rate, or USB class on the LD420: SW1-1, SW1-2.
     {1, 1, 2, Kinds({1, 3}), kBaudA, kSuffix, false},
     {1, 1, 2, Kinds({6, 9, 10, 11, 12, 13, 14, 15, 17, 20, 21, 22}), kBaudB, kSuffix, false},
@@ -68,7 +68,7 @@ constexpr std::array<CombinedSetting, 28> kSettings{{
     {5, 2, 2, Kinds({18, 19}), kFeedSpeed, kSuffix, false},
     // Paper feed back: SW6-3, SW6-4.
     {6, 3, 2, Kinds({21}), kFeedBack, kSuffix, false},
-}};
+});
 
 }  // namespace
 

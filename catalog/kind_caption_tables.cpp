@@ -13,7 +13,7 @@ struct KindTable {
 
 // Caption pair numbers (caption_pair_texts.cpp) of every switch, one row per
 // bank; 0 keeps "Reserve".
-constexpr std::array<KindTable, 19> kKindTables{{
+constexpr auto kKindTables = std::to_array<KindTable>({
     {{MODEL_KR3100, MODEL_KR3100},
      {
        6,  6, 58, 45, 56, 32,  4, 22,  // SW1
@@ -185,7 +185,7 @@ constexpr std::array<KindTable, 19> kKindTables{{
       63, 64,  0, 76, 77,  0,  0,  0,  // SW5
        0,  0,  0,  0,  0,  0,  0,  0,  // SW6
      }},
-}};
+});
 
 }  // namespace
 

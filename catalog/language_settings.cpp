@@ -7,7 +7,7 @@
 namespace catalog {
 namespace {
 
-constexpr std::array<CodePage, 22> kCodePages{{
+constexpr auto kCodePages = std::to_array<CodePage>({
     {0, "0  - Standard", "Standard"},
     {1, "1  - Japanese", "Katakana Japanese"},
     {2, "2  - Multilingual(LatinI)", "Multilingual(LatinI)"},
@@ -30,16 +30,16 @@ constexpr std::array<CodePage, 22> kCodePages{{
     {34, "34 - Thai page 11", "Thai character code page 11"},
     {36, "36 - Cyrillic", "Cyrillic"},
     {37, "37 - Turkish", "Turkish"},
-}};
+});
 
-constexpr std::array<std::string_view, 18> kCharacterSets{
+constexpr auto kCharacterSets = std::to_array<std::string_view>({
     "0 - U.S.A.",     "1 - France",     "2 - Germany",       "3 - U.K.",          "4 - Denmark I",
     "5 - Sweden",     "6 - Italy",      "7 - Spain I",       "8 - Japan",         "9 - Norway",
     "10- Denmark II", "11- Spain II",   "12- Latin America", "13- Korea",         "15- Ex-Yugoslavia",
     "16- Indian",     "17- Philippines", "18- Dubai",
-};
+});
 
-constexpr std::array<std::string_view, 2> kNewFont{"ON", "OFF"};
+constexpr auto kNewFont = std::to_array<std::string_view>({"ON", "OFF"});
 
 constexpr int kJapaneseCodePageIndex = 1;
 constexpr int kJapanCharSetIndex = 8;

@@ -6,7 +6,7 @@
 namespace catalog {
 namespace {
 
-constexpr std::array<ModelInfo, 20> kModels{{
+constexpr auto kModels = std::to_array<ModelInfo>({
     {MODEL_KR3100, "MODEL_KR3100", "KR3100"},
     {MODEL_KR5400, "MODEL_KR5400", "KR5400"},
     {MODEL_KR6000, "MODEL_KR6000", "KR6000"},
@@ -27,9 +27,9 @@ constexpr std::array<ModelInfo, 20> kModels{{
     {MODEL_KR6501K, "MODEL_KR6501K", ""},
     {MODEL_KR4500, "MODEL_KR4500", "KR4500"},
     {MODEL_KR5406, "MODEL_KR5406", "KR5406"},
-}};
+});
 
-constexpr std::array<NamePrefix, 19> kNamePrefixes{{
+constexpr auto kNamePrefixes = std::to_array<NamePrefix>({
     {"KR-3100", MODEL_KR3100, false},
     {"KR-4200X", MODEL_KR4200X, false},
     {"KR-4200", MODEL_KR4200, false},
@@ -49,23 +49,24 @@ constexpr std::array<NamePrefix, 19> kNamePrefixes{{
     {"LD420", MODEL_LD420, false},
     {"VQ13_USB", MODEL_VQ1310SK, false},
     {"VQ15_USB", MODEL_VQ1500, false},
-}};
+});
 
-constexpr std::array<std::string_view, 18> kModelList{
+constexpr auto kModelList = std::to_array<std::string_view>({
     "KR3100", "KR3106",  "KR3107", "KR4200", "KR4200X", "KR4500", "KR5400", "KR5402", "KR5403",
     "KR5406", "KR5400E", "KR5500", "KR6000", "KR6500K", "LD410",  "LD420",  "VQ1500", "VQ1310SK",
-};
+});
 
 // The list names in the order they are searched for in an item text: a name
 // before every shorter name it contains.
-constexpr std::array<std::pair<std::string_view, ModelKind>, 18> kListSearchOrder{{
+constexpr auto kListSearchOrder = std::to_array<std::pair<std::string_view, ModelKind>>({
     {"KR3100", MODEL_KR3100},   {"KR3106", MODEL_KR3106},  {"KR3107", MODEL_KR3107},
     {"KR4200X", MODEL_KR4200X}, {"KR4200", MODEL_KR4200},  {"KR4500", MODEL_KR4500},
     {"KR5400E", MODEL_KR5400E}, {"KR5400", MODEL_KR5400},  {"KR5402", MODEL_KR5402},
     {"KR5403", MODEL_KR5403},   {"KR5406", MODEL_KR5406},  {"KR5500", MODEL_KR5500},
     {"KR6000", MODEL_KR6000},   {"KR6500K", MODEL_KR6500K}, {"LD410", MODEL_LD410},
     {"LD420", MODEL_LD420},     {"VQ1500", MODEL_VQ1500},  {"VQ1310SK", MODEL_VQ1310SK},
-}};
+});
+static_assert(kModelList.size() == 18 && kListSearchOrder.size() == kModelList.size());
 
 }  // namespace
 

@@ -10,79 +10,79 @@
 
 namespace catalog::detail {
 
-inline constexpr std::array<std::string_view, 4> kBaudA{
+inline constexpr auto kBaudA = std::to_array<std::string_view>({
     " - 38400",
     " - 115200",
     " - 9600",
     " - 19200",
-};
-inline constexpr std::array<std::string_view, 4> kBaudB{
+});
+inline constexpr auto kBaudB = std::to_array<std::string_view>({
     " - 38400",
     " - 19200",
     " - 9600",
     " - 115200",
-};
-inline constexpr std::array<std::string_view, 4> kBaudC{
+});
+inline constexpr auto kBaudC = std::to_array<std::string_view>({
     " - 38400 (Virtual Com)",
     " - 115200 (Printer Class)",
     " - 9600",
     " - 19200",
-};
-inline constexpr std::array<std::string_view, 4> kUsbClass{
+});
+inline constexpr auto kUsbClass = std::to_array<std::string_view>({
     " - VCOM",
     " - Undefined",
     " - Printer Class",
     " - WiFi",
-};
-inline constexpr std::array<std::string_view, 4> kWidth4{
+});
+inline constexpr auto kWidth4 = std::to_array<std::string_view>({
     ", printable width undefined",
     " = 58mm ,Printable width = 424dots",
     " = 80mm ,Printable width = 576dots",
     " = 80mm ,Printable width = 512dots",
-};
-inline constexpr std::array<std::string_view, 4> kInterfaceA{
+});
+inline constexpr auto kInterfaceA = std::to_array<std::string_view>({
     " - Serial",
     " - Undefined",
     " - USB",
     " - Ethernet",
-};
-inline constexpr std::array<std::string_view, 4> kInterfaceB{
+});
+inline constexpr auto kInterfaceB = std::to_array<std::string_view>({
     " - Undefined",
     " - Serial",
     " - Ethernet",
     " - USB",
-};
-inline constexpr std::array<std::string_view, 4> kSpeedA{
+});
+inline constexpr auto kSpeedA = std::to_array<std::string_view>({
     " - 250mm/s",
     " - 180mm/s",
     " - 200mm/s",
     " - 220mm/s",
-};
-inline constexpr std::array<std::string_view, 4> kSpeedB{
+});
+inline constexpr auto kSpeedB = std::to_array<std::string_view>({
     " - 150mm/s",
     " - 180mm/s",
     " - 200mm/s",
     " - 220mm/s",
-};
-inline constexpr std::array<std::string_view, 4> kReduce{
+});
+inline constexpr auto kReduce = std::to_array<std::string_view>({
     " - Reduce 75%",
     " - Reduce 50%",
     " - Reduce 25%",
     " - Disable",
-};
-inline constexpr std::array<std::string_view, 4> kFeedSpeed{
+});
+inline constexpr auto kFeedSpeed = std::to_array<std::string_view>({
     " - 80mms + 100%",
     " - 100mms + 90%",
     " - 150mms + 80%",
     " - Disable",
-};
-inline constexpr std::array<std::string_view, 4> kFeedBack{
+});
+inline constexpr auto kFeedBack = std::to_array<std::string_view>({
     " - 8mm",
     " - 5mm",
     " - 3mm",
     " - Disable",
-};
-inline constexpr std::array<std::string_view, 8> kWidth8{
+});
+inline constexpr auto kWidth8 = std::to_array<std::string_view>({
     " = 83mm ,Printable width = 640dots",
     " = 83mm ,Printable width = 640dots",
     " = 83mm ,Printable width = 576dots",
@@ -91,8 +91,8 @@ inline constexpr std::array<std::string_view, 8> kWidth8{
     " = 58mm ,Printable width = 424dots",
     " = 80mm ,Printable width = 576dots",
     " = 80mm ,Printable width = 512dots",
-};
-inline constexpr std::array<std::string_view, 8> kSpeedC{
+});
+inline constexpr auto kSpeedC = std::to_array<std::string_view>({
     " - Undefined",
     " - Undefined",
     " - 180",
@@ -101,8 +101,8 @@ inline constexpr std::array<std::string_view, 8> kSpeedC{
     " - 250",
     " - 280",
     " - 300",
-};
-inline constexpr std::array<std::string_view, 8> kSpeedD{
+});
+inline constexpr auto kSpeedD = std::to_array<std::string_view>({
     " - Undefined",
     " - Undefined",
     " - 180",
@@ -111,8 +111,8 @@ inline constexpr std::array<std::string_view, 8> kSpeedD{
     " - 280",
     " - 300",
     " - 250",
-};
-inline constexpr std::array<std::string_view, 8> kDensityA{
+});
+inline constexpr auto kDensityA = std::to_array<std::string_view>({
     " - Undefined",
     " - Undefined",
     " - Undefined",
@@ -121,8 +121,8 @@ inline constexpr std::array<std::string_view, 8> kDensityA{
     " - 120%",
     " - 110%",
     " - 100%",
-};
-inline constexpr std::array<std::string_view, 8> kDensityB{
+});
+inline constexpr auto kDensityB = std::to_array<std::string_view>({
     " - Undefined",
     " - Undefined",
     " - 80%",
@@ -131,8 +131,8 @@ inline constexpr std::array<std::string_view, 8> kDensityB{
     " - 120%",
     " - 110%",
     " - 100%",
-};
-inline constexpr std::array<std::string_view, 8> kDensityF{
+});
+inline constexpr auto kDensityF = std::to_array<std::string_view>({
     "Undefined",
     "Undefined",
     "80%",
@@ -141,8 +141,8 @@ inline constexpr std::array<std::string_view, 8> kDensityF{
     "120%",
     "110%",
     "100%",
-};
-inline constexpr std::array<std::string_view, 8> kDensityG{
+});
+inline constexpr auto kDensityG = std::to_array<std::string_view>({
     "Undefined",
     "70%",
     "80%",
@@ -151,8 +151,8 @@ inline constexpr std::array<std::string_view, 8> kDensityG{
     "120%",
     "110%",
     "100%",
-};
-inline constexpr std::array<std::string_view, 16> kDensityC{
+});
+inline constexpr auto kDensityC = std::to_array<std::string_view>({
     " - 80mms + 100%",
     " - 100mms + 90%",
     " - 120mms + 90%",
@@ -169,8 +169,8 @@ inline constexpr std::array<std::string_view, 16> kDensityC{
     " - 110%",
     " - 105%",
     " - 100%",
-};
-inline constexpr std::array<std::string_view, 16> kDensityD{
+});
+inline constexpr auto kDensityD = std::to_array<std::string_view>({
     " - null",
     " - null",
     " - null",
@@ -187,8 +187,8 @@ inline constexpr std::array<std::string_view, 16> kDensityD{
     " - 110%",
     " - 105%",
     " - 100%",
-};
-inline constexpr std::array<std::string_view, 16> kDensityE{
+});
+inline constexpr auto kDensityE = std::to_array<std::string_view>({
     " - null",
     " - 150%",
     " - 140%",
@@ -205,12 +205,12 @@ inline constexpr std::array<std::string_view, 16> kDensityE{
     " - 110%",
     " - 105%",
     " - 100%",
-};
+});
 
 // The "Print Density" box on the models whose density spans SW3-5 to SW3-8.
-inline constexpr std::array<std::string_view, 16> kDensityBoxFourSwitch{
+inline constexpr auto kDensityBoxFourSwitch = std::to_array<std::string_view>({
     "null", "null", "null", "null", "null", "80%",  "85%",  "90%",
     "95%",  "130%", "125%", "120%", "115%", "110%", "105%", "100%",
-};
+});
 
 }  // namespace catalog::detail
