@@ -18,7 +18,8 @@ TForm2::TForm2(std::filesystem::path currentDirectory, links::MessageSink& messa
       messages_(messages),
       trace_(trace),
       pacing_(pacing),
-      portMapFolder_(std::move(portMapFolder)) {
+      portMapFolder_(std::move(portMapFolder)),
+      comm1_(std::make_unique<links::TComm>(messages_, pacing_, portMapFolder_)) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QString::fromLatin1(kWindowCaption));
   setWindowIcon(DrawWindowIcon());
@@ -29,6 +30,11 @@ TForm2::TForm2(std::filesystem::path currentDirectory, links::MessageSink& messa
   BuildTabs();
   BuildButtons();
   BuildHiddenSerialLists();
+
+  comm1_->SetHwHandShaking(links::THwHandShaking::hhNoneRTSON);
+  comm1_->SetDataBits(links::TDataBits::DB8);
+  comm1_->SetStopBits(links::TStopBits::SB1);
+  comm1_->OnReceiveError = [this](std::uint32_t errorMask) { Comm1ReceiveError(errorMask); };
 
   if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
 }

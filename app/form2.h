@@ -3,15 +3,20 @@
 #include <QWidget>
 #include <atomic>
 #include <filesystem>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/form_components.h"
 #include "app/window_state.h"
+#include "catalog/switch_ids.h"
+#include "catalog/switch_panel.h"
 #include "links/pacing.h"
 #include "links/platform_sinks.h"
+#include "links/tcomm.h"
 
 namespace app {
 
@@ -37,6 +42,7 @@ class TForm2 : public QWidget {
   links::TraceSink& Trace() { return trace_; }
   const links::Pacing& Pacing() const { return pacing_; }
   const std::filesystem::path& PortMapFolder() const { return portMapFolder_; }
+  links::TComm& Comm1() { return *comm1_; }
 
   // Runs `change` on the UI thread and returns when it is done: directly when
   // called there, otherwise queued and waited for. Once the window has closed
@@ -57,8 +63,13 @@ class TForm2 : public QWidget {
   // Connection settings panel.
   std::string PortText() const;
   void CMB_KRPortSelectionChange();
-  void TcpClient1Error(int socketError);     // any thread
-  void Comm1ReceiveError(unsigned eventMask);
+  void RDB_BaudRate9600Click();  // shared by the four baud-rate buttons
+  void RBG_HandshakingClick();
+  void RBG_ParityCheckClick();
+  void CMB_HandshakingChange();
+  void CMB_ParityCheckChange();
+  void TcpClient1Error(int socketError);  // any thread
+  void Comm1ReceiveError(std::uint32_t errorMask);
   // Reads the IP address control into TcpHostText ("a.b.c.d"); returns it.
   // Without the control the text is left as it was.
   const std::string& BuildTcpHostText();
@@ -67,9 +78,21 @@ class TForm2 : public QWidget {
   void FormShow();
   void FormClose();
   void BTN_ExitClick();
+  void CMB_ModelListChange();
+
+  // Switch panel. One handler serves the 48 radio groups.
+  void RBG_SWClick(int bank, int sw);
+  catalog::SwitchStates SwitchStates() const;
+  void ApplyPanelUpdate(const catalog::PanelUpdate& update);
+  // Loads the captions of ModelKind and refreshes every label from the
+  // current switch states, as the end of a read does.
+  void LoadSwitchCaptions();
 
   // Language settings.
   void CMB_SelectCodePageChange();
+  void ShowCodePage(long number);
+  void ShowInternationalCharSet(long number);
+  void ShowNew8x16Font(std::string_view reply);  // the bytes after the reply marker
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -86,12 +109,14 @@ class TForm2 : public QWidget {
   void BuildButtons();
   void BuildTabs();
   void CreateIpAddressControl();
+  void RestoreModelChoice();
 
   std::filesystem::path currentDirectory_;
   links::MessageSink& messages_;
   links::TraceSink& trace_;
   links::Pacing pacing_;
   std::filesystem::path portMapFolder_;
+  std::unique_ptr<links::TComm> comm1_;
 
   FormComponents c_;
   WindowState state_;

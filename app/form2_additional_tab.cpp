@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "app/display_text.h"
 #include "app/form2.h"
 #include "app/form_builders.h"
+#include "catalog/language_settings.h"
 
 namespace app {
 
@@ -20,11 +22,11 @@ QComboBox* PlaceList(QWidget* group, const char* name, const QString& label, QRe
   return list;
 }
 
-// Choosing the Japanese code page brings the Japanese character set with it;
-// every other choice the U.S.A. one.
-constexpr int kJapaneseCodePage = 1;
-constexpr int kJapanCharSet = 8;
-constexpr int kUsaCharSet = 0;
+template <class Items, class Text>
+void AddItems(QComboBox* list, const Items& items, Text text) {
+  for (const auto& item : items) list->addItem(DisplayText(text(item)));
+  list->setCurrentIndex(-1);
+}
 
 }  // namespace
 
@@ -42,6 +44,9 @@ void TForm2::BuildAdditionalTab(QWidget* page) {
   c_.CMB_InternationalCharSet =
       PlaceList(language, "CMB_InternationalCharSet", charSetLabel->text(), QRect(12, 96, 176, 28), true);
   charSetLabel->setBuddy(c_.CMB_InternationalCharSet);
+  AddItems(c_.CMB_SelectCodePage, catalog::CodePages(), [](const catalog::CodePage& page) { return page.item; });
+  AddItems(c_.CMB_CodePageName, catalog::CodePages(), [](const catalog::CodePage& page) { return page.name; });
+  AddItems(c_.CMB_InternationalCharSet, catalog::CharacterSetItems(), [](std::string_view item) { return item; });
   connect(c_.CMB_SelectCodePage, &QComboBox::activated, this, [this] { CMB_SelectCodePageChange(); });
 
   auto* newFont = Place<QGroupBox>(page, "GB_New8x16Font", QRect(401, 0, 368, 60), "New 8x16 Font");
@@ -50,6 +55,7 @@ void TForm2::BuildAdditionalTab(QWidget* page) {
   c_.CMB_SelectNew18x16Font =
       PlaceList(newFont, "CMB_SelectNew18x16Font", newFontLabel->text(), QRect(196, 22, 160, 28), true);
   newFontLabel->setBuddy(c_.CMB_SelectNew18x16Font);
+  AddItems(c_.CMB_SelectNew18x16Font, catalog::New8x16FontItems(), [](std::string_view item) { return item; });
 
   auto* density = Place<QGroupBox>(page, "GB_PrinterDensity", QRect(401, 68, 368, 60), "Printer Density");
   c_.CMB_SelectPrintDensity =
@@ -78,9 +84,22 @@ void TForm2::BuildAdditionalTab(QWidget* page) {
 }
 
 void TForm2::CMB_SelectCodePageChange() {
-  const int codePage = c_.CMB_SelectCodePage->currentIndex();
-  c_.CMB_CodePageName->setCurrentIndex(codePage);
-  c_.CMB_InternationalCharSet->setCurrentIndex(codePage == kJapaneseCodePage ? kJapanCharSet : kUsaCharSet);
+  const catalog::CodePageSelection selection = catalog::SelectCodePageChange(c_.CMB_SelectCodePage->currentIndex());
+  c_.CMB_CodePageName->setCurrentIndex(selection.nameIndex);
+  c_.CMB_InternationalCharSet->setCurrentIndex(selection.charSetIndex);
+}
+
+void TForm2::ShowCodePage(long number) {
+  c_.CMB_SelectCodePage->setCurrentIndex(catalog::ShowCodePage(c_.CMB_SelectCodePage->currentIndex(), number));
+}
+
+void TForm2::ShowInternationalCharSet(long number) {
+  c_.CMB_InternationalCharSet->setCurrentIndex(catalog::ShowInternationalCharSet(number));
+}
+
+void TForm2::ShowNew8x16Font(std::string_view reply) {
+  c_.CMB_SelectNew18x16Font->setCurrentIndex(
+      catalog::ShowNew8x16Font(c_.CMB_SelectNew18x16Font->currentIndex(), reply));
 }
 
 }  // namespace app

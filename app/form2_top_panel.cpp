@@ -60,11 +60,16 @@ void TForm2::BuildConnectionBoxes() {
   for (QRadioButton* button :
        {c_.RDB_BaudRate9600, c_.RDB_BaudRate19200, c_.RDB_BaudRate38400, c_.RDB_BaudRate115200}) {
     button->setAccessibleName(baud->title() + " " + button->text());
+    connect(button, &QRadioButton::toggled, this, [this](bool checked) {
+      if (checked) RDB_BaudRate9600Click();
+    });
   }
   c_.RBG_Handshaking = Place<RadioGroup>(c_.GB_COMSettings, "RBG_Handshaking", QRect(194, 18, 130, 73),
                                          QStringLiteral("Handshaking"), QStringList{"DTR/DSR", "XON/XOFF"}, 1);
+  connect(c_.RBG_Handshaking, &RadioGroup::Click, this, &TForm2::RBG_HandshakingClick);
   c_.RBG_ParityCheck = Place<RadioGroup>(c_.GB_COMSettings, "RBG_ParityCheck", QRect(332, 18, 130, 73),
                                          QStringLiteral("Parity Check"), QStringList{"NONE", "EVEN"}, 1);
+  connect(c_.RBG_ParityCheck, &RadioGroup::Click, this, &TForm2::RBG_ParityCheckClick);
 
   c_.GB_USBSettings = Place<QGroupBox>(this, "GB_USBSettings", QRect(312, 37, 329, 97), "USB Settings");
   c_.GB_USBSettings->setFont(SansSerifFont(16));
@@ -73,6 +78,7 @@ void TForm2::BuildConnectionBoxes() {
   c_.CMB_ModelList = Place<QComboBox>(c_.GB_USBSettings, "CMB_ModelList", QRect(24, 56, 289, 28));
   c_.CMB_ModelList->setAccessibleName(modelLabel->text());
   modelLabel->setBuddy(c_.CMB_ModelList);
+  connect(c_.CMB_ModelList, &QComboBox::activated, this, [this] { CMB_ModelListChange(); });
 }
 
 void TForm2::BuildHiddenSerialLists() {
@@ -98,6 +104,8 @@ void TForm2::BuildHiddenSerialLists() {
     *hidden.list = list;
     top += 24;
   }
+  connect(c_.CMB_Handshaking, &QComboBox::activated, this, &TForm2::CMB_HandshakingChange);
+  connect(c_.CMB_ParityCheck, &QComboBox::activated, this, &TForm2::CMB_ParityCheckChange);
 }
 
 }  // namespace app

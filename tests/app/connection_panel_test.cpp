@@ -83,7 +83,7 @@ TEST_P(LinkErrorTest, AnErrorEventMarksTheOperationFailed) {
     std::thread worker([&form] { form.TcpClient1Error(111); });
     worker.join();
   } else {
-    form.Comm1ReceiveError(0x0008);
+    form.Comm1().OnReceiveError(0x0008);  // as the serial poll raises it
   }
   EXPECT_TRUE(form.State().LinkErrorFlag);
   EXPECT_EQ(trace_.Lines(), c.traced);
