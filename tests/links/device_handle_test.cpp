@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "links/device_handle_open.h"
 #include "sim/fake_usb_tree.h"
@@ -193,7 +192,9 @@ TEST_F(DeviceHandleTest, PrinterNodeThatIsNotATerminal) {
 
   sim::FakeUsbTree chatty;
   chatty.AddPrinter(kVendor, "036b", "/dev/zero");
-  ASSERT_EQ(links::OpenDevice(handle, "USB", 0, {{chatty.sysfsRoot(), chatty.deviceFolder()}, "1234", {}}).code, 0);
+  ASSERT_EQ(
+      links::OpenDevice(handle, "USB", 0, {{chatty.sysfsRoot(), chatty.deviceFolder()}, std::string(kVendor), {}}).code,
+      0);
   EXPECT_TRUE(handle.Purge());
   EXPECT_EQ(handle.Read(buffer), static_cast<int>(links::DeviceHandle::kReadLimit));
 }
