@@ -19,7 +19,8 @@ TForm2::TForm2(std::filesystem::path currentDirectory, links::MessageSink& messa
       trace_(trace),
       pacing_(pacing),
       portMapFolder_(std::move(portMapFolder)),
-      comm1_(std::make_unique<links::TComm>(messages_, pacing_, portMapFolder_)) {
+      comm1_(std::make_unique<links::TComm>(messages_, pacing_, portMapFolder_)),
+      state_(pacing_) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QString::fromLatin1(kWindowCaption));
   setWindowIcon(DrawWindowIcon());

@@ -5,7 +5,6 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <string>
-#include <unistd.h>
 
 #include "app/display_text.h"
 #include "app/fonts.h"
@@ -27,7 +26,7 @@ constexpr char kModelChoiceFile[] = "modelno.dat";
 }  // namespace
 
 void TForm2::FormShow() {
-  state_.DeviceHandle = -1;
+  state_.DeviceHandle.Close();
   if (OpensForReading(currentDirectory_ / kDebugMarkerFile)) state_.DebugTrace = true;
 
   CreateIpAddressControl();
@@ -99,10 +98,7 @@ void TForm2::FormClose() {
   if (closed_.exchange(true)) return;
   c_.Timer1->stop();
   delete c_.IpAddress.data();
-  if (state_.DeviceHandle != -1) {
-    ::close(state_.DeviceHandle);
-    state_.DeviceHandle = -1;
-  }
+  if (state_.DeviceHandle.IsOpen()) state_.DeviceHandle.Close();
   if (comm1_->PortOpen()) comm1_->CloseComm();
 }
 

@@ -7,6 +7,8 @@
 
 #include "catalog/caption_tables.h"
 #include "catalog/model_catalog.h"
+#include "links/device_handle.h"
+#include "links/pacing.h"
 
 namespace operations {
 class ConnectThread;
@@ -18,6 +20,8 @@ namespace app {
 // it, so the flows can be given it without seeing the window. The bytes that
 // a worker and the UI thread both touch are atomics.
 struct WindowState {
+  explicit WindowState(links::Pacing pacing) : DeviceHandle(pacing) {}
+
   // Tracing was switched on by debugmode.dat at start-up; never cleared.
   std::atomic<bool> DebugTrace{false};
   // The connected model (0: none) and whether it has switch bank 6.
@@ -36,8 +40,8 @@ struct WindowState {
   catalog::SwitchCaptionTable SwitchCaptionTable;
   // The most recently started worker; replaced at each start.
   std::shared_ptr<operations::ConnectThread> Worker;
-  // The open USB printer or COM5-COM20 port, -1 when none is open.
-  int DeviceHandle = -1;
+  // The open USB printer or COM5-COM20 port.
+  links::DeviceHandle DeviceHandle;
   // The printer's IPv4 address as "a.b.c.d", built when a read or write starts.
   std::string TcpHostText;
 };

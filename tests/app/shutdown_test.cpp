@@ -18,10 +18,10 @@ TEST_F(ShutDownTest, ExitClosesTheWindowAndReleasesTheDeviceHandle) {
   app::TForm2& form = Start();
   const int fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   ASSERT_GE(fd, 0);
-  form.State().DeviceHandle = fd;
+  form.State().DeviceHandle.Adopt(fd);
   QTest::mouseClick(Find<QPushButton>("BTN_Exit"), Qt::LeftButton);
   EXPECT_FALSE(form.isVisible());
-  EXPECT_EQ(form.State().DeviceHandle, -1);
+  EXPECT_FALSE(form.State().DeviceHandle.IsOpen());
   EXPECT_EQ(::fcntl(fd, F_GETFD), -1);  // closed
   EXPECT_EQ(form.findChild<app::IpAddressControl*>(), nullptr);
   EXPECT_EQ(form.Components().IpAddress, nullptr);
