@@ -174,6 +174,7 @@ ssize_t TcpClient::Receive(void* buffer, std::size_t capacity) {
     Fail(ENOTCONN);
     return -1;
   }
+  if (capacity == 0) return 0;  // recv() would say 0 too, which reads as a hang-up
   short revents = 0;
   const int r = PollFor(socket->fd, POLLIN, pacing_.Scaled(kReceiveBound), revents);
   if (r < 0) {
