@@ -19,8 +19,9 @@ TForm2::TForm2(std::filesystem::path currentDirectory, links::MessageSink& messa
       trace_(trace),
       pacing_(pacing),
       portMapFolder_(std::move(portMapFolder)),
+      state_(pacing_),
       comm1_(std::make_unique<links::TComm>(messages_, pacing_, portMapFolder_)),
-      state_(pacing_) {
+      tcpClient1_(std::make_unique<links::TcpClient>(pacing_)) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QString::fromLatin1(kWindowCaption));
   setWindowIcon(DrawWindowIcon());
@@ -36,6 +37,7 @@ TForm2::TForm2(std::filesystem::path currentDirectory, links::MessageSink& messa
   comm1_->SetDataBits(links::TDataBits::DB8);
   comm1_->SetStopBits(links::TStopBits::SB1);
   comm1_->OnReceiveError = [this](std::uint32_t errorMask) { Comm1ReceiveError(errorMask); };
+  tcpClient1_->SetErrorHandler([this](int socketError) { TcpClient1Error(socketError); });
 
   if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
 }

@@ -17,6 +17,7 @@
 #include "links/pacing.h"
 #include "links/platform_sinks.h"
 #include "links/tcomm.h"
+#include "links/tcp_client.h"
 
 namespace app {
 
@@ -43,6 +44,7 @@ class TForm2 : public QWidget {
   const links::Pacing& Pacing() const { return pacing_; }
   const std::filesystem::path& PortMapFolder() const { return portMapFolder_; }
   links::TComm& Comm1() { return *comm1_; }
+  links::TcpClient& TcpClient1() { return *tcpClient1_; }
 
   // Runs `change` on the UI thread and returns when it is done: directly when
   // called there, otherwise queued and waited for. Once the window has closed
@@ -116,10 +118,11 @@ class TForm2 : public QWidget {
   links::TraceSink& trace_;
   links::Pacing pacing_;
   std::filesystem::path portMapFolder_;
+  WindowState state_;  // before the links, whose events write into it
   std::unique_ptr<links::TComm> comm1_;
+  std::unique_ptr<links::TcpClient> tcpClient1_;
 
   FormComponents c_;
-  WindowState state_;
   int progressStep_ = 10;
   bool shown_ = false;
   std::atomic<bool> closed_{false};

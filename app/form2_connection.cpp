@@ -11,6 +11,7 @@
 #include "app/form2.h"
 #include "app/ip_address_control.h"
 #include "app/radio_group.h"
+#include "links/tcp_client.h"
 
 namespace app {
 
@@ -86,7 +87,7 @@ void TForm2::Comm1ReceiveError(std::uint32_t errorMask) {
 }
 
 const std::string& TForm2::BuildTcpHostText() {
-  if (c_.IpAddress) state_.TcpHostText = FormatIpv4(c_.IpAddress->Address()).toStdString();
+  if (c_.IpAddress) state_.TcpHostText = links::TcpHostText(c_.IpAddress->Address());
   return state_.TcpHostText;
 }
 

@@ -98,6 +98,7 @@ void TForm2::FormClose() {
   if (closed_.exchange(true)) return;
   c_.Timer1->stop();
   delete c_.IpAddress.data();
+  if (tcpClient1_->connected()) tcpClient1_->Close();
   if (state_.DeviceHandle.IsOpen()) state_.DeviceHandle.Close();
   if (comm1_->PortOpen()) comm1_->CloseComm();
 }

@@ -110,12 +110,4 @@ int IpAddressControl::IndexOf(QObject* field) const {
   return -1;
 }
 
-QString FormatIpv4(quint32 address) {
-  return QStringLiteral("%1.%2.%3.%4")
-      .arg((address >> 24) & 0xFFu)
-      .arg((address >> 16) & 0xFFu)
-      .arg((address >> 8) & 0xFFu)
-      .arg(address & 0xFFu);
-}
-
 }  // namespace app

@@ -35,7 +35,4 @@ class IpAddressControl : public QFrame {
   std::array<QLineEdit*, 4> fields_{};
 };
 
-// "a.b.c.d" in plain decimal, most significant byte first.
-QString FormatIpv4(quint32 address);
-
 }  // namespace app

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "form_fixture.h"
+#include "links/tcp_client.h"
 
 namespace {
 
@@ -41,9 +42,9 @@ TEST_F(IpAddressControlTest, AddressIsOneValueWithTheFirstFieldOnTop) {
   control_.SetAddress(0x0A000007);
   EXPECT_EQ(Fields(), QStringList({"10", "0", "0", "7"}));
   EXPECT_EQ(control_.Address(), 0x0A000007u);
-  EXPECT_EQ(app::FormatIpv4(control_.Address()), "10.0.0.7");
+  EXPECT_EQ(links::TcpHostText(control_.Address()), "10.0.0.7");
   control_.SetAddress(0xFFFFFFFF);
-  EXPECT_EQ(app::FormatIpv4(control_.Address()), "255.255.255.255");
+  EXPECT_EQ(links::TcpHostText(control_.Address()), "255.255.255.255");
 }
 
 TEST_F(IpAddressControlTest, TypingMovesOnAtADotAndAfterThreeDigits) {
