@@ -53,7 +53,8 @@ Judgement JudgeGs(const std::vector<std::uint8_t>& p) {
   if (p[1] == 'g') {
     if (n == 3) return (p[2] == '4' || p[2] == '8' || p[2] == 'u' || p[2] == 'l') ? kMore : kInvalid;
     switch (p[2]) {
-      case '4': return StartsCommand(p[3]) ? kInvalid : Done(FrameKind::InfoQuery);
+      // A query's selector is any byte but GS: the lines-printed query is ESC's 0x1B.
+      case '4': return p[3] == kGS ? kInvalid : Done(FrameKind::InfoQuery);
       case '8': return StartsCommand(p[3]) ? kInvalid : kMore;  // the payload follows
       case 'u': return Word(p, "unl", FrameKind::Unlock);
       default: return Word(p, "lck", FrameKind::Lock);

@@ -43,6 +43,8 @@ TEST(FrameParser, ReadsTheStreamAsThePrinterDoes) {
   } cases[] = {
       {"padding between frames is skipped", Hex("1D 49 43 00 00 00 1D 67 34 28 00"),
        {{FrameKind::IdQuery, "1D 49 43"}, {FrameKind::InfoQuery, "1D 67 34 28"}}},
+      {"a query whose selector is ESC's byte", Hex("1D 67 34 1B 00 1D 49 43"),
+       {{FrameKind::InfoQuery, "1D 67 34 1B"}, {FrameKind::IdQuery, "1D 49 43"}}},
       {"unlock and lock", Hex("1D 67 75 6E 6C 00 1D 67 6C 63 6B 00"),
        {{FrameKind::Unlock, "1D 67 75 6E 6C"}, {FrameKind::Lock, "1D 67 6C 63 6B"}}},
       {"payload ends at its first NUL", Hex("1D 67 38 28 35 00 00 00 00"),
