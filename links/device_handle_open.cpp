@@ -1,0 +1,27 @@
+#include "links/device_handle_open.h"
+
+#include "links/device_handle_node.h"
+
+namespace links {
+
+DeviceOpenResult OpenDevice(DeviceHandle& handle, std::string_view portText, std::uint8_t chosenModelKind,
+                            const DeviceSeams& seams) {
+  if (portText.find("COM") != std::string_view::npos) {
+    handle.Close();
+    const auto path = ComDevicePath(ComPortNumber(portText), seams.portMapFolder);
+    const int fd = path.empty() ? -1 : OpenDeviceNode(path, NodeSharing::Exclusive);
+    if (fd < 0) return {kComPortOpenFailed, std::nullopt};
+    // Linux serial drivers size their own queues; there is nothing to set.
+    handle.Adopt(fd);
+    return {0, std::nullopt};
+  }
+  if (portText.find("USB") != std::string_view::npos) {
+    handle.Close();
+    const UsbOpenResult usb = OpenUsbPrinter(chosenModelKind, seams.vendorId, seams.usb);
+    handle.Adopt(usb.fd);
+    return {usb.code, usb.modelKind};
+  }
+  return {0, std::nullopt};
+}
+
+}  // namespace links

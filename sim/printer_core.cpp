@@ -1,0 +1,323 @@
+#include "sim/printer_core.h"
+
+#include <algorithm>
+
+#include "operations/command_codec.h"
+#include "sim/frame_text.h"
+
+namespace sim {
+namespace {
+
+namespace info = operations::info;
+namespace setting = operations::setting;
+
+constexpr std::uint8_t kGarbage[] = {0xFF, 0xFE, 'g', 'a', 'r', 'b', 'a', 'g', 'e', 0x00};
+
+template <class T>
+void Keep(std::vector<T>& records, T item) {
+  // Drop the older half at once, so that keeping stays cheap.
+  if (records.size() >= PrinterCore::kRecordLimit) {
+    records.erase(records.begin(), records.begin() + PrinterCore::kRecordLimit / 2);
+  }
+  records.push_back(std::move(item));
+}
+
+std::vector<std::uint8_t> EncodeReply(const std::string& text) {
+  std::vector<std::uint8_t> reply = {operations::kReplyHeader};
+  reply.insert(reply.end(), text.begin(), text.end());
+  reply.push_back(0x00);
+  return reply;
+}
+
+// A payload of 1 to 3 decimal digits, as the writers send numbers.
+std::optional<int> SmallNumber(const std::string& payload) {
+  if (payload.empty() || payload.size() > 3) return std::nullopt;
+  if (!std::all_of(payload.begin(), payload.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+  return std::stoi(payload);
+}
+
+Query QueryOf(const ParsedFrame& frame) {
+  return frame.kind == FrameKind::IdQuery ? IdQuery(static_cast<char>(frame.bytes[2])) : InfoQuery(frame.bytes[3]);
+}
+
+}  // namespace
+
+Query IdQuery(char letter) { return {Query::Family::Id, static_cast<std::uint8_t>(letter)}; }
+Query InfoQuery(std::uint8_t n) { return {Query::Family::Info, n}; }
+Query BankQuery(int bank) { return InfoQuery(operations::BankSelector(bank)); }
+
+PrinterCore::PrinterCore(PrinterState state) : state_(std::move(state)) {}
+
+void PrinterCore::SetLogSink(LogSink sink) {
+  std::lock_guard lock(sinkMutex_);
+  sink_ = std::move(sink);
+}
+
+PrinterState PrinterCore::state() const {
+  std::lock_guard lock(mutex_);
+  return state_;
+}
+
+void PrinterCore::SetState(PrinterState state) {
+  std::lock_guard lock(mutex_);
+  state_ = std::move(state);
+}
+
+Faults PrinterCore::faults() const {
+  std::lock_guard lock(mutex_);
+  return faults_;
+}
+
+void PrinterCore::SetFaults(Faults faults) {
+  std::lock_guard lock(mutex_);
+  faults_ = std::move(faults);
+}
+
+bool PrinterCore::unlocked() const {
+  std::lock_guard lock(mutex_);
+  return unlocked_;
+}
+
+Outcome PrinterCore::Process(const ParsedFrame& frame, Clock::time_point at) {
+  std::vector<std::string> lines;
+  Outcome outcome;
+  {
+    std::lock_guard lock(mutex_);
+    ReceivedFrame record{at, frame.kind, frame.bytes, DescribeFrame(frame)};
+    lines.push_back("<- " + HexBytes(frame.bytes) + " | " + record.meaning);
+    Keep(frames_, std::move(record));
+    outcome = Answer(frame, lines);
+    for (const auto& line : lines) Keep(log_, line);
+  }
+  framesChanged_.notify_all();
+  Emit(lines);
+  return outcome;
+}
+
+void PrinterCore::RecordChunk(std::span<const std::uint8_t> bytes, Clock::time_point at) {
+  std::lock_guard lock(mutex_);
+  Keep(chunks_, ReceivedChunk{at, {bytes.begin(), bytes.end()}});
+}
+
+void PrinterCore::Log(const std::string& line) {
+  {
+    std::lock_guard lock(mutex_);
+    Keep(log_, line);
+  }
+  Emit({line});
+}
+
+void PrinterCore::Restart() {
+  {
+    std::lock_guard lock(mutex_);
+    unlocked_ = false;
+    printMode_ = 0;
+  }
+  Log("printer restarted");
+}
+
+std::vector<ReceivedFrame> PrinterCore::frames() const {
+  std::lock_guard lock(mutex_);
+  return frames_;
+}
+
+std::vector<ReceivedChunk> PrinterCore::chunks() const {
+  std::lock_guard lock(mutex_);
+  return chunks_;
+}
+
+std::vector<std::string> PrinterCore::logLines() const {
+  std::lock_guard lock(mutex_);
+  return log_;
+}
+
+void PrinterCore::ClearRecords() {
+  std::lock_guard lock(mutex_);
+  frames_.clear();
+  chunks_.clear();
+  log_.clear();
+}
+
+bool PrinterCore::WaitForFrames(const std::function<bool(const std::vector<ReceivedFrame>&)>& done,
+                                std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return framesChanged_.wait_for(lock, timeout, [&] { return done(frames_); });
+}
+
+Outcome PrinterCore::Answer(const ParsedFrame& frame, std::vector<std::string>& lines) {
+  Outcome outcome;
+  switch (frame.kind) {
+    case FrameKind::IdQuery:
+    case FrameKind::InfoQuery: {
+      outcome.request = true;
+      outcome.hangUpAfter = faults_.hangUpAfter;
+      const auto value = QueryValue(frame);
+      if (!value) {
+        lines.push_back("   not answered: unknown request");
+        break;
+      }
+      outcome.reply = EncodeReply(*value);
+      outcome.delay = faults_.replyDelay;
+      Misbehave(QueryOf(frame), outcome, lines);
+      if (outcome.reply) {
+        lines.push_back("-> " + HexBytes(*outcome.reply) + " | reply \"" + PrintableText(*outcome.reply) + "\"" +
+                        (outcome.delay.count() > 0 ? " after " + std::to_string(outcome.delay.count()) + " ms" : ""));
+      }
+      break;
+    }
+    case FrameKind::Unlock:
+      unlocked_ = true;
+      break;
+    case FrameKind::Lock:
+      unlocked_ = false;
+      break;
+    case FrameKind::SettingWrite:
+      ApplyWrite(frame, lines);
+      break;
+    case FrameKind::SelfTest:
+      for (const auto& line : SelfTestPage(state_)) lines.push_back("page| " + line);
+      break;
+    case FrameKind::PrintMode:
+      printMode_ = frame.bytes[2];
+      lines.push_back("page| [print mode " + std::to_string(printMode_) + "]");
+      break;
+    case FrameKind::PrintData:
+      lines.push_back("page| " + PrintableText(frame.bytes));
+      break;
+    case FrameKind::Initialise:
+      printMode_ = 0;
+      break;
+    case FrameKind::Cut:
+      lines.push_back("page| -------- cut --------");
+      break;
+    case FrameKind::Unknown:
+      break;
+  }
+  return outcome;
+}
+
+std::optional<std::string> PrinterCore::QueryValue(const ParsedFrame& frame) const {
+  const std::uint8_t code = frame.kind == FrameKind::IdQuery ? frame.bytes[2] : frame.bytes[3];
+  if (frame.kind == FrameKind::IdQuery) {
+    switch (code) {
+      case operations::kIdModelName: return state_.modelName;
+      case operations::kIdFirmwareRevision: return state_.firmwareRevision;
+      case operations::kIdFontRom: return state_.fontRom;
+      default: return std::nullopt;
+    }
+  }
+  if (const int bank = operations::BankOfSelector(code)) return std::to_string(state_.banks[bank - 1]);
+  switch (code) {
+    case info::kHoursPowered: return state_.hoursPowered;
+    case info::kCutPaperCount: return state_.cutPaperCount;
+    case info::kInstallationDate: return state_.installationDate;
+    case info::kFailedPaperCut: return state_.failedPaperCut;
+    case info::kLinesPrinted: return state_.linesPrinted;
+    case info::kSerialNumber: return state_.serialNumber;
+    case info::kLanguageModel: return state_.languageModel;
+    case info::kCodePage: return std::to_string(state_.codePage);
+    case info::kCharacterSet: return std::to_string(state_.characterSet);
+    case info::kNew8x16Font: return state_.new8x16Font ? "ON" : "";
+    default: return std::nullopt;
+  }
+}
+
+void PrinterCore::ApplyWrite(const ParsedFrame& frame, std::vector<std::string>& lines) {
+  if (!unlocked_) {
+    lines.push_back("   ignored: settings are locked");
+    return;
+  }
+  const std::uint8_t n = frame.bytes[3];
+  const std::string payload(frame.bytes.begin() + 4, frame.bytes.end());
+  const auto number = SmallNumber(payload);
+  bool applied = true;
+  if (const int bank = operations::BankOfSelector(n)) {
+    applied = number && *number <= 255;
+    if (applied) state_.banks[bank - 1] = *number;
+  } else if (n == setting::kCodePage) {
+    applied = number.has_value();
+    if (applied) state_.codePage = *number;
+  } else if (n == setting::kCharacterSet) {
+    applied = number.has_value();
+    if (applied) state_.characterSet = *number;
+  } else if (n == setting::kCodePageName) {
+    state_.codePageName = payload;
+  } else if (n == setting::kNew8x16Font) {
+    applied = payload == "ON" || payload.empty();
+    if (applied) state_.new8x16Font = payload == "ON";
+  } else {
+    applied = false;
+  }
+  if (!applied) lines.push_back("   ignored: not a value this printer takes");
+}
+
+void PrinterCore::Misbehave(Query query, Outcome& outcome, std::vector<std::string>& lines) {
+  const auto it = faults_.perQuery.find(query);
+  if (it == faults_.perQuery.end() || it->second.times == 0) return;
+  QueryFault& fault = it->second;
+  if (fault.times > 0) --fault.times;
+  switch (fault.what) {
+    case Misbehaviour::Silent:
+      outcome.reply.reset();
+      lines.push_back("   not answered: silent on request");
+      break;
+    case Misbehaviour::Late:
+      outcome.delay += fault.delay;
+      break;
+    case Misbehaviour::Garbage:
+      outcome.reply.emplace(std::begin(kGarbage), std::end(kGarbage));
+      break;
+    case Misbehaviour::TooLong:
+      outcome.reply->insert(outcome.reply->end() - 1, kTooLongExtra, '7');
+      break;
+  }
+}
+
+void PrinterCore::Emit(const std::vector<std::string>& lines) {
+  std::lock_guard lock(sinkMutex_);
+  if (!sink_) return;
+  for (const auto& line : lines) sink_(line);
+}
+
+Session::Session(PrinterCore& core) : core_(core) {}
+
+void Session::Feed(std::span<const std::uint8_t> bytes, Clock::time_point now) {
+  core_.RecordChunk(bytes, now);
+  parser_.Feed(bytes, [&](ParsedFrame frame) { Handle(frame, now); });
+}
+
+void Session::Handle(const ParsedFrame& frame, Clock::time_point now) {
+  if (hangingUp_) return;  // a printer about to hang up reads no further
+  Outcome outcome = core_.Process(frame, now);
+  if (outcome.reply) {
+    PendingReply reply{now + outcome.delay, std::move(*outcome.reply)};
+    const auto at = std::upper_bound(replies_.begin(), replies_.end(), reply.due,
+                                     [](Clock::time_point due, const PendingReply& r) { return due < r.due; });
+    replies_.insert(at, std::move(reply));
+  }
+  if (outcome.request) ++requests_;
+  if (outcome.hangUpAfter > 0 && requests_ >= outcome.hangUpAfter) hangingUp_ = true;
+}
+
+std::vector<std::uint8_t> Session::TakeDueReplies(Clock::time_point now) {
+  std::vector<std::uint8_t> out;
+  while (!replies_.empty() && replies_.front().due <= now) {
+    out.insert(out.end(), replies_.front().bytes.begin(), replies_.front().bytes.end());
+    replies_.pop_front();
+  }
+  return out;
+}
+
+std::optional<Clock::time_point> Session::nextReplyAt() const {
+  if (replies_.empty()) return std::nullopt;
+  return replies_.front().due;
+}
+
+void Session::Reset() {
+  parser_.Reset();
+  replies_.clear();
+  requests_ = 0;
+  hangingUp_ = false;
+}
+
+}  // namespace sim

@@ -1,0 +1,168 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "sim/frame_parser.h"
+#include "sim/printer_state.h"
+
+namespace sim {
+
+using Clock = std::chrono::steady_clock;
+
+// A request the printer answers: an identification query (GS I letter) or an
+// information query (GS g 4 n, the banks included).
+struct Query {
+  enum class Family : std::uint8_t { Id, Info };
+  Family family = Family::Id;
+  std::uint8_t code = 0;
+  auto operator<=>(const Query&) const = default;
+};
+Query IdQuery(char letter);
+Query InfoQuery(std::uint8_t n);
+Query BankQuery(int bank);
+
+// Ways a printer can misbehave on a chosen request.
+enum class Misbehaviour {
+  Silent,   // no reply at all
+  Late,     // the reply comes `delay` late
+  Garbage,  // a reply that does not start with '_'
+  TooLong,  // the reply followed by kTooLongExtra more digits before its 0x00
+};
+
+struct QueryFault {
+  Misbehaviour what = Misbehaviour::Silent;
+  int times = -1;  // how many of these requests it spoils; -1 for all
+  std::chrono::milliseconds delay{0};
+};
+
+struct Faults {
+  std::map<Query, QueryFault> perQuery;
+  std::chrono::milliseconds replyDelay{0};  // every reply goes out this late
+  int hangUpAfter = 0;  // the printer closes a connection after this many requests; 0 never
+};
+
+inline constexpr std::size_t kTooLongExtra = 200;
+
+// One frame the printer took from a stream, with its arrival time.
+struct ReceivedFrame {
+  Clock::time_point at;
+  FrameKind kind = FrameKind::Unknown;
+  std::vector<std::uint8_t> bytes;  // without the 0x00 padding after it
+  std::string meaning;
+};
+
+// The bytes of one read, as they arrived (padding included).
+struct ReceivedChunk {
+  Clock::time_point at;
+  std::vector<std::uint8_t> bytes;
+};
+
+// What the printer does with one frame.
+struct Outcome {
+  bool request = false;  // a query, counted towards Faults::hangUpAfter
+  std::optional<std::vector<std::uint8_t>> reply;
+  std::chrono::milliseconds delay{0};
+  int hangUpAfter = 0;
+};
+
+// The printer itself, shared by every transport that reaches it: its state,
+// what it has received, its log. Thread-safe. Writes change the state only
+// between an unlock and a lock. Records and log keep the newest kRecordLimit
+// entries, so a simulator left running does not grow without end.
+class PrinterCore {
+ public:
+  static constexpr std::size_t kRecordLimit = 10000;
+  using LogSink = std::function<void(const std::string& line)>;
+
+  explicit PrinterCore(PrinterState state);
+
+  // Called with every log line, on the transport's thread; must not call
+  // back into the core. Set before the transports start.
+  void SetLogSink(LogSink sink);
+
+  PrinterState state() const;
+  void SetState(PrinterState state);
+  Faults faults() const;
+  void SetFaults(Faults faults);
+  bool unlocked() const;
+
+  // Handles one frame: records it, changes the state, prints, and says what
+  // to answer. Used by Session; tests may call it directly.
+  Outcome Process(const ParsedFrame& frame, Clock::time_point at);
+  void RecordChunk(std::span<const std::uint8_t> bytes, Clock::time_point at);
+  // Writes a line to the log (the transports report connections with it).
+  void Log(const std::string& line);
+  // A power cycle: the printer forgets an unlock and its print mode.
+  void Restart();
+
+  std::vector<ReceivedFrame> frames() const;
+  std::vector<ReceivedChunk> chunks() const;
+  std::vector<std::string> logLines() const;
+  void ClearRecords();
+  // Waits until `done` holds for the frames received so far, or `timeout`
+  // passes; returns whether it held.
+  bool WaitForFrames(const std::function<bool(const std::vector<ReceivedFrame>&)>& done,
+                     std::chrono::milliseconds timeout) const;
+
+ private:
+  Outcome Answer(const ParsedFrame& frame, std::vector<std::string>& lines);
+  std::optional<std::string> QueryValue(const ParsedFrame& frame) const;
+  void ApplyWrite(const ParsedFrame& frame, std::vector<std::string>& lines);
+  void Misbehave(Query query, Outcome& outcome, std::vector<std::string>& lines);
+  void Emit(const std::vector<std::string>& lines);
+
+  mutable std::mutex mutex_;
+  mutable std::condition_variable framesChanged_;
+  PrinterState state_;
+  Faults faults_;
+  bool unlocked_ = false;
+  int printMode_ = 0;
+  std::vector<ReceivedFrame> frames_;
+  std::vector<ReceivedChunk> chunks_;
+  std::vector<std::string> log_;
+
+  std::mutex sinkMutex_;  // keeps the sink's lines whole and in order
+  LogSink sink_;
+};
+
+// One conversation with the printer: a TCP connection or a serial line. It
+// owns the stream's parser and the replies not yet due. Used by one thread.
+class Session {
+ public:
+  explicit Session(PrinterCore& core);
+
+  void Feed(std::span<const std::uint8_t> bytes, Clock::time_point now = Clock::now());
+  // The replies whose time has come, in order, as one byte string.
+  std::vector<std::uint8_t> TakeDueReplies(Clock::time_point now = Clock::now());
+  std::optional<Clock::time_point> nextReplyAt() const;
+  // The printer has decided to close the connection and has nothing left to send.
+  bool hangUpDue() const { return hangingUp_ && replies_.empty(); }
+  // Forgets the half-read frame, the pending replies and the request count.
+  void Reset();
+
+ private:
+  struct PendingReply {
+    Clock::time_point due;
+    std::vector<std::uint8_t> bytes;
+  };
+  void Handle(const ParsedFrame& frame, Clock::time_point now);
+
+  PrinterCore& core_;
+  FrameParser parser_;
+  std::deque<PendingReply> replies_;
+  int requests_ = 0;
+  bool hangingUp_ = false;
+};
+
+}  // namespace sim

@@ -1,0 +1,64 @@
+#include "sim/sim_options.h"
+
+#include <arpa/inet.h>
+#include <stdexcept>
+
+namespace sim {
+namespace {
+
+constexpr std::uint16_t kDefaultPort = 9100;
+const char* const kDefaultHost = "127.0.0.1";
+
+SimOptions::Endpoint ParseEndpoint(const std::string& text) {
+  const auto colon = text.rfind(':');
+  const std::string host = colon == std::string::npos ? text : text.substr(0, colon);
+  const std::string port = colon == std::string::npos ? "" : text.substr(colon + 1);
+  in_addr address{};
+  if (::inet_pton(AF_INET, host.c_str(), &address) != 1) {
+    throw std::invalid_argument("--tcp wants HOST:PORT with a dotted IPv4 address, got \"" + text + "\"");
+  }
+  if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
+      std::stoul(port) > 65535) {
+    throw std::invalid_argument("--tcp wants a port from 0 to 65535, got \"" + text + "\"");
+  }
+  return {host, static_cast<std::uint16_t>(std::stoul(port))};
+}
+
+}  // namespace
+
+SimOptions ParseSimOptions(std::span<const std::string> args) {
+  SimOptions options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw std::invalid_argument(arg + " wants a value");
+      return args[++i];
+    };
+    if (arg == "--model") {
+      options.model = value();
+      if (options.model.empty()) throw std::invalid_argument("--model wants a name");
+    } else if (arg == "--tcp") {
+      options.tcp = ParseEndpoint(value());
+    } else if (arg == "--pty") {
+      options.pty = true;
+    } else if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else {
+      throw std::invalid_argument("unknown option " + arg);
+    }
+  }
+  if (!options.tcp && !options.pty) options.tcp = SimOptions::Endpoint{kDefaultHost, kDefaultPort};
+  return options;
+}
+
+std::string SimUsage() {
+  return "usage: printer-sim [--model NAME] [--tcp HOST:PORT] [--pty]\n"
+         "  --model NAME     the model name the printer reports (default KR-5400)\n"
+         "  --tcp HOST:PORT  listen on this IPv4 address and port (default 127.0.0.1:9100);\n"
+         "                   port 0 picks a free one. The first line of output is HOST:PORT.\n"
+         "  --pty            serve a pseudo-terminal as a serial printer; prints its path\n"
+         "Prints every frame received (hex and meaning) and every printed page; stops on\n"
+         "Ctrl-C or SIGTERM.\n";
+}
+
+}  // namespace sim

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace sim {
+
+// The command line of printer-sim.
+struct SimOptions {
+  struct Endpoint {
+    std::string host;
+    std::uint16_t port = 0;
+  };
+  std::string model = "KR-5400";
+  std::optional<Endpoint> tcp;  // when neither --tcp nor --pty is given: 127.0.0.1:9100
+  bool pty = false;
+  bool help = false;
+};
+
+// Throws std::invalid_argument with a message for the user.
+SimOptions ParseSimOptions(std::span<const std::string> args);
+std::string SimUsage();
+
+}  // namespace sim

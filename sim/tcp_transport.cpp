@@ -1,0 +1,95 @@
+#include "sim/tcp_transport.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <system_error>
+
+namespace sim {
+namespace {
+
+constexpr int kBacklog = 8;
+
+std::system_error SystemError(const std::string& what) { return {errno, std::generic_category(), what}; }
+
+std::string PeerName(const sockaddr_in& peer) {
+  char text[INET_ADDRSTRLEN] = "?";
+  ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+  return std::string(text) + ":" + std::to_string(ntohs(peer.sin_port));
+}
+
+}  // namespace
+
+TcpTransport::TcpTransport(PrinterCore& core, const std::string& host, std::uint16_t port)
+    : core_(core), host_(host), port_(port) {
+  Listen();
+  Start();
+}
+
+TcpTransport::~TcpTransport() { thread_.reset(); }
+
+void TcpTransport::Restart() {
+  thread_.reset();
+  conversations_.clear();
+  open_ = 0;
+  listener_.reset();
+  core_.Restart();
+  Listen();
+  Start();
+}
+
+void TcpTransport::Listen() {
+  sockaddr_in bound{};
+  bound.sin_family = AF_INET;
+  bound.sin_port = htons(port_);
+  if (::inet_pton(AF_INET, host_.c_str(), &bound.sin_addr) != 1) {
+    throw std::invalid_argument("not an IPv4 address: " + host_);
+  }
+  UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (!fd) throw SystemError("socket");
+  const int on = 1;
+  // The same port again after Restart(), while old connections linger.
+  ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0) {
+    throw SystemError("cannot listen on " + address());
+  }
+  if (::listen(fd.get(), kBacklog) != 0) throw SystemError("listen");
+  socklen_t length = sizeof bound;
+  if (::getsockname(fd.get(), reinterpret_cast<sockaddr*>(&bound), &length) != 0) throw SystemError("getsockname");
+  port_ = ntohs(bound.sin_port);
+  listener_ = std::move(fd);
+  core_.Log("listening on " + address());
+}
+
+void TcpTransport::Start() {
+  ServeHooks hooks;
+  hooks.listenFd = listener_.get();
+  hooks.accept = [this] { Accept(); };
+  hooks.hangUp = [](Conversation&) { return true; };
+  hooks.dropped = [this](const Conversation& c, const char* why) {
+    core_.Log("connection " + c.name() + " closed: " + why);
+    --open_;
+  };
+  thread_ = std::make_unique<ServiceThread>(
+      [this, hooks](int stopFd) { ServeConversations(stopFd, conversations_, hooks); });
+}
+
+void TcpTransport::Accept() {
+  sockaddr_in peer{};
+  socklen_t length = sizeof peer;
+  UniqueFd fd(::accept4(listener_.get(), reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC));
+  if (!fd) return;  // the peer gave up before we took it
+  const std::string name = PeerName(peer);
+  if (conversations_.size() >= kMaxConnections) {
+    core_.Log("connection " + name + " refused: too many connections");
+    return;
+  }
+  conversations_.push_back(std::make_unique<Conversation>(core_, std::move(fd), Conversation::Stream::Socket, name));
+  ++open_;
+  ++accepted_;
+  core_.Log("connection " + name + " accepted");
+}
+
+}  // namespace sim
