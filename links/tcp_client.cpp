@@ -24,7 +24,8 @@ int PollFor(int fd, short events, std::chrono::milliseconds timeout, short& reve
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     pollfd p{fd, events, 0};
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    // Rounded up: a wait is never shorter than asked for.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     const int r = ::poll(&p, 1, static_cast<int>(std::max<long long>(0, std::min<long long>(left.count(), INT_MAX))));
     if (r < 0 && errno == EINTR) continue;
     revents = p.revents;
@@ -173,6 +174,7 @@ ssize_t TcpClient::Receive(void* buffer, std::size_t capacity) {
     Fail(ENOTCONN);
     return -1;
   }
+  if (capacity == 0) return 0;  // recv() would say 0 too, which reads as a hang-up
   short revents = 0;
   const int r = PollFor(socket->fd, POLLIN, pacing_.Scaled(kReceiveBound), revents);
   if (r < 0) {

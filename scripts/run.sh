@@ -1,8 +1,56 @@
 #!/usr/bin/env bash
 # Builds the program and runs it with the bundled printer simulator.
+# Safe to run again, also while another run is going: the simulator then
+# takes a free port instead of 9100.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSWUTIL_TESTS=OFF >/dev/null
 cmake --build build -j "$(nproc)"
-echo "Nothing to run yet." >&2
+
+sim_out=$(mktemp)
+sim_err=$(mktemp)
+sim_pid=
+address=
+stop_sim() {
+  if [ -n "$sim_pid" ]; then
+    kill "$sim_pid" 2>/dev/null || true
+    wait "$sim_pid" 2>/dev/null || true
+    sim_pid=
+  fi
+}
+trap 'stop_sim; rm -f "$sim_out" "$sim_err"' EXIT
+trap 'exit 130' INT TERM
+
+# Starts the simulator on 127.0.0.1:$1 and waits (up to 10 s) for the
+# HOST:PORT line it prints first.
+start_sim() {
+  : >"$sim_out"
+  build/sim/printer-sim --model KR-5400 --tcp "127.0.0.1:$1" >"$sim_out" 2>"$sim_err" &
+  sim_pid=$!
+  for _ in $(seq 100); do
+    if [ "$(wc -l <"$sim_out")" -ge 1 ]; then
+      address=$(head -n 1 "$sim_out")
+      return 0
+    fi
+    if ! kill -0 "$sim_pid" 2>/dev/null; then
+      wait "$sim_pid" 2>/dev/null || true
+      sim_pid=
+      return 1
+    fi
+    sleep 0.1
+  done
+  stop_sim
+  return 1
+}
+
+if ! start_sim 9100 && ! start_sim 0; then
+  cat "$sim_err" >&2
+  echo "The printer simulator did not start." >&2
+  exit 1
+fi
+
+echo "Simulated KR-5400 printer listening on $address"
+echo "Reach it over TCP/IP: address ${address%:*}, port ${address##*:}. Stop it with Ctrl-C."
+echo "Frames it receives and pages it prints follow."
+tail -n +2 -f --pid="$sim_pid" "$sim_out"

@@ -289,7 +289,9 @@ void Session::Feed(std::span<const std::uint8_t> bytes, Clock::time_point now) {
 void Session::Handle(const ParsedFrame& frame, Clock::time_point now) {
   if (hangingUp_) return;  // a printer about to hang up reads no further
   Outcome outcome = core_.Process(frame, now);
-  if (outcome.reply) {
+  if (outcome.reply && replies_.size() >= kMaxPendingReplies) {
+    core_.Log("   reply dropped: too many replies waiting");
+  } else if (outcome.reply) {
     PendingReply reply{now + outcome.delay, std::move(*outcome.reply)};
     const auto at = std::upper_bound(replies_.begin(), replies_.end(), reply.due,
                                      [](Clock::time_point due, const PendingReply& r) { return due < r.due; });

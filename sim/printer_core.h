@@ -140,6 +140,10 @@ class PrinterCore {
 // owns the stream's parser and the replies not yet due. Used by one thread.
 class Session {
  public:
+  // Replies held back (late ones) beyond this are dropped, so a flood of
+  // requests cannot grow the queue without end.
+  static constexpr std::size_t kMaxPendingReplies = 256;
+
   explicit Session(PrinterCore& core);
 
   void Feed(std::span<const std::uint8_t> bytes, Clock::time_point now = Clock::now());

@@ -1,0 +1,198 @@
+#include "sim/printer_core.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "operations/command_codec.h"
+#include "sim/frame_text.h"
+#include "sim_test_util.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using operations::LinkKind;
+using simtest::Bytes;
+using simtest::Hex;
+
+// A printer and one conversation with it, fed with frames from the codec.
+class PrinterCoreTest : public ::testing::Test {
+ protected:
+  Bytes Ask(const Bytes& request) {
+    session.Feed(request, now);
+    return session.TakeDueReplies(now);
+  }
+  void Send(const std::vector<operations::Frame>& frames) {
+    for (const auto& f : frames) session.Feed(f, now);
+  }
+  Bytes Reply(const std::string& text) {
+    Bytes r = {'_'};
+    r.insert(r.end(), text.begin(), text.end());
+    r.push_back(0);
+    return r;
+  }
+
+  sim::PrinterCore core{sim::DefaultPrinterState("KR-5400")};
+  sim::Session session{core};
+  sim::Clock::time_point now = sim::Clock::now();
+};
+
+TEST_F(PrinterCoreTest, AnswersEveryRequestWithItsValue) {
+  sim::PrinterState state = sim::DefaultPrinterState("KR-6000");
+  state.banks = {1, 2, 3, 4, 5, 160};
+  state.codePage = 17;
+  state.new8x16Font = true;
+  core.SetState(state);
+  namespace info = operations::info;
+  const struct {
+    operations::Frame request;
+    std::string text;
+  } cases[] = {
+      {operations::MakeIdQuery('C', 4), "KR-6000"},
+      {operations::MakeIdQuery('C', 3), "KR-6000"},
+      {operations::MakeIdQuery('A', 4), state.firmwareRevision},
+      {operations::MakeIdQuery('E', 4), state.fontRom},
+      {operations::MakeBankQuery(1), "1"},
+      {operations::MakeBankQuery(6), "160"},
+      {operations::MakeInfoQuery(info::kHoursPowered), state.hoursPowered},
+      {operations::MakeInfoQuery(info::kInstallationDate), state.installationDate},
+      {operations::MakeInfoQuery(info::kSerialNumber), state.serialNumber},
+      {operations::MakeInfoQuery(info::kCodePage), "17"},
+      {operations::MakeInfoQuery(info::kCharacterSet), "0"},
+      {operations::MakeInfoQuery(info::kNew8x16Font), "ON"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Ask(c.request), Reply(c.text)) << sim::HexBytes(c.request);
+  EXPECT_TRUE(Ask(Hex("1D 67 34 2C")).empty()) << "0x2C names no bank";
+}
+
+TEST_F(PrinterCoreTest, EveryKnownModelReportsItsNameWithPlausibleValues) {
+  for (const auto& name : sim::SimulatedModelNames()) {
+    const auto state = sim::DefaultPrinterState(name);
+    EXPECT_EQ(state.modelName, name);
+    for (int value : state.banks) EXPECT_TRUE(value >= 0 && value <= 255) << name;
+    for (const auto* text : {&state.firmwareRevision, &state.fontRom, &state.hoursPowered, &state.serialNumber,
+                             &state.languageModel, &state.installationDate}) {
+      EXPECT_FALSE(text->empty()) << name;
+    }
+  }
+  EXPECT_EQ(sim::SimulatedModelNames().size(), 19u);
+  EXPECT_EQ(sim::DefaultPrinterState("XP-9").modelName, "XP-9");
+}
+
+TEST_F(PrinterCoreTest, WritesChangeTheStateOnlyWhileUnlocked) {
+  Send(operations::MakeBankWrite(2, 5, LinkKind::Tcp));
+  EXPECT_EQ(core.state().banks[1], 2) << "a write before the unlock is ignored";
+
+  Send({operations::MakeUnlock()});
+  Send(operations::MakeBankWrite(2, 5, LinkKind::Tcp));
+  Send({operations::MakeLock()});
+  EXPECT_EQ(core.state().banks[1], 5);
+
+  Send(operations::MakeBankWrite(2, 9, LinkKind::Tcp));
+  EXPECT_EQ(core.state().banks[1], 5) << "a write after the lock is ignored";
+}
+
+TEST_F(PrinterCoreTest, TakesAWholeWriteSequenceOnEveryLink) {
+  for (LinkKind link : {LinkKind::Tcp, LinkKind::Serial, LinkKind::DeviceHandle}) {
+    core.SetState(sim::DefaultPrinterState("KR-4500"));
+    Send({operations::MakeUnlock(), operations::MakeCodePageWrite(17), operations::MakeCodePageNameWrite("Windows Arabic(Farsi)"),
+          operations::MakeCharacterSetWrite(13), operations::MakeNew8x16FontWrite(true)});
+    for (int bank : {3, 5, 6, 2, 4, 1}) Send(operations::MakeBankWrite(bank, 240 + bank, link));
+    Send({operations::MakeLock()});
+
+    const auto state = core.state();
+    EXPECT_EQ(state.codePage, 17);
+    EXPECT_EQ(state.codePageName, "Windows Arabic(Farsi)");
+    EXPECT_EQ(state.characterSet, 13);
+    EXPECT_TRUE(state.new8x16Font);
+    EXPECT_EQ(state.banks, (std::array<int, 6>{241, 242, 243, 244, 245, 246}));
+    EXPECT_FALSE(core.unlocked());
+  }
+}
+
+TEST_F(PrinterCoreTest, BadValuesAreLoggedAndIgnored) {
+  Send({operations::MakeUnlock()});
+  session.Feed(Hex("1D 67 38 28 2D 31 00"), now);      // bank 2 = "-1"
+  session.Feed(Hex("1D 67 38 25 4F 46 46 00"), now);   // new font = "OFF"
+  session.Feed(Hex("1D 67 38 7E 31 00"), now);         // no such setting
+  const auto state = core.state();
+  EXPECT_EQ(state.banks[1], 2);
+  EXPECT_FALSE(state.new8x16Font);
+  const auto log = core.logLines();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "   ignored: not a value this printer takes"), 3);
+}
+
+TEST_F(PrinterCoreTest, RecordsEveryFrameWithItsArrivalTime) {
+  const auto later = now + 5ms;
+  session.Feed(operations::MakeIdQuery('C', 4), now);
+  session.Feed(operations::MakeSelfTest(7), later);
+  const auto frames = core.frames();
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0].kind, sim::FrameKind::IdQuery);
+  EXPECT_EQ(frames[0].at, now);
+  EXPECT_EQ(frames[1].kind, sim::FrameKind::SelfTest);
+  EXPECT_EQ(frames[1].at, later);
+  const auto chunks = core.chunks();
+  ASSERT_EQ(chunks.size(), 2u);
+  EXPECT_EQ(chunks[0].bytes, Hex("1D 49 43 00")) << "chunks keep the padding";
+}
+
+TEST_F(PrinterCoreTest, PrintsTestPagesAsText) {
+  Send({operations::MakeSelfTest(7)});
+  Send(operations::MakeFontTestFrames());
+  const auto log = core.logLines();
+  const auto has = [&](const std::string& line) { return std::find(log.begin(), log.end(), line) != log.end(); };
+  EXPECT_TRUE(has("page| ==== SELF TEST ===="));
+  EXPECT_TRUE(has("page| Model            KR-5400"));
+  EXPECT_TRUE(has("page| SW4  8..1         00010000  (16)"));
+  EXPECT_TRUE(has("page| [print mode 1]"));
+  EXPECT_TRUE(has("page| FONT:08X16"));
+  EXPECT_TRUE(has("page| FONT:12X24"));
+  EXPECT_TRUE(has("page| -------- cut --------"));
+}
+
+TEST_F(PrinterCoreTest, MisbehavesOnRequest) {
+  sim::Faults faults;
+  faults.perQuery[sim::IdQuery('C')] = {sim::Misbehaviour::Silent, 1};
+  faults.perQuery[sim::BankQuery(3)] = {sim::Misbehaviour::Garbage};
+  faults.perQuery[sim::BankQuery(4)] = {sim::Misbehaviour::TooLong};
+  faults.perQuery[sim::InfoQuery(operations::info::kSerialNumber)] = {sim::Misbehaviour::Late, -1, 300ms};
+  core.SetFaults(faults);
+
+  EXPECT_TRUE(Ask(operations::MakeIdQuery('C', 4)).empty()) << "silent the first time";
+  EXPECT_EQ(Ask(operations::MakeIdQuery('C', 4)), Reply("KR-5400")) << "answers the second time";
+  EXPECT_NE(Ask(operations::MakeBankQuery(3)).front(), '_');
+  const Bytes tooLong = Ask(operations::MakeBankQuery(4));
+  EXPECT_EQ(tooLong.size(), Reply("16").size() + sim::kTooLongExtra);
+  EXPECT_EQ(Bytes(tooLong.begin(), tooLong.begin() + 3), Hex("5F 31 36"));
+
+  session.Feed(operations::MakeInfoQuery(operations::info::kSerialNumber), now);
+  EXPECT_TRUE(session.TakeDueReplies(now + 299ms).empty());
+  EXPECT_EQ(session.nextReplyAt(), now + 300ms);
+  EXPECT_EQ(session.TakeDueReplies(now + 300ms), Reply(core.state().serialNumber));
+}
+
+TEST_F(PrinterCoreTest, ALateReplyDoesNotHoldBackAnEarlierDueOne) {
+  sim::Faults faults;
+  faults.perQuery[sim::BankQuery(1)] = {sim::Misbehaviour::Late, -1, 100ms};
+  core.SetFaults(faults);
+  session.Feed(operations::MakeBankQuery(1), now);
+  session.Feed(operations::MakeBankQuery(2), now);
+  EXPECT_EQ(session.TakeDueReplies(now), Reply("2"));
+  EXPECT_EQ(session.TakeDueReplies(now + 100ms), Reply("0"));
+}
+
+TEST_F(PrinterCoreTest, HangsUpAfterTheChosenNumberOfRequests) {
+  sim::Faults faults;
+  faults.hangUpAfter = 2;
+  core.SetFaults(faults);
+  session.Feed(operations::MakeIdQuery('C', 4), now);
+  EXPECT_FALSE(session.hangUpDue());
+  // The second request is answered; what follows it in the same read is not.
+  session.Feed(simtest::Cat({operations::MakeBankQuery(1), operations::MakeBankQuery(2)}), now);
+  EXPECT_FALSE(session.hangUpDue()) << "replies are still to go out";
+  EXPECT_EQ(session.TakeDueReplies(now), simtest::Cat({Reply("KR-5400"), Reply("0")}));
+  EXPECT_TRUE(session.hangUpDue());
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <termios.h>
+
+#include "links/pacing.h"
+#include "links/tcp_client.h"
+#include "operations/command_codec.h"
+#include "sim/pty_transport.h"
+#include "sim/tcp_transport.h"
+#include "sim/unique_fd.h"
+#include "sim_test_util.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using simtest::Bytes;
+using simtest::Hex;
+
+constexpr auto kDeadline = 2s;
+// The TCP client scales its waits by its pacing: this is 2 s at 0.01.
+constexpr auto kClientDeadline = 200s;
+
+class PtyTransportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    port.reset(::open(transport.slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    ASSERT_TRUE(port) << transport.slavePath();
+  }
+  void Write(const Bytes& bytes) { ASSERT_EQ(::write(port.get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+
+  sim::PrinterCore core{sim::DefaultPrinterState("KR-5400")};
+  sim::PtyTransport transport{core};
+  sim::UniqueFd port;
+};
+
+TEST_F(PtyTransportTest, AnswersOnTheSerialLine) {
+  Write(operations::MakeIdQuery('C', 4));
+  EXPECT_EQ(simtest::ReadFor(port.get(), 9, kDeadline), Hex("5F 4B 52 2D 35 34 30 30 00"));
+}
+
+TEST_F(PtyTransportTest, CarriesRawBytesBothWays) {
+  // CR, LF and 0xFF pass untouched: the line is raw.
+  sim::PrinterState state = core.state();
+  state.serialNumber = "A\r\nB\xff";
+  core.SetState(state);
+  Write(operations::MakeInfoQuery(operations::info::kSerialNumber));
+  EXPECT_EQ(simtest::ReadFor(port.get(), 7, kDeadline), Hex("5F 41 0D 0A 42 FF 00"));
+}
+
+TEST_F(PtyTransportTest, RestartForgetsAnUnlock) {
+  Write(operations::MakeUnlock());
+  ASSERT_TRUE(core.WaitForFrames([](const auto& f) { return f.size() == 1; }, kDeadline));
+  EXPECT_TRUE(core.unlocked());
+  transport.Restart();
+  EXPECT_FALSE(core.unlocked());
+  Write(operations::MakeBankQuery(4));
+  EXPECT_EQ(simtest::ReadFor(port.get(), 4, kDeadline), Hex("5F 31 36 00"));
+}
+
+TEST(TcpTransport, ServesSeveralConnectionsAndRestarts) {
+  sim::PrinterCore core{sim::DefaultPrinterState("LD420")};
+  sim::TcpTransport transport(core);
+  EXPECT_EQ(transport.address(), "127.0.0.1:" + std::to_string(transport.port()));
+  const links::Pacing pacing(0.01);
+  links::TcpClient first(pacing), second(pacing);
+  for (auto* client : {&first, &second}) {
+    client->SetRemoteHost("127.0.0.1");
+    client->SetRemotePort(std::to_string(transport.port()));
+    ASSERT_TRUE(client->Connect());
+  }
+  const auto query = operations::MakeIdQuery('C', 4);
+  char reply[64] = {};
+  ASSERT_EQ(second.Send(query.data(), query.size()), 4);
+  ASSERT_TRUE(second.WaitForData(kClientDeadline));
+  EXPECT_EQ(second.Receive(reply, sizeof reply), 7);
+  EXPECT_STREQ(reply, "_LD420");
+  EXPECT_EQ(transport.acceptedConnections(), 2u);
+
+  transport.Restart();
+  EXPECT_EQ(transport.openConnections(), 0u);
+  // The old connection is gone; a new one on the same port works.
+  EXPECT_TRUE(first.WaitForData(kClientDeadline));
+  EXPECT_FALSE(first.connected());
+  ASSERT_TRUE(first.Connect());
+  ASSERT_EQ(first.Send(query.data(), query.size()), 4);
+  ASSERT_TRUE(first.WaitForData(kClientDeadline));
+  EXPECT_EQ(first.Receive(reply, sizeof reply), 7);
+}
+
+TEST(TcpTransport, RefusesAPortInUseAndAHostName) {
+  sim::PrinterCore core{sim::DefaultPrinterState("KR-5400")};
+  sim::TcpTransport taken(core);
+  EXPECT_THROW(sim::TcpTransport(core, "127.0.0.1", taken.port()), std::system_error);
+  EXPECT_THROW(sim::TcpTransport(core, "localhost", 0), std::invalid_argument);
+}
+
+}  // namespace
