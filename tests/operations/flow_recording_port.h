@@ -21,7 +21,7 @@ class RecordingPort : public operations::WindowPort {
  public:
   using Field = operations::Field;
   using Button = operations::Button;
-  using BankStates = operations::BankStates;
+  using BankStates = operations::BankSwitches;
 
   RecordingPort() {
     for (auto& bank : switches) bank.fill(-1);
@@ -31,11 +31,12 @@ class RecordingPort : public operations::WindowPort {
   std::vector<std::string> log;
   int progressStep = 0;
   int progressPosition = 0;
+  std::vector<int> progressHistory;  // the position after every change
   std::map<Field, std::string> fields;
   std::array<BankStates, 6> switches{};
   std::vector<int> captionLoads;  // kinds, in load order
   std::vector<long> codePagesShown, charSetsShown;
-  std::vector<std::array<std::uint8_t, 2>> fontRepliesShown;
+  std::vector<std::string> fontRepliesShown;
   std::map<Button, bool> buttons{{Button::ReadSW, true}, {Button::WriteSW, false},
                                  {Button::SelfTest, false}, {Button::FontTest, false}};
   bool portListEnabled = true;
@@ -54,6 +55,7 @@ class RecordingPort : public operations::WindowPort {
   std::string codePageName;
   int charSetIndex = -1;
   int fontIndex = -1;
+  std::string charSetText;
 
   std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(mutex_); }
 
@@ -64,7 +66,7 @@ class RecordingPort : public operations::WindowPort {
     return changed_.wait_for(lock, timeout, pred);
   }
 
-  std::string Field(Field f) {
+  std::string FieldText(Field f) {
     auto lock = Lock();
     auto it = fields.find(f);
     return it == fields.end() ? std::string() : it->second;
@@ -92,10 +94,12 @@ class RecordingPort : public operations::WindowPort {
   }
   void SetProgressStep(int step) override { Change("SetProgressStep", [&] { progressStep = step; }); }
   void SetProgressPosition(int p) override {
-    Change("SetProgressPosition", [&] { progressPosition = p; });
+    Change("SetProgressPosition", [&] { progressHistory.push_back(progressPosition = p); });
   }
   void StepProgress() override {
-    Change("StepProgress", [&] { progressPosition = std::min(100, progressPosition + progressStep); });
+    Change("StepProgress", [&] {
+      progressHistory.push_back(progressPosition = std::min(100, progressPosition + progressStep));
+    });
   }
   void SetFieldText(operations::Field f, const std::string& text) override {
     Change("SetFieldText", [&] { fields[f] = text; });
@@ -112,7 +116,7 @@ class RecordingPort : public operations::WindowPort {
   void ShowInternationalCharSet(long number) override {
     Change("ShowInternationalCharSet", [&] { charSetsShown.push_back(number); });
   }
-  void ShowNew8x16Font(std::array<std::uint8_t, 2> reply) override {
+  void ShowNew8x16Font(const std::string& reply) override {
     Change("ShowNew8x16Font", [&] { fontRepliesShown.push_back(reply); });
   }
   void SetButtonEnabled(Button b, bool on) override { Change("SetButtonEnabled", [&] { buttons[b] = on; }); }
@@ -149,6 +153,7 @@ class RecordingPort : public operations::WindowPort {
   std::string CodePageNameText() override { return Read(codePageName); }
   int SelectedCharSetIndex() override { return Read(charSetIndex); }
   int SelectedNew8x16FontIndex() override { return Read(fontIndex); }
+  std::string CharSetText() override { return Read(charSetText); }
 
  private:
   template <class F>
