@@ -37,11 +37,10 @@ void OnUsbPrinter(OperationState& state, Print print) {
   if (state.DeviceHandle.IsOpen()) print();
 }
 
-// What is left in the device's queue is sent before the queues are purged
-// and the handle closed, so the end of a page is not thrown away.
+// The page is let go out before the handle is closed. The queues are not
+// purged here: that would throw away the end of a page still on its way.
 void FinishDevice(OperationState& state) {
   state.DeviceHandle.WaitForCompletion();
-  state.DeviceHandle.Purge();
   state.DeviceHandle.Close();
 }
 

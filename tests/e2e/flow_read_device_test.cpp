@@ -47,7 +47,7 @@ TEST(DeviceRead, ComSevenReadsEveryValueWithOneQueryEach) {
   DeviceSetup s("KR-5400");
   ASSERT_TRUE(s.rig.Read());
 
-  EXPECT_EQ(s.printer.Received(), DeviceReadRequests(5));
+  EXPECT_TRUE(ReceivedExactly(s.printer, DeviceReadRequests(5)));
   EXPECT_TRUE(s.rig.Boxes().empty());
   auto& port = *s.rig.port;
   auto lock = port.Lock();

@@ -46,7 +46,7 @@ TEST_P(SerialReadModels, AsksForBankSixOnlyOnTheModelsThatHaveIt) {
   ASSERT_TRUE(s.rig.Read());
 
   const int banks = GetParam().asksBankSix ? 6 : 5;
-  EXPECT_EQ(s.printer.Received(), SerialReadRequests(banks));
+  EXPECT_TRUE(ReceivedExactly(s.printer, SerialReadRequests(banks)));
   EXPECT_TRUE(s.rig.Boxes().empty());
   auto& port = *s.rig.port;
   auto lock = port.Lock();

@@ -49,7 +49,7 @@ class TcpRead : public ::testing::Test {
 TEST_F(TcpRead, AnsweredReadSendsTheTwentyOneRequestsAndFillsTheWindow) {
   ASSERT_TRUE(rig.Read());
 
-  EXPECT_EQ(printer.Received(), TcpReadRequests());
+  EXPECT_TRUE(ReceivedExactly(printer, TcpReadRequests()));
   EXPECT_TRUE(rig.Boxes().empty());
   auto& port = *rig.port;
   auto lock = port.Lock();
@@ -99,7 +99,7 @@ TEST_F(TcpRead, SecondReadReusesTheConnectionAndARestartedPrinterIsReachedAgain)
   ASSERT_TRUE(rig.Read());
   EXPECT_TRUE(rig.Boxes().empty());
   EXPECT_EQ(printer.Tcp().acceptedConnections(), 2u);
-  EXPECT_EQ(printer.Received(), TcpReadRequests());
+  EXPECT_TRUE(ReceivedExactly(printer, TcpReadRequests()));
   EXPECT_EQ(rig.port->FieldText(Field::KRInfoModelName), "KR-5400");
 }
 

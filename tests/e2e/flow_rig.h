@@ -6,10 +6,12 @@
 // the serial component posts to it.
 
 #include <QCoreApplication>
+#include <gtest/gtest.h>
 #include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -88,6 +90,18 @@ struct SimPrinter {
     Bytes all;
     for (const auto& chunk : core.chunks()) all.insert(all.end(), chunk.bytes.begin(), chunk.bytes.end());
     return all;
+  }
+  // The printer reads its line on a thread of its own: waits (bounded) until
+  // `size` bytes have come in, then gives what did.
+  Bytes AwaitReceived(std::size_t size) const {
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    Bytes got = Received();
+    while (got.size() < size && std::chrono::steady_clock::now() < deadline) {
+      const std::size_t known = core.frames().size();
+      core.WaitForFrames([known](const auto& frames) { return frames.size() > known; }, 50ms);
+      got = Received();
+    }
+    return got;
   }
   std::vector<sim::ReceivedFrame> Frames() const { return core.frames(); }
   int CountFrames(const operations::Frame& frame) const {
@@ -194,6 +208,24 @@ class FlowRig {
   QTemporaryDir temp_;
   links::Pacing pacing_;
 };
+
+inline std::string Hex(const Bytes& bytes) {
+  std::string text;
+  char byte[4];
+  for (auto b : bytes) {
+    std::snprintf(byte, sizeof byte, "%02X ", b);
+    text += byte;
+  }
+  return text;
+}
+
+// Whether the printer received exactly `expected` (waiting, bounded, for
+// its line to bring it in).
+inline ::testing::AssertionResult ReceivedExactly(const SimPrinter& printer, const Bytes& expected) {
+  const Bytes got = printer.AwaitReceived(expected.size());
+  if (got == expected) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "received " << Hex(got) << "\nexpected " << Hex(expected);
+}
 
 // Concatenated frames, as the printer receives them back to back.
 inline Bytes Concat(const std::vector<operations::Frame>& frames) {
