@@ -45,8 +45,11 @@ void ConnectThread::Start() {
   count_->Started();
   // The thread holds its own references: the worker object may be released
   // (the window closed) while it runs.
-  thread_ = std::thread([state = state_, code = operationCode_, count = count_, finished = finished_] {
+  thread_ = std::thread([state = state_, code = operationCode_, count = count_, finished = finished_]() mutable {
     Execute(*state, code);
+    // Let go of the state before saying so: whoever waits for the workers
+    // may then release the rest.
+    state.reset();
     finished->store(true);
     count->Ended();
   });
