@@ -39,38 +39,6 @@ using Bytes = std::vector<std::uint8_t>;
 // a scaled 200 ms pause on a loaded machine.
 inline constexpr double kTestScale = 0.05;
 
-class CapturingMessages : public links::MessageSink {
- public:
-  void Show(const links::MessageBox& box) override {
-    std::lock_guard lock(mutex_);
-    boxes_.push_back(box);
-  }
-  std::vector<links::MessageBox> Boxes() {
-    std::lock_guard lock(mutex_);
-    return boxes_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<links::MessageBox> boxes_;
-};
-
-class CapturingTrace : public links::TraceSink {
- public:
-  void Write(std::string_view line) override {
-    std::lock_guard lock(mutex_);
-    lines_.emplace_back(line);
-  }
-  std::vector<std::string> Lines() {
-    std::lock_guard lock(mutex_);
-    return lines_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> lines_;
-};
-
 // The printer: its memory and what it received, reachable over TCP, a
 // pseudo-terminal or both.
 struct SimPrinter {

@@ -20,32 +20,13 @@ using namespace std::chrono_literals;
 using flowtest::RecordingPort;
 using operations::Button;
 
-class NullMessages : public links::MessageSink {
- public:
-  void Show(const links::MessageBox&) override {}
-};
-
-class Trace : public links::TraceSink {
- public:
-  void Write(std::string_view line) override {
-    std::lock_guard lock(mutex_);
-    lines_.emplace_back(line);
-  }
-  std::vector<std::string> Lines() {
-    std::lock_guard lock(mutex_);
-    return lines_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> lines_;
-};
+using Trace = flowtest::CapturingTrace;
 
 std::shared_ptr<operations::OperationState> MakeState(std::shared_ptr<RecordingPort> port,
                                                       std::shared_ptr<Trace> trace) {
   operations::OperationSetup setup;
   setup.port = std::move(port);
-  setup.messages = std::make_shared<NullMessages>();
+  setup.messages = std::make_shared<flowtest::CapturingMessages>();
   setup.trace = std::move(trace);
   setup.pacing = links::Pacing(0.01);
   return std::make_shared<operations::OperationState>(std::move(setup));
