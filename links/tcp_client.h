@@ -44,7 +44,9 @@ class TcpClient {
   // 200 ms after each request; a reply that has not begun 1 s after that
   // counts as missing.
   static constexpr std::chrono::milliseconds kReceiveBound{1000};
-  // How long a connect may take: a read's watchdog gives up after 4 s.
+  // How long a connect may take (ETIMEDOUT after it): a read's watchdog
+  // gives up after 4 s. A port outside 1..65535 or a host that is not a
+  // dotted IPv4 address fails at once with EADDRNOTAVAIL.
   static constexpr std::chrono::milliseconds kConnectBound{3000};
   // How long a send may wait for room when the printer stops taking data.
   static constexpr std::chrono::milliseconds kSendBound{1000};
@@ -77,17 +79,19 @@ class TcpClient {
   // the pacing); false at once when no socket is open. A printer that hung up
   // counts as readable: the next receive reports it.
   bool WaitForData(std::chrono::milliseconds timeout);
-  // Whether reply bytes are waiting. Ends as soon as the socket could take
+  // The readiness check: whether reply bytes are waiting. Ends as soon as the socket could take
   // more data to send, so on a connected socket it returns at once; reads
   // nothing. `limit` is a nominal time, scaled by the pacing.
   bool ReplyWaiting(std::chrono::milliseconds limit);
-  // Hands the whole frame to the socket in one call. Returns the count sent,
-  // or -1 on failure (also when not connected or the printer hung up).
+  // Hands the whole frame to the socket in one call (no SIGPIPE). Returns the
+  // count sent, or -1 on failure: ENOTCONN when not connected, EPIPE when the
+  // printer has closed its end, errno otherwise.
   ssize_t Send(const void* data, std::size_t count);
   // Waits up to kReceiveBound for data, then returns the bytes that are
   // there, at most `capacity`: the count; 0 when the printer closed the
-  // connection (raised as ECONNRESET); -1 on error; kTimedOut when nothing
-  // came (no error event: a missing reply is the reader's business).
+  // connection (raised as ECONNRESET); -1 on error (ENOTCONN when not
+  // connected); kTimedOut when nothing came (no error event: a missing reply
+  // is the reader's business; a capacity of 0 reads nothing and returns 0).
   ssize_t Receive(void* buffer, std::size_t capacity);
   // Shuts the connection down both ways and frees the socket.
   void Close();

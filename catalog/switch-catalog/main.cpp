@@ -1,7 +1,8 @@
 // switch-catalog: what every software switch means on each printer model, and
 // what the window shows for a set of bank values, without a printer.
 
-#include <cstring>
+#include <array>
+#include <cstdint>
 #include <iostream>
 #include <optional>
 #include <string>

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QWidget>
+#include <atomic>
+#include <filesystem>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/form_components.h"
+#include "app/window_state.h"
+#include "catalog/switch_ids.h"
+#include "catalog/switch_panel.h"
+#include "links/pacing.h"
+#include "links/platform_sinks.h"
+#include "links/tcomm.h"
+#include "links/tcp_client.h"
+
+namespace app {
+
+inline constexpr char kWindowCaption[] = "Norvane Software Switch Utility v2.0.9";
+inline constexpr char kApplicationTitle[] = "Norvane Software Switch Utility";
+
+// The main window: every control, the state the operations share, the
+// operation log, the connection settings panel, start-up and shut-down.
+// The flows reach it only through the UI thread (RunOnUiThread).
+class TForm2 : public QWidget {
+  Q_OBJECT
+
+ public:
+  // currentDirectory: where debugmode.dat and modelno.dat lie.
+  // portMapFolder: where COMn may be mapped to a device (see links::ComDevicePath).
+  TForm2(std::filesystem::path currentDirectory, links::MessageSink& messages, links::TraceSink& trace,
+         links::Pacing pacing, std::filesystem::path portMapFolder, QWidget* parent = nullptr);
+  ~TForm2() override;
+
+  WindowState& State() { return state_; }
+  const FormComponents& Components() const { return c_; }
+  links::MessageSink& Messages() { return messages_; }
+  links::TraceSink& Trace() { return trace_; }
+  const links::Pacing& Pacing() const { return pacing_; }
+  const std::filesystem::path& PortMapFolder() const { return portMapFolder_; }
+  links::TComm& Comm1() { return *comm1_; }
+  links::TcpClient& TcpClient1() { return *tcpClient1_; }
+
+  // Runs `change` on the UI thread and returns when it is done: directly when
+  // called there, otherwise queued and waited for. Once the window has closed
+  // nothing is run and the result is false.
+  bool RunOnUiThread(const std::function<void()>& change);
+
+  // Operation log and trace output.
+  void TraceLine(std::string_view text, bool enabled);
+  void TraceAlways(std::string_view text);  // the lines sent whatever DebugTrace says
+  void AddLogLine(std::string_view line);   // the whole line, with its "\r\n"
+  void ClearLog();
+  std::vector<std::string> LogLines() const;
+  void SetProgressStep(int step);
+  void SetProgressPosition(int position);
+  void StepProgress();
+  int ProgressPosition() const;
+
+  // Connection settings panel.
+  std::string PortText() const;
+  void CMB_KRPortSelectionChange();
+  void RDB_BaudRate9600Click();  // shared by the four baud-rate buttons
+  void RBG_HandshakingClick();
+  void RBG_ParityCheckClick();
+  void CMB_HandshakingChange();
+  void CMB_ParityCheckChange();
+  void TcpClient1Error(int socketError);  // any thread
+  void Comm1ReceiveError(std::uint32_t errorMask);
+  // Reads the IP address control into TcpHostText ("a.b.c.d"); returns it.
+  // Without the control the text is left as it was.
+  const std::string& BuildTcpHostText();
+
+  // Start-up and shut-down.
+  void FormShow();
+  void FormClose();
+  void BTN_ExitClick();
+  void CMB_ModelListChange();
+
+  // Switch panel. One handler serves the 48 radio groups.
+  void RBG_SWClick(int bank, int sw);
+  catalog::SwitchStates SwitchStates() const;
+  void ApplyPanelUpdate(const catalog::PanelUpdate& update);
+  // Loads the captions of ModelKind and refreshes every label from the
+  // current switch states, as the end of a read does.
+  void LoadSwitchCaptions();
+
+  // Language settings.
+  void CMB_SelectCodePageChange();
+  void ShowCodePage(long number);
+  void ShowInternationalCharSet(long number);
+  void ShowNew8x16Font(std::string_view reply);  // the bytes after the reply marker
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildTopPanel();
+  void BuildConnectionBoxes();
+  void BuildHiddenSerialLists();
+  void BuildInformationTab(QWidget* page);
+  void BuildSwitchTab(QWidget* page, int bank);
+  void BuildAdditionalTab(QWidget* page);
+  void BuildLogTab(QWidget* page);
+  void BuildButtons();
+  void BuildTabs();
+  void CreateIpAddressControl();
+  void RestoreModelChoice();
+
+  std::filesystem::path currentDirectory_;
+  links::MessageSink& messages_;
+  links::TraceSink& trace_;
+  links::Pacing pacing_;
+  std::filesystem::path portMapFolder_;
+  WindowState state_;  // before the links, whose events write into it
+  std::unique_ptr<links::TComm> comm1_;
+  std::unique_ptr<links::TcpClient> tcpClient1_;
+
+  FormComponents c_;
+  int progressStep_ = 10;
+  bool shown_ = false;
+  std::atomic<bool> closed_{false};
+};
+
+}  // namespace app

@@ -1,0 +1,59 @@
+// The operation log, the progress bar and the developer trace.
+#include <QListWidget>
+#include <algorithm>
+#include <QProgressBar>
+
+#include "app/display_text.h"
+#include "app/form2.h"
+#include "app/form_builders.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kLineRole = Qt::UserRole;
+
+}  // namespace
+
+void TForm2::BuildLogTab(QWidget* page) {
+  c_.LIST_Log = Place<QListWidget>(page, "LIST_Log", QRect(16, 0, 400, 369));
+  c_.LIST_Log->setAccessibleName(QStringLiteral("Log History"));
+}
+
+void TForm2::TraceLine(std::string_view text, bool enabled) {
+  if (enabled) trace_.Write(text);
+}
+
+void TForm2::TraceAlways(std::string_view text) { trace_.Write(text); }
+
+void TForm2::AddLogLine(std::string_view line) {
+  // The item keeps the line as written; the row shows it without its line end.
+  std::string_view shown = line;
+  if (shown.ends_with("\r\n")) shown.remove_suffix(2);
+  auto* item = new QListWidgetItem(DisplayText(shown));
+  item->setData(kLineRole, QByteArray(line.data(), static_cast<qsizetype>(line.size())));
+  c_.LIST_Log->addItem(item);
+  c_.LIST_Log->scrollToItem(item);
+}
+
+void TForm2::ClearLog() { c_.LIST_Log->clear(); }
+
+std::vector<std::string> TForm2::LogLines() const {
+  std::vector<std::string> lines;
+  for (int row = 0; row < c_.LIST_Log->count(); ++row) {
+    lines.push_back(c_.LIST_Log->item(row)->data(kLineRole).toByteArray().toStdString());
+  }
+  return lines;
+}
+
+void TForm2::SetProgressStep(int step) { progressStep_ = step; }
+
+void TForm2::SetProgressPosition(int position) {
+  c_.ProgressBar1->setValue(std::clamp(position, c_.ProgressBar1->minimum(), c_.ProgressBar1->maximum()));
+}
+
+void TForm2::StepProgress() { SetProgressPosition(c_.ProgressBar1->value() + progressStep_); }
+
+int TForm2::ProgressPosition() const { return c_.ProgressBar1->value(); }
+
+}  // namespace app

@@ -1,0 +1,108 @@
+// Start-up on the first show of the window, and shut-down when it closes.
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
+#include <string>
+
+#include "app/display_text.h"
+#include "app/fonts.h"
+#include "app/form2.h"
+#include "app/ip_address_control.h"
+#include "app/radio_group.h"
+#include "app/startup_files.h"
+#include "catalog/model_catalog.h"
+#include "links/leading_number.h"
+
+namespace app {
+
+namespace {
+
+constexpr quint32 kDefaultPrinterAddress = 0xC0A8C0A8;  // 192.168.192.168
+constexpr char kDebugMarkerFile[] = "debugmode.dat";
+constexpr char kModelChoiceFile[] = "modelno.dat";
+
+}  // namespace
+
+void TForm2::FormShow() {
+  state_.DeviceHandle.Close();
+  if (OpensForReading(currentDirectory_ / kDebugMarkerFile)) state_.DebugTrace = true;
+
+  CreateIpAddressControl();
+
+  c_.CMB_KRPortSelection->clear();
+  c_.CMB_KRPortSelection->addItems({QStringLiteral("TCP/IP"), QStringLiteral("USB")});
+  for (int n = 1; n <= 20; ++n) c_.CMB_KRPortSelection->addItem(QStringLiteral("COM%1").arg(n));
+  c_.CMB_KRPortSelection->setCurrentIndex(1);
+  CMB_KRPortSelectionChange();
+
+  RestoreModelChoice();
+
+  c_.CMB_Handshaking->addItems({QStringLiteral("DTR/DSR"), QStringLiteral("XON/XOFF")});
+  c_.CMB_Handshaking->setCurrentIndex(0);
+  CMB_HandshakingChange();
+  c_.CMB_ParityCheck->addItems({QStringLiteral("NONE"), QStringLiteral("EVEN")});
+  c_.CMB_ParityCheck->setCurrentIndex(0);
+  CMB_ParityCheckChange();
+  c_.CMB_BaudRate->addItems(
+      {QStringLiteral("115200"), QStringLiteral("38400"), QStringLiteral("19200"), QStringLiteral("9600"),
+       QStringLiteral("4800")});
+  c_.CMB_BaudRate->setCurrentIndex(0);
+
+  c_.RDB_BaudRate115200->setChecked(true);
+  RDB_BaudRate9600Click();
+  c_.RBG_Handshaking->SetItemIndex(0);
+  RBG_HandshakingClick();
+  c_.RBG_ParityCheck->SetItemIndex(0);
+  RBG_ParityCheckClick();
+
+  c_.TXT_Port->setText(QStringLiteral("9100"));
+  state_.HasBank6 = false;
+}
+
+void TForm2::CreateIpAddressControl() {
+  auto* control = new IpAddressControl(c_.GB_TCPIPSettings);
+  control->setObjectName(QStringLiteral("IpAddressControl"));
+  control->setGeometry(c_.TXT_IPAddress->geometry());
+  control->setFont(SansSerifFont(16));
+  control->SetAddress(kDefaultPrinterAddress);
+  control->show();
+  QWidget::setTabOrder(control->Field(3), c_.TXT_Port);
+  c_.IpAddress = control;
+}
+
+// The model chosen in the last run, or KR5400 in a first run. A saved index
+// outside the list leaves no model chosen.
+void TForm2::RestoreModelChoice() {
+  c_.CMB_ModelList->clear();
+  for (std::string_view item : catalog::ModelListItems()) c_.CMB_ModelList->addItem(DisplayText(item));
+  int index = catalog::kDefaultModelListIndex;
+  if (const std::optional<std::string> saved = ReadFirstCharacters(currentDirectory_ / kModelChoiceFile)) {
+    const long number = links::LeadingNumber(*saved);
+    index = number >= 0 && number < c_.CMB_ModelList->count() ? static_cast<int>(number) : -1;
+  }
+  c_.CMB_ModelList->setCurrentIndex(index);
+  CMB_ModelListChange();
+}
+
+void TForm2::CMB_ModelListChange() {
+  state_.ChosenModelKind = catalog::ModelListKind(c_.CMB_ModelList->currentText().toStdString());
+  const int index = c_.CMB_ModelList->currentIndex();
+  if (!WriteWholeFile(currentDirectory_ / kModelChoiceFile, std::to_string(index))) {
+    messages_.Show({"Can't save default com port setting !!", "Error", links::MessageBox::Icon::Error});
+  }
+}
+
+void TForm2::FormClose() {
+  if (closed_.exchange(true)) return;
+  c_.Timer1->stop();
+  delete c_.IpAddress.data();
+  if (tcpClient1_->connected()) tcpClient1_->Close();
+  if (state_.DeviceHandle.IsOpen()) state_.DeviceHandle.Close();
+  if (comm1_->PortOpen()) comm1_->CloseComm();
+}
+
+void TForm2::BTN_ExitClick() { close(); }
+
+}  // namespace app

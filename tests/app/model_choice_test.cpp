@@ -1,0 +1,81 @@
+// The USB model list: the choice restored from modelno.dat at start-up, and
+// every choice saved back to it.
+#include <QComboBox>
+
+#include "form_fixture.h"
+
+namespace {
+
+enum class Saved { Nothing, Text, Folder };
+
+struct ModelChoiceCase {
+  const char* name;
+  Saved saved;
+  std::string content;
+  int index;
+  catalog::ModelKind kind;
+  const char* written;  // modelno.dat afterwards; nullptr when it cannot be written
+};
+
+void PrintTo(const ModelChoiceCase& c, std::ostream* os) { *os << c.name; }
+
+class ModelChoiceTest : public FormTest, public ::testing::WithParamInterface<ModelChoiceCase> {};
+
+TEST_P(ModelChoiceTest, StartUpRestoresTheSavedChoiceAndSavesItAgain) {
+  const ModelChoiceCase& c = GetParam();
+  if (c.saved == Saved::Text) WriteFile("modelno.dat", c.content);
+  // Tests run as root, who may write into a read-only folder: a folder in the
+  // file's place is what cannot be written here.
+  if (c.saved == Saved::Folder) std::filesystem::create_directory(Dir() / "modelno.dat");
+  app::TForm2& form = Start();
+  auto* models = Find<QComboBox>("CMB_ModelList");
+  ASSERT_EQ(models->count(), 18);
+  EXPECT_EQ(models->currentIndex(), c.index);
+  EXPECT_EQ(form.State().ChosenModelKind.load(), c.kind);
+  EXPECT_EQ(form.State().ModelKind.load(), catalog::MODEL_NONE);
+  const std::vector<links::MessageBox> boxes = messages_.Boxes();
+  if (c.written != nullptr) {
+    EXPECT_EQ(ReadFile("modelno.dat"), c.written);
+    EXPECT_TRUE(boxes.empty());
+  } else {
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Can't save default com port setting !!");
+    EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_EQ(boxes[0].icon, links::MessageBox::Icon::Error);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ModelChoiceTest,
+    ::testing::Values(ModelChoiceCase{"FirstRun", Saved::Nothing, "", 6, catalog::MODEL_KR5400, "6"},
+                      ModelChoiceCase{"LineEndAfterTheNumber", Saved::Text, "12\r\n", 12, catalog::MODEL_KR6000, "12"},
+                      ModelChoiceCase{"OnlyThreeCharactersCount", Saved::Text, "1234", -1, catalog::MODEL_NONE, "-1"},
+                      ModelChoiceCase{"LongerNameNotTheShorter", Saved::Text, "4", 4, catalog::MODEL_KR4200X, "4"},
+                      ModelChoiceCase{"NoDigitsIsIndexZero", Saved::Text, "abc", 0, catalog::MODEL_KR3100, "0"},
+                      ModelChoiceCase{"NoneSaved", Saved::Text, "-1", -1, catalog::MODEL_NONE, "-1"},
+                      ModelChoiceCase{"CannotBeWritten", Saved::Folder, "", 6, catalog::MODEL_KR5400, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FormTest, ChoosingAModelSetsTheChosenKindAndSavesIt) {
+  app::TForm2& form = Start();
+  auto* models = Find<QComboBox>("CMB_ModelList");
+  models->setCurrentIndex(3);
+  emit models->activated(3);
+  EXPECT_EQ(form.State().ChosenModelKind.load(), catalog::MODEL_KR4200);
+  EXPECT_EQ(ReadFile("modelno.dat"), "3");
+  EXPECT_EQ(form.State().ModelKind.load(), catalog::MODEL_NONE);
+}
+
+TEST_F(FormTest, AChoiceThatCannotBeSavedStillTakesEffect) {
+  app::TForm2& form = Start();
+  std::filesystem::remove(Dir() / "modelno.dat");
+  std::filesystem::create_directory(Dir() / "modelno.dat");
+  auto* models = Find<QComboBox>("CMB_ModelList");
+  models->setCurrentIndex(4);
+  emit models->activated(4);
+  EXPECT_EQ(form.State().ChosenModelKind.load(), catalog::MODEL_KR4200X);
+  ASSERT_EQ(messages_.Boxes().size(), 1u);
+  EXPECT_EQ(messages_.Boxes()[0].text, "Can't save default com port setting !!");
+}
+
+}  // namespace

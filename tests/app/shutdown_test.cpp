@@ -1,0 +1,53 @@
+// Closing the window: links released, no change made for a worker afterwards.
+#include <QPushButton>
+#include <QTest>
+#include <atomic>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
+#include "app/guarded_application.h"
+#include "app/ip_address_control.h"
+#include "form_fixture.h"
+
+namespace {
+
+using ShutDownTest = FormTest;
+
+TEST_F(ShutDownTest, ExitClosesTheWindowAndReleasesTheDeviceHandle) {
+  app::TForm2& form = Start();
+  const int fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  form.State().DeviceHandle.Adopt(fd);
+  QTest::mouseClick(Find<QPushButton>("BTN_Exit"), Qt::LeftButton);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_FALSE(form.State().DeviceHandle.IsOpen());
+  EXPECT_EQ(::fcntl(fd, F_GETFD), -1);  // closed
+  EXPECT_EQ(form.findChild<app::IpAddressControl*>(), nullptr);
+  EXPECT_EQ(form.Components().IpAddress, nullptr);
+}
+
+TEST_F(ShutDownTest, NoChangeIsMadeForAWorkerOnceTheWindowHasClosed) {
+  app::TForm2& form = Start();
+  form.close();
+  std::atomic<int> result{-1};
+  std::thread worker([&] { result = form.RunOnUiThread([&] { form.AddLogLine("late\r\n"); }) ? 1 : 0; });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return result.load() != -1; }, 5000));
+  worker.join();
+  EXPECT_EQ(result.load(), 0);
+  EXPECT_TRUE(form.LogLines().empty());
+}
+
+TEST(ExceptionBoxTest, AnUncaughtExceptionIsShownWithItsMessage) {
+  RecordingMessageSink messages;
+  app::ShowException(messages, std::make_exception_ptr(std::runtime_error("disk full")));
+  app::ShowException(messages, std::make_exception_ptr(42));
+  const std::vector<links::MessageBox> boxes = messages.Boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, "disk full");
+  EXPECT_EQ(boxes[0].caption, "Norvane Software Switch Utility");
+  EXPECT_EQ(boxes[0].icon, links::MessageBox::Icon::Error);
+  EXPECT_EQ(boxes[1].text, "Unknown error");
+}
+
+}  // namespace
