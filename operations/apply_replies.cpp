@@ -1,0 +1,54 @@
+// The last step of every read: the bank replies become the 48 switch states,
+// the recognised model's captions are loaded, and the window is set up for
+// writing.
+#include <cstdio>
+#include <string>
+
+#include "operations/port_text.h"
+#include "operations/read_flows.h"
+#include "operations/read_requests.h"
+
+namespace operations {
+
+int ApplySwitchReplies(OperationState& state) {
+  WindowPort& port = state.Port();
+  for (int bank = 1; bank <= kBankCount; ++bank) {
+    BankSlot& slot = state.SwitchReplyBuffer[bank - 1];
+    const bool answered = slot[0] == kReplyHeader;
+    MarkMissingBankReply(slot);
+    const long value = BankSlotValue(slot);
+    state.BankGot[bank - 1] = answered && value >= 0 && value <= 255;
+  }
+
+  std::string texts[4];
+  for (int bank = 1; bank <= 4; ++bank) texts[bank - 1] = TextAfterFirstByte(state.SwitchReplyBuffer[bank - 1]);
+  char line[200];
+  std::snprintf(line, sizeof line, "(ReadSW)SW1=%s,SW2=%s,SW3=%s,SW4=%s", texts[0].c_str(), texts[1].c_str(),
+                texts[2].c_str(), texts[3].c_str());
+  state.TraceLine(line);
+
+  for (int bank = 1; bank <= kBankCount; ++bank) {
+    if (const auto states = DecodeBank(state.SwitchReplyBuffer[bank - 1])) {
+      port.SetSwitchStates(bank, *states);
+      state.BankShownValue[bank - 1] = EncodeBank(*states);
+    } else {
+      // A value outside 0..255 leaves the switches as they were; that is
+      // what a write compares against.
+      state.BankShownValue[bank - 1] = EncodeBank(port.SwitchStates(bank));
+    }
+  }
+
+  port.LoadSwitchCaptions(state.ModelKind);
+  port.SetButtonEnabled(Button::WriteSW, true);
+  port.SetButtonEnabled(Button::FontTest, true);
+  port.SetButtonEnabled(Button::SelfTest, true);
+  if (KindOfPort(port.PortText()) == PortKind::Tcp) port.SetIpControlEnabled(false);
+  port.SetPortListEnabled(false);
+  port.SetProgressPosition(100);
+  if (state.Comm1.PortOpen()) state.Comm1.SetPortOpen(false);
+  if (state.DeviceHandle.IsOpen()) state.DeviceHandle.Close();
+  port.SetButtonEnabled(Button::ReadSW, true);
+  return 0;
+}
+
+}  // namespace operations

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "operations/operation_state.h"
+
+namespace operations {
+
+// The codes a worker is given.
+inline constexpr int kOperationRead = 1;
+inline constexpr int kOperationWriteDevice = 2;
+inline constexpr int kOperationSelfTest = 3;
+inline constexpr int kOperationFontTest = 4;
+
+// How many workers are running, for whoever must know when all have ended.
+class WorkerCount {
+ public:
+  void Started();
+  void Ended();
+  bool Idle();
+  // True once no worker runs, false when `timeout` passed first.
+  bool WaitIdle(std::chrono::milliseconds timeout);
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable idle_;
+  int running_ = 0;
+};
+
+// One operation on a thread of its own. Made suspended with its code, then
+// started once; it runs Execute and ends. It is never cancelled and never
+// waited for: releasing a worker that still runs lets it finish on its own,
+// holding the state it shares with the window.
+class ConnectThread {
+ public:
+  ConnectThread(std::shared_ptr<OperationState> state, int operationCode, std::shared_ptr<WorkerCount> count);
+  // Joins a finished thread; leaves a running one to end by itself.
+  ~ConnectThread();
+  ConnectThread(const ConnectThread&) = delete;
+  ConnectThread& operator=(const ConnectThread&) = delete;
+
+  int OperationCode() const { return operationCode_; }
+  void Start();
+  bool Finished() const { return finished_->load(); }
+
+ private:
+  std::shared_ptr<OperationState> state_;
+  const int operationCode_;
+  std::shared_ptr<WorkerCount> count_;
+  std::shared_ptr<std::atomic<bool>> finished_ = std::make_shared<std::atomic<bool>>(false);
+  std::thread thread_;
+};
+
+// The worker body: opens the link the port text names and runs the
+// operation of `operationCode` (below 2 read, 2 write, 3 self test, 4 font
+// test over the device handle).
+void Execute(OperationState& state, int operationCode);
+
+}  // namespace operations

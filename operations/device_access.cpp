@@ -1,0 +1,53 @@
+#include "operations/device_access.h"
+
+#include <chrono>
+
+#include "links/com_port_names.h"
+#include "links/serial_termios.h"
+
+namespace operations {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Longer than any single operation on the device takes (a read of a slow
+// model over USB is under a minute).
+constexpr auto kDeviceWaitBound = 120s;
+constexpr std::size_t kSerialQueueSize = 4096;
+
+}  // namespace
+
+std::unique_lock<std::recursive_timed_mutex> AcquireDevice(OperationState& state) {
+  std::unique_lock lock(state.DeviceBusy, std::defer_lock);
+  (void)lock.try_lock_for(state.Pacing().Scaled(kDeviceWaitBound));
+  return lock;
+}
+
+std::unique_lock<std::recursive_timed_mutex> TryAcquireDevice(OperationState& state) {
+  return std::unique_lock(state.DeviceBusy, std::try_to_lock);
+}
+
+void ShowDeviceBusy(OperationState& state) {
+  state.Port().ShowMessage({"The printer is busy with another operation, please try again", "WARNING",
+                            links::MessageBox::Icon::Warning});
+}
+
+int OpenDevice(OperationState& state, std::string_view portText) {
+  const auto result = links::OpenDevice(state.DeviceHandle, portText, state.ChosenModelKind, state.DeviceSeams());
+  if (result.modelKind) state.ModelKind = *result.modelKind;
+  return result.code;
+}
+
+int ProbeSerialPort(OperationState& state, long portNumber) {
+  const auto device = links::ComDevicePath(portNumber, state.DeviceSeams().portMapFolder);
+  if (device.empty()) return -1;
+  links::TermiosSerialPlatform probe(state.Pacing().Scaled(links::kSerialIoBound));
+  if (!probe.Open(device)) return -1;
+  const int result = probe.SetBufferSizes(kSerialQueueSize, kSerialQueueSize) ? 0 : -1;
+  probe.Purge(links::SerialQueues::InputAndOutput);
+  probe.Close();
+  return result;
+}
+
+}  // namespace operations

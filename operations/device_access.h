@@ -1,0 +1,33 @@
+#pragma once
+
+#include <mutex>
+#include <string_view>
+
+#include "operations/operation_state.h"
+
+namespace operations {
+
+// The device handle for a worker's whole operation. A worker started while
+// another still uses the device waits for it (bounded); the lock is not
+// owned when the wait ran out.
+std::unique_lock<std::recursive_timed_mutex> AcquireDevice(OperationState& state);
+
+// The device handle for a test print on the UI thread, which must never wait
+// for a worker (the worker may be waiting for the UI thread): not owned
+// while a worker uses the device.
+std::unique_lock<std::recursive_timed_mutex> TryAcquireDevice(OperationState& state);
+
+// The box shown when a write or test print on the UI thread finds the device
+// or serial port in use by a worker.
+void ShowDeviceBusy(OperationState& state);
+
+// Opens the device the port text names into DeviceHandle (OpenDevice): a COM
+// port by its device path, a USB printer through discovery (which may set
+// ModelKind), nothing for any other text. 0 on success, else the error code.
+int OpenDevice(OperationState& state, std::string_view portText);
+
+// Checks that COM1 to COM4 can be had before the serial component opens it:
+// 0 when the port opens unshared and takes its buffers, -1 otherwise.
+int ProbeSerialPort(OperationState& state, long portNumber);
+
+}  // namespace operations

@@ -1,0 +1,130 @@
+// The worker body: open the link the port text names, run the operation.
+#include <exception>
+#include <string>
+
+#include "links/com_port_names.h"
+#include "operations/connect_thread.h"
+#include "operations/device_access.h"
+#include "operations/port_text.h"
+#include "operations/read_flows.h"
+#include "operations/read_requests.h"
+#include "operations/test_prints.h"
+#include "operations/watchdog.h"
+#include "operations/write_flows.h"
+
+namespace operations {
+
+namespace {
+
+void ReadOverDevice(OperationState& state, const std::string& port, bool usb) {
+  auto device = AcquireDevice(state);
+  int result = device.owns_lock() ? OpenDevice(state, port) : -1;
+  if (result == 0) result = ReadDeviceData(state);
+  if (result != 0) {
+    // Only a USB printer that was not found has its own message.
+    OperationFailed(state, usb ? result : 0);
+  } else {
+    ReadData(state);
+  }
+  if (device.owns_lock() && state.DeviceHandle.IsOpen()) state.DeviceHandle.Close();
+}
+
+void ReadOverSerialComponent(OperationState& state, long portNumber) {
+  // The port shares the device lock: a test print may be using it by path.
+  auto device = AcquireDevice(state);
+  const int probe = device.owns_lock() ? ProbeSerialPort(state, portNumber) : -1;
+  if (!state.Comm1.PortOpen() && probe == 0) state.Comm1.SetPortOpen(true);
+  if (!state.Comm1.PortOpen() || state.LinkErrorFlag) {
+    OperationFailed(state, 0);
+  } else {
+    ReadData(state);
+  }
+}
+
+void ExecuteRead(OperationState& state) {
+  if (state.LinkErrorFlag) {
+    OperationFailed(state, 0);
+    return;
+  }
+  const std::string port = state.Port().PortText();
+  switch (KindOfPort(port)) {
+    case PortKind::Tcp:
+      state.TcpClient1.Connect();
+      if (!state.TcpClient1.connected() || state.LinkErrorFlag) {
+        OperationFailed(state, 0);
+      } else {
+        ReadData(state);
+      }
+      return;
+    case PortKind::Usb:
+      ReadOverDevice(state, port, true);
+      return;
+    case PortKind::Com:
+      if (UsesSerialComponent(port)) {
+        ReadOverSerialComponent(state, links::ComPortNumber(port));
+      } else {
+        ReadOverDevice(state, port, false);
+      }
+      return;
+    case PortKind::None:
+      // Nothing to open: the watchdog reports the failure.
+      return;
+  }
+}
+
+void ExecuteDeviceOperation(OperationState& state, int operationCode) {
+  bool written = false;
+  {
+    auto device = AcquireDevice(state);
+    if (device.owns_lock() && OpenDevice(state, state.Port().PortText()) == 0) {
+      switch (operationCode) {
+        case kOperationWriteDevice:
+          written = WriteDeviceSW(state);
+          break;
+        case kOperationSelfTest:
+          DeviceSelfTest(state);
+          break;
+        case kOperationFontTest:
+          DeviceFontTest(state);
+          break;
+        default:
+          break;
+      }
+    }
+    if (device.owns_lock() && state.DeviceHandle.IsOpen()) state.DeviceHandle.Close();
+  }
+  // The write's outcome, once the device is free again.
+  if (operationCode == kOperationWriteDevice) ShowWriteOutcome(state, written);
+}
+
+void Recover(OperationState& state, int operationCode, const char* message) {
+  state.TraceAlways(message);
+  if (operationCode < kOperationWriteDevice) {
+    // The flow may have disarmed the watchdog already; the failure must
+    // still be reported and the window made idle.
+    FailRead(state);
+    OperationFailed(state, 0);
+    return;
+  }
+  ReleaseLinks(state);
+  if (operationCode == kOperationWriteDevice) ShowWriteOutcome(state, false);
+}
+
+}  // namespace
+
+void Execute(OperationState& state, int operationCode) {
+  state.TraceAlways("(ConnectThread)enter Execute()");
+  try {
+    if (operationCode < kOperationWriteDevice) {
+      ExecuteRead(state);
+    } else {
+      ExecuteDeviceOperation(state, operationCode);
+    }
+  } catch (const std::exception& e) {
+    Recover(state, operationCode, e.what());
+  } catch (...) {
+    Recover(state, operationCode, "");
+  }
+}
+
+}  // namespace operations

@@ -1,0 +1,151 @@
+#include "operations/operation_controller.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "links/com_port_names.h"
+#include "operations/device_access.h"
+#include "operations/port_text.h"
+#include "operations/tcp_link.h"
+#include "operations/test_prints.h"
+#include "operations/watchdog.h"
+#include "operations/write_flows.h"
+
+namespace operations {
+
+namespace {
+
+// A test print reports nothing to the user; an exception only leaves a trace.
+template <class Print>
+void GuardedTestPrint(OperationState& state, const char* tag, Print print) {
+  try {
+    print();
+  } catch (const std::exception& e) {
+    state.TraceLine(std::string(tag) + e.what());
+  }
+}
+
+}  // namespace
+
+OperationController::OperationController(std::shared_ptr<OperationState> state) : state_(std::move(state)) {}
+
+OperationController::~OperationController() = default;
+
+void OperationController::BTN_ReadSWClick() {
+  OperationState& state = *state_;
+  WindowPort& port = state.Port();
+  port.ClearLog();
+  port.SetProgressStep(5);
+  ArmWatchdog(state);
+  port.SetButtonEnabled(Button::ReadSW, false);
+  port.SetButtonEnabled(Button::WriteSW, false);
+  port.SetButtonEnabled(Button::SelfTest, false);
+  port.SetButtonEnabled(Button::FontTest, false);
+  port.SetPortListEnabled(false);
+  state.LinkErrorFlag = false;
+  state.ModelKind = 0;
+  state.HasBank6 = false;
+  port.SetProgressPosition(0);
+
+  const std::string portText = port.PortText();
+  if (KindOfPort(portText) == PortKind::Tcp) {
+    BuildTcpHostText(state);
+    AddressTcpLink(state);
+  } else if (UsesSerialComponent(portText)) {
+    const long number = links::ComPortNumber(portText);
+    if (number >= 1) state.Comm1.SetCommPort(static_cast<links::TComPortNumber>(number - 1));
+  }
+
+  if (state.LinkErrorFlag) {
+    OperationFailed(state, 0);
+  } else {
+    StartWorker(kOperationRead);
+  }
+}
+
+void OperationController::BTN_WriteSWClick() {
+  OperationState& state = *state_;
+  WindowPort& port = state.Port();
+  port.ClearLog();
+  port.ShowMessage({"Don't let printer shut down when writing settings", "WARNNING",
+                    links::MessageBox::Icon::Information});
+  const std::string portText = port.PortText();
+  switch (KindOfPort(portText)) {
+    case PortKind::Usb:
+      StartWorker(kOperationWriteDevice);
+      break;
+    case PortKind::Tcp:
+      ShowWriteOutcome(state, WriteTcp(state));
+      break;
+    case PortKind::Com:
+      if (!UsesSerialComponent(portText)) {
+        StartWorker(kOperationWriteDevice);
+      } else if (auto device = TryAcquireDevice(state); !device.owns_lock()) {
+        // A test print still has the port open by its path.
+        ShowDeviceBusy(state);
+        return;
+      } else {
+        ShowWriteOutcome(state, WriteSerial(state));
+      }
+      break;
+    case PortKind::None:
+      ShowWriteOutcome(state, false);
+      break;
+  }
+  port.SetButtonEnabled(Button::WriteSW, false);
+}
+
+void OperationController::BTN_SelfTestClick() {
+  OperationState& state = *state_;
+  GuardedTestPrint(state, "(SelfTest)", [&] {
+    switch (KindOfPort(state.Port().PortText())) {
+      case PortKind::Usb:
+        SelfTestUsb(state);
+        break;
+      case PortKind::Tcp:
+        SelfTestTcp(state);
+        break;
+      case PortKind::Com:
+        StartWorker(kOperationSelfTest);
+        break;
+      case PortKind::None:
+        break;
+    }
+  });
+}
+
+void OperationController::BTN_FontTestClick() {
+  OperationState& state = *state_;
+  GuardedTestPrint(state, "(FontTest)", [&] {
+    switch (KindOfPort(state.Port().PortText())) {
+      case PortKind::Usb:
+        FontTestUsb(state);
+        break;
+      case PortKind::Tcp:
+        FontTestTcp(state);
+        break;
+      case PortKind::Com:
+        StartWorker(kOperationFontTest);
+        break;
+      case PortKind::None:
+        break;
+    }
+  });
+}
+
+void OperationController::Timer1Timer() { operations::Timer1Timer(*state_); }
+
+void OperationController::StartWorker(int operationCode) {
+  ReleaseFinishedWorkers();
+  auto worker = std::make_unique<ConnectThread>(state_, operationCode, workers_);
+  worker->Start();
+  threads_.push_back(std::move(worker));
+}
+
+void OperationController::ReleaseFinishedWorkers() {
+  std::erase_if(threads_, [](const std::unique_ptr<ConnectThread>& worker) { return worker->Finished(); });
+}
+
+}  // namespace operations

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "operations/connect_thread.h"
+#include "operations/operation_state.h"
+
+namespace operations {
+
+// The operation buttons and the watchdog tick, for the UI thread of whatever
+// front end runs the flows (the window, a terminal). It starts the workers
+// and keeps them until they have finished.
+class OperationController {
+ public:
+  explicit OperationController(std::shared_ptr<OperationState> state);
+  // Releases the finished workers; a worker still running is not waited for
+  // and ends on its own.
+  ~OperationController();
+  OperationController(const OperationController&) = delete;
+  OperationController& operator=(const OperationController&) = delete;
+
+  OperationState& State() const { return *state_; }
+
+  // "Read Settings": clears the log, arms the watchdog, makes the window
+  // busy, prepares the link and starts a read worker.
+  void BTN_ReadSWClick();
+  // "Write Settings": the warning box, then the write over the port's link;
+  // its outcome box (on the worker links once the worker has written).
+  void BTN_WriteSWClick();
+  // "Self Test" and "Fonts Test".
+  void BTN_SelfTestClick();
+  void BTN_FontTestClick();
+  // The watchdog's 500 ms tick.
+  void Timer1Timer();
+
+  // Starts a worker with an operation code.
+  void StartWorker(int operationCode);
+  bool WorkerRunning() const { return !workers_->Idle(); }
+  // For front ends that run the flows to their end (a terminal, tests): waits
+  // until no worker runs. Never call it on a UI thread that workers wait for.
+  bool WaitForWorkers(std::chrono::milliseconds timeout) { return workers_->WaitIdle(timeout); }
+
+ private:
+  void ReleaseFinishedWorkers();
+
+  std::shared_ptr<OperationState> state_;
+  std::shared_ptr<WorkerCount> workers_ = std::make_shared<WorkerCount>();
+  std::vector<std::unique_ptr<ConnectThread>> threads_;
+};
+
+}  // namespace operations

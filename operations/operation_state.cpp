@@ -1,0 +1,44 @@
+#include "operations/operation_state.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace operations {
+
+OperationState::OperationState(OperationSetup setup)
+    : port_(std::move(setup.port)),
+      messages_(std::move(setup.messages)),
+      trace_(std::move(setup.trace)),
+      pacing_(setup.pacing),
+      devices_(std::move(setup.devices)),
+      DeviceHandle(pacing_),
+      TcpClient1(pacing_),
+      Comm1(*messages_, pacing_, devices_.portMapFolder, std::move(setup.serialPlatform)) {
+  TcpClient1.SetErrorHandler([this](int socketError) { TcpClient1Error(socketError); });
+  Comm1.SetHwHandShaking(links::THwHandShaking::hhNoneRTSON);
+  Comm1.OnReceiveError = [this](std::uint32_t mask) { Comm1ReceiveError(mask); };
+}
+
+OperationState::~OperationState() = default;
+
+void OperationState::TraceLine(std::string_view text) const {
+  if (DebugTrace) trace_->Write(text);
+}
+
+void OperationState::TraceAlways(std::string_view text) const { trace_->Write(text); }
+
+void OperationState::TcpClient1Error(int socketError) {
+  char line[48];
+  std::snprintf(line, sizeof line, "(TcpClient1)errorcode = %d", socketError);
+  TraceLine(line);
+  LinkErrorFlag = true;
+}
+
+void OperationState::Comm1ReceiveError(std::uint32_t eventMask) {
+  char line[48];
+  std::snprintf(line, sizeof line, "(Comm1)errorcode = %u", static_cast<unsigned>(eventMask));
+  TraceLine(line);
+  LinkErrorFlag = true;
+}
+
+}  // namespace operations

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "links/device_handle.h"
+#include "links/device_handle_open.h"
+#include "links/pacing.h"
+#include "links/platform_sinks.h"
+#include "links/serial_platform.h"
+#include "links/tcomm.h"
+#include "links/tcp_client.h"
+#include "operations/bank_codec.h"
+#include "operations/window_port.h"
+
+namespace operations {
+
+// What the operations need from the outside world, fixed when the state is made.
+struct OperationSetup {
+  std::shared_ptr<WindowPort> port;
+  std::shared_ptr<links::MessageSink> messages;  // the serial component's own boxes
+  std::shared_ptr<links::TraceSink> trace;
+  links::Pacing pacing;
+  links::DeviceSeams devices;  // USB sysfs, vendor id, COM port map folder
+  // The serial component's port; the termios port when empty.
+  std::unique_ptr<links::SerialPlatform> serialPlatform;
+};
+
+// What the window, its click handlers, the watchdog and the operation worker
+// share. The window owns it and every worker holds it by shared ownership, so
+// a worker still running when the window closes never touches freed memory.
+//
+// Create it on the UI thread (the serial component's poll timer lives there).
+// The values both threads touch are atomics written at defined points; the
+// reply buffer and bank records are written by a read and read by the write
+// that only a finished read enables.
+class OperationState : public std::enable_shared_from_this<OperationState> {
+  // Declared first: the links below are built from them.
+  std::shared_ptr<WindowPort> port_;
+  std::shared_ptr<links::MessageSink> messages_;
+  std::shared_ptr<links::TraceSink> trace_;
+  links::Pacing pacing_;
+  links::DeviceSeams devices_;
+
+ public:
+  explicit OperationState(OperationSetup setup);
+  ~OperationState();
+  OperationState(const OperationState&) = delete;
+  OperationState& operator=(const OperationState&) = delete;
+
+  WindowPort& Port() const { return *port_; }
+  const links::Pacing& Pacing() const { return pacing_; }
+  const links::DeviceSeams& DeviceSeams() const { return devices_; }
+
+  // Sends `text` to the trace only when DebugTrace is on.
+  void TraceLine(std::string_view text) const;
+  // Sends `text` to the trace whatever DebugTrace says.
+  void TraceAlways(std::string_view text) const;
+
+  // The link error events: trace the code, mark the running read as failed.
+  void TcpClient1Error(int socketError);
+  void Comm1ReceiveError(std::uint32_t eventMask);
+
+  std::atomic<std::uint8_t> ModelKind{0};
+  std::atomic<bool> HasBank6{false};
+  std::atomic<std::uint8_t> ChosenModelKind{0};
+  std::atomic<bool> LinkErrorFlag{false};
+  std::atomic<bool> DebugTrace{false};
+
+  // Watchdog: ticks counted, and whether Timer1 is armed. The armed flag is
+  // what the failure routine and the flows claim, so that of two failure
+  // paths of one read only the first acts.
+  std::atomic<int> WaitCounter{0};
+  std::atomic<bool> Timer1Armed{false};
+
+  operations::SwitchReplyBuffer SwitchReplyBuffer{};
+  // Per bank, after the last read: whether the printer gave a usable value,
+  // and the value the window's switches were left showing. A write compares
+  // against the shown value and never sends a bank the read did not get
+  // unless the user changed it.
+  std::array<bool, kBankCount> BankGot{};
+  std::array<int, kBankCount> BankShownValue{};
+
+  // Set when Read Settings or Write Settings is clicked.
+  std::string TcpHostText;
+
+  links::DeviceHandle DeviceHandle;
+  links::TcpClient TcpClient1;
+  links::TComm Comm1;
+
+  // Held by whoever uses DeviceHandle for a whole operation: a worker from
+  // open to close, a USB test print on the UI thread for its frames. Recursive
+  // so that the failure routine, run by the worker that holds it, may close
+  // the handle too.
+  std::recursive_timed_mutex DeviceBusy;
+};
+
+}  // namespace operations

@@ -1,0 +1,140 @@
+#include "operations/read_requests.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "catalog/model_catalog.h"
+#include "links/leading_number.h"
+#include "operations/watchdog.h"
+
+namespace operations {
+
+namespace {
+
+constexpr InfoRequest kInfoRequests[] = {
+    {"Firmware Revision", kIdFirmwareRevision, 0, InfoTarget::Field, Field::KRInfoFrwv, std::nullopt, true, 1},
+    {"Hours Powered", 0, info::kHoursPowered, InfoTarget::Field, Field::KRInfoHoursPowered, std::nullopt, true, 2},
+    {"Cut Paper Count", 0, info::kCutPaperCount, InfoTarget::Field, Field::KRInfoCutPaperCount, std::nullopt,
+     true, 2},
+    {"Installation Date", 0, info::kInstallationDate, InfoTarget::Field, Field::KRInfoInstallationDate,
+     std::nullopt, false, 1},
+    {"Failed Paper Cut", 0, info::kFailedPaperCut, InfoTarget::Field, Field::KRInfoFailedPaperCut, std::nullopt,
+     false, 1},
+    {"Line Printed", 0, info::kLinesPrinted, InfoTarget::Field, Field::KRInfoLinePrinted, std::nullopt, false, 1},
+    {"Serial Number", 0, info::kSerialNumber, InfoTarget::Field, Field::KRInfoSerialNumber, std::nullopt, true, 1},
+    {"Language Model", 0, info::kLanguageModel, InfoTarget::Field, Field::LanInfoLanModel, Field::AdLanModel,
+     true, 1},
+    {"Font ROM", kIdFontRom, 0, InfoTarget::Field, Field::LanInfoFontRom, Field::AdFontRom, true, 1},
+    {"Code Page", 0, info::kCodePage, InfoTarget::CodePage, Field::LanInfoCodePage, std::nullopt, true, 1},
+    {"International Character Set", 0, info::kCharacterSet, InfoTarget::CharacterSet,
+     Field::LanInfoInternationalCharSet, std::nullopt, true, 1},
+    {"New 8x16 Font", 0, info::kNew8x16Font, InfoTarget::New8x16Font, Field::LanInfoNew8x16Font, std::nullopt,
+     true, 2},
+};
+
+constexpr Field kInformationFields[] = {
+    Field::KRInfoModelName,     Field::KRInfoFrwv,
+    Field::KRInfoHoursPowered,  Field::KRInfoCutPaperCount,
+    Field::KRInfoSerialNumber,  Field::KRInfoLinePrinted,
+    Field::KRInfoInstallationDate, Field::KRInfoFailedPaperCut,
+    Field::LanInfoLanModel,     Field::LanInfoFontRom,
+    Field::LanInfoCodePage,     Field::LanInfoInternationalCharSet,
+    Field::LanInfoPrintDensity, Field::LanInfoNew8x16Font,
+    Field::LanInfoThai1n3Pass,  Field::AdLanModel,
+    Field::AdFontRom,           Field::AdCodePage,
+    Field::AdInternationalCharSet, Field::AdPrintDensity,
+    Field::AdNew8x16Font,       Field::AdThai1n3Pass,
+};
+static_assert(std::size(kInformationFields) == kFieldCount);
+
+}  // namespace
+
+std::span<const InfoRequest> InfoRequests() { return kInfoRequests; }
+
+Frame RequestFrame(const InfoRequest& request, LinkKind link) {
+  return request.idLetter != 0 ? MakeIdQuery(request.idLetter, link) : MakeInfoQuery(request.infoByte);
+}
+
+std::string ReadLogLine(std::string_view name, std::string_view text) {
+  std::string line = "Read ";
+  line.append(name).append(" = ").append(text).append("\r\n");
+  return line;
+}
+
+std::string BankLogLine(int bank, std::string_view text) {
+  return ReadLogLine("Software Switch " + std::to_string(bank), text);
+}
+
+std::string TextAfterFirstByte(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return {};
+  const auto rest = bytes.subspan(1);
+  const auto end = std::find(rest.begin(), rest.end(), std::uint8_t{0});
+  return std::string(rest.begin(), end);
+}
+
+void ClearPrinterInformation(OperationState& state) {
+  WindowPort& port = state.Port();
+  for (Field field : kInformationFields) port.SetFieldText(field, "");
+  port.ClearLog();
+}
+
+void RecognizeModel(OperationState& state, std::string_view name) {
+  if (const auto model = catalog::RecognizeModel(name)) {
+    state.ModelKind = model->kind;
+    if (model->setsHasBank6) state.HasBank6 = true;
+  }
+}
+
+void TakeModelNameAttempt(OperationState& state, const char* tag, int attempt, std::span<const std::uint8_t> reply) {
+  RecognizeModel(state, TextAfterFirstByte(reply));
+  char line[200];
+  std::snprintf(line, sizeof line, "(%s)read model name failed cc=%d, tmp=%s", tag, attempt,
+                reinterpret_cast<const char*>(reply.data()));
+  state.TraceLine(line);
+}
+
+bool ShowRecognizedModelName(OperationState& state, std::span<const std::uint8_t> reply) {
+  if (state.ModelKind == catalog::MODEL_NONE) return false;
+  const std::string name = TextAfterFirstByte(reply);
+  WindowPort& port = state.Port();
+  port.AddLogLine(ReadLogLine("Model Name", name));
+  port.StepProgress();
+  port.SetFieldText(Field::KRInfoModelName, name);
+  return true;
+}
+
+void ShowInfoValue(OperationState& state, const InfoRequest& request, std::span<const std::uint8_t> reply,
+                   bool answered, bool trailingBlank) {
+  if (!answered) return;
+  WindowPort& port = state.Port();
+  const std::string text = TextAfterFirstByte(reply);
+  switch (request.target) {
+    case InfoTarget::Field: {
+      const std::string shown = trailingBlank ? text + " " : text;
+      port.SetFieldText(request.field, shown);
+      if (request.copy) port.SetFieldText(*request.copy, shown);
+      break;
+    }
+    case InfoTarget::CodePage:
+      port.ShowCodePage(links::LeadingNumber(text));
+      break;
+    case InfoTarget::CharacterSet:
+      port.ShowInternationalCharSet(links::LeadingNumber(text));
+      break;
+    case InfoTarget::New8x16Font: {
+      // The two bytes after the '_', NULs included; bytes not received count as NUL.
+      std::string after(2, '\0');
+      for (std::size_t i = 0; i < 2 && i + 1 < reply.size(); ++i) after[i] = static_cast<char>(reply[i + 1]);
+      port.ShowNew8x16Font(after);
+      break;
+    }
+  }
+}
+
+int FailRead(OperationState& state) {
+  ArmWatchdog(state);
+  return -1;
+}
+
+}  // namespace operations

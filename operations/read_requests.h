@@ -1,0 +1,74 @@
+#pragma once
+
+// What every variant of the read asks for and where each answer goes. The
+// variants differ only in how they move the bytes and pace the requests.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "operations/command_codec.h"
+#include "operations/operation_state.h"
+
+namespace operations {
+
+// Where the answer to an information request goes.
+enum class InfoTarget { Field, CodePage, CharacterSet, New8x16Font };
+
+// Requests 8 to 19 of a read, after the model name and the six banks.
+struct InfoRequest {
+  const char* logName;       // "Firmware Revision" in "Read Firmware Revision = %s\r\n"
+  char idLetter;             // a GS I query when not 0 ...
+  std::uint8_t infoByte;     // ... else the GS g 4 query with this n
+  InfoTarget target;
+  Field field;               // for InfoTarget::Field
+  std::optional<Field> copy; // the hidden duplicate that gets the same text
+  bool stepsOnTcpAndSerial;  // whether the TCP and serial reads step the progress bar
+  int slowModelPauses;       // extra pauses before it on a device handle (slow models)
+};
+
+std::span<const InfoRequest> InfoRequests();
+
+Frame RequestFrame(const InfoRequest& request, LinkKind link);
+
+// "Read <name> = <text>\r\n".
+std::string ReadLogLine(std::string_view name, std::string_view text);
+// "Read Software Switch <bank> = <text>\r\n".
+std::string BankLogLine(int bank, std::string_view text);
+
+// The text after a reply's first byte up to the first NUL, as the log and
+// the boxes show it; empty for no bytes.
+std::string TextAfterFirstByte(std::span<const std::uint8_t> bytes);
+
+// Empties the 22 information boxes, then the log, as a read begins.
+void ClearPrinterInformation(OperationState& state);
+
+// Sets ModelKind (and HasBank6 where the model has it) from a reported name;
+// a name that matches no model changes nothing.
+void RecognizeModel(OperationState& state, std::string_view name);
+
+// One model-name attempt over TCP or the serial component: recognise the
+// name in `reply` and trace "(<tag>)read model name failed cc=<attempt>,
+// tmp=<reply>"; `reply` ends in NUL.
+void TakeModelNameAttempt(OperationState& state, const char* tag, int attempt, std::span<const std::uint8_t> reply);
+
+// After the model-name attempts: true when a model was recognised, and then
+// the name's log line, progress step and box.
+bool ShowRecognizedModelName(OperationState& state, std::span<const std::uint8_t> reply);
+
+// Shows the answer to an information request. `reply` holds the bytes
+// received, from the reply's first byte on; `answered` is false when the
+// printer sent nothing for it, and then no value is shown (a language list
+// keeps its entry). The device-handle read shows box texts with a blank after
+// them (`trailingBlank`).
+void ShowInfoValue(OperationState& state, const InfoRequest& request, std::span<const std::uint8_t> reply,
+                   bool answered, bool trailingBlank);
+
+// Ends a read as failed: the watchdog is armed again and reports it when it
+// runs out. Returns -1 for the flow to return.
+int FailRead(OperationState& state);
+
+}  // namespace operations

@@ -1,0 +1,46 @@
+#include "operations/tcp_link.h"
+
+#include <chrono>
+#include <cstdint>
+
+namespace operations {
+
+namespace {
+using namespace std::chrono_literals;
+constexpr auto kConnectDataWait = 2000ms;
+}  // namespace
+
+void BuildTcpHostText(OperationState& state) {
+  std::uint32_t address = 0;
+  if (state.Port().IpAddress(address)) state.TcpHostText = links::TcpHostText(address);
+}
+
+namespace {
+
+void Address(OperationState& state) {
+  links::TcpClient& tcp = state.TcpClient1;
+  tcp.SetRemoteHost(state.TcpHostText);
+  tcp.SetRemotePort(state.Port().PortBoxText());
+  // Returns at once while no socket is open.
+  tcp.WaitForData(kConnectDataWait);
+}
+
+bool Connected(links::TcpClient& tcp) { return tcp.active() && tcp.connected(); }
+
+}  // namespace
+
+void AddressTcpLink(OperationState& state) {
+  if (!Connected(state.TcpClient1)) Address(state);
+}
+
+bool ConnectTcpLink(OperationState& state) {
+  links::TcpClient& tcp = state.TcpClient1;
+  if (!Connected(tcp)) {
+    tcp.Activate();
+    Address(state);
+    tcp.Connect();
+  }
+  return tcp.connected();
+}
+
+}  // namespace operations

@@ -1,0 +1,66 @@
+#include "operations/watchdog.h"
+
+#include <cstdio>
+
+namespace operations {
+
+namespace {
+
+constexpr int kTicksBeforeFailure = 7;
+
+void TraceTick(OperationState& state, int count) {
+  char line[48];
+  std::snprintf(line, sizeof line, "(Timer1)WattingTimer = %d", count);
+  state.TraceLine(line);
+}
+
+}  // namespace
+
+void ArmWatchdog(OperationState& state) {
+  state.WaitCounter = 0;
+  state.Timer1Armed = true;
+  state.Port().ArmWatchdog();
+}
+
+bool ClaimWatchdog(OperationState& state) {
+  if (!state.Timer1Armed.exchange(false)) return false;
+  state.Port().DisarmWatchdog();
+  return true;
+}
+
+void Timer1Timer(OperationState& state) {
+  // A tick the timer had queued before it was disarmed.
+  if (!state.Timer1Armed) return;
+  const int count = state.WaitCounter;
+  if (count < kTicksBeforeFailure) {
+    state.WaitCounter = count + 1;
+    TraceTick(state, count + 1);
+  } else {
+    TraceTick(state, count);
+    OperationFailed(state, 0);
+  }
+}
+
+void OperationFailed(OperationState& state, int code) {
+  if (!state.Timer1Armed.exchange(false)) return;
+  WindowPort& port = state.Port();
+  port.DisarmWatchdog();
+  state.WaitCounter = 0;
+  port.SetProgressPosition(0);
+  port.ShowMessage({code == 1 ? "Open usb FAILED" : "Read software switch FAILED", "WARNING",
+                    links::MessageBox::Icon::Warning});
+  port.SetButtonEnabled(Button::WriteSW, false);
+  port.SetButtonEnabled(Button::FontTest, false);
+  port.SetButtonEnabled(Button::SelfTest, false);
+  port.SetButtonEnabled(Button::ReadSW, true);
+  port.SetPortListEnabled(true);
+  ReleaseLinks(state);
+}
+
+void ReleaseLinks(OperationState& state) {
+  if (state.Comm1.PortOpen()) state.Comm1.SetPortOpen(false);
+  std::unique_lock device(state.DeviceBusy, std::try_to_lock);
+  if (device.owns_lock() && state.DeviceHandle.IsOpen()) state.DeviceHandle.Close();
+}
+
+}  // namespace operations

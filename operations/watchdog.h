@@ -1,0 +1,32 @@
+#pragma once
+
+#include "operations/operation_state.h"
+
+namespace operations {
+
+// The watchdog Timer1 and the single failure routine of a read. Each may be
+// called from the UI thread or from the worker; the window changes go
+// through the port.
+
+// Arms Timer1 with a fresh count: every read gets its full 4 seconds, however
+// many ticks an earlier read left counted.
+void ArmWatchdog(OperationState& state);
+
+// The read flows' "disable Timer1" step. False when the watchdog was no longer
+// armed: the read has already been failed (the watchdog ran out while the
+// link was being opened), and the flow must stop without touching the window.
+bool ClaimWatchdog(OperationState& state);
+
+// One 500 ms tick: counts to 7, and on the 8th tick fails the read.
+void Timer1Timer(OperationState& state);
+
+// Reports a failed read once per arming: code 1 "Open usb FAILED", any other
+// "Read software switch FAILED"; then the idle window and closed links.
+void OperationFailed(OperationState& state, int code);
+
+// Closes the serial component and the device handle if they are open. The
+// device handle is left to a worker that is still using it; that worker
+// closes it when it ends.
+void ReleaseLinks(OperationState& state);
+
+}  // namespace operations

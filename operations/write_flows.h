@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "operations/command_codec.h"
+#include "operations/operation_state.h"
+
+namespace operations {
+
+// What a write sends, taken from the window when it runs.
+struct WriteValues {
+  int codePage = 0;
+  std::string codePageName;
+  // Nothing when the character set list holds a typed text that names no set:
+  // the printer's character set is then left as it is.
+  std::optional<int> characterSet;
+  bool new8x16Font = false;
+  std::array<int, kBankCount> banks{};  // BankValue of each bank's switches
+};
+WriteValues TakeWriteValues(OperationState& state);
+
+// One step of the write sequence: its frames (a bank on the device handle
+// takes two writes), and for a bank the bank and its log line.
+struct WriteStep {
+  std::vector<Frame> frames;
+  int bank = 0;
+  std::string logLine;
+};
+
+// Unlock, code page, code page name, character set, new 8x16 font, the banks
+// the user changed since the read in the order 3, 5, 6, 2, 4, 1 (bank 6 only
+// on the models that have it), lock.
+std::vector<WriteStep> WriteSequence(const OperationState& state, const WriteValues& values, LinkKind link);
+
+// "Write Software Switch <bank> = <value>\r\n".
+std::string WriteLogLine(int bank, int value);
+
+// Whether the TCP rewrite may send a bank: the read got it from the printer,
+// or the user changed it. A bank the printer did not answer shows all OFF;
+// sending that unchanged would overwrite the printer's real setting.
+bool MayRewriteBank(const OperationState& state, const WriteValues& values, int bank);
+
+// The Write Settings click, on the UI thread, for the links it serves there:
+// true when every frame went out.
+bool WriteTcp(OperationState& state);
+bool WriteSerial(OperationState& state);
+
+// Banks 4 and 1 once more after a TCP write, each between unlock and lock.
+// 0 when sent (or nothing to send), -1 when not connected, a send failed or
+// an exception was raised.
+int WriteSW4(OperationState& state);
+int WriteSW1(OperationState& state);
+
+// The write over the open device handle, on the worker; closes the handle.
+// True when every frame went out.
+bool WriteDeviceSW(OperationState& state);
+
+// "Write software switch settings OK, please reboot your printer" when the
+// frames went out, else the warning "Write software switch FAILED".
+void ShowWriteOutcome(OperationState& state, bool written);
+
+}  // namespace operations

@@ -1,0 +1,71 @@
+// What a write sends, and in which order.
+#include <string>
+#include <utility>
+
+#include "catalog/language_settings.h"
+#include "operations/write_flows.h"
+
+namespace operations {
+
+namespace {
+
+constexpr int kBankWriteOrder[] = {3, 5, 6, 2, 4, 1};
+
+bool BankChanged(const OperationState& state, const WriteValues& values, int bank) {
+  return values.banks[bank - 1] != state.BankShownValue[bank - 1];
+}
+
+}  // namespace
+
+WriteValues TakeWriteValues(OperationState& state) {
+  WindowPort& port = state.Port();
+  WriteValues values;
+  values.codePage = catalog::CodePageNumberToWrite(port.SelectedCodePageIndex());
+  values.codePageName = port.CodePageNameText();
+  values.characterSet = catalog::CharacterSetToWrite(port.SelectedCharSetIndex(), port.CharSetText());
+  values.new8x16Font = catalog::New8x16FontToWrite(port.SelectedNew8x16FontIndex());
+  for (int bank = 1; bank <= kBankCount; ++bank) values.banks[bank - 1] = EncodeBank(port.SwitchStates(bank));
+  return values;
+}
+
+std::string WriteLogLine(int bank, int value) {
+  return "Write Software Switch " + std::to_string(bank) + " = " + std::to_string(value) + "\r\n";
+}
+
+namespace {
+
+WriteStep Single(Frame frame) { return WriteStep{{std::move(frame)}, 0, {}}; }
+
+}  // namespace
+
+std::vector<WriteStep> WriteSequence(const OperationState& state, const WriteValues& values, LinkKind link) {
+  std::vector<WriteStep> steps;
+  steps.push_back(Single(MakeUnlock()));
+  steps.push_back(Single(MakeCodePageWrite(values.codePage)));
+  steps.push_back(Single(MakeCodePageNameWrite(values.codePageName)));
+  if (values.characterSet) steps.push_back(Single(MakeCharacterSetWrite(*values.characterSet)));
+  steps.push_back(Single(MakeNew8x16FontWrite(values.new8x16Font)));
+  for (int bank : kBankWriteOrder) {
+    if (bank == 6 && !state.HasBank6) continue;
+    if (!BankChanged(state, values, bank)) continue;
+    const int value = values.banks[bank - 1];
+    steps.push_back({MakeBankWrite(bank, value, link), bank, WriteLogLine(bank, value)});
+  }
+  steps.push_back(Single(MakeLock()));
+  return steps;
+}
+
+bool MayRewriteBank(const OperationState& state, const WriteValues& values, int bank) {
+  return state.BankGot[bank - 1] || BankChanged(state, values, bank);
+}
+
+void ShowWriteOutcome(OperationState& state, bool written) {
+  if (written) {
+    state.Port().ShowMessage({"Write software switch settings OK, please reboot your printer", "FINISH",
+                              links::MessageBox::Icon::Information});
+  } else {
+    state.Port().ShowMessage({"Write software switch FAILED", "WARNING", links::MessageBox::Icon::Warning});
+  }
+}
+
+}  // namespace operations

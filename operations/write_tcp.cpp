@@ -1,0 +1,59 @@
+// The write over TCP/IP, on the UI thread, and the two bank rewrites that
+// follow it.
+#include <chrono>
+#include <exception>
+#include <string>
+
+#include "operations/tcp_link.h"
+#include "operations/write_flows.h"
+
+namespace operations {
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr auto kReplyTimeout = 200ms;
+
+bool SendPaced(OperationState& state, const Frame& frame) {
+  const auto sent = state.TcpClient1.Send(frame.data(), frame.size());
+  state.Pacing().Sleep(kReplyTimeout);
+  return sent >= 0 && static_cast<std::size_t>(sent) == frame.size();
+}
+
+int RewriteBank(OperationState& state, int bank, const char* tag) {
+  try {
+    const WriteValues values = TakeWriteValues(state);
+    if (!MayRewriteBank(state, values, bank)) return 0;
+    if (!ConnectTcpLink(state)) return -1;
+    bool sent = SendPaced(state, MakeUnlock());
+    sent = SendPaced(state, MakeBankWrite(bank, values.banks[bank - 1], LinkKind::Tcp).front()) && sent;
+    sent = SendPaced(state, MakeLock()) && sent;
+    return sent ? 0 : -1;
+  } catch (const std::exception& e) {
+    state.TraceLine(std::string(tag) + e.what());
+    return -1;
+  }
+}
+
+}  // namespace
+
+int WriteSW4(OperationState& state) { return RewriteBank(state, 4, "(WriteSW4)"); }
+int WriteSW1(OperationState& state) { return RewriteBank(state, 1, "(WriteSW1)"); }
+
+bool WriteTcp(OperationState& state) {
+  BuildTcpHostText(state);
+  if (!ConnectTcpLink(state)) return false;
+  bool sent = true;
+  for (const WriteStep& step : WriteSequence(state, TakeWriteValues(state), LinkKind::Tcp)) {
+    for (const Frame& frame : step.frames) sent = SendPaced(state, frame) && sent;
+    if (!step.logLine.empty()) state.Port().AddLogLine(step.logLine);
+  }
+  state.Pacing().Sleep(kReplyTimeout);
+  sent = WriteSW4(state) == 0 && sent;
+  state.Pacing().Sleep(kReplyTimeout);
+  sent = WriteSW1(state) == 0 && sent;
+  state.Pacing().Sleep(kReplyTimeout);
+  return sent;
+}
+
+}  // namespace operations

@@ -1,0 +1,171 @@
+// Read Settings over a device handle: COM5 and up on a pseudo-terminal, and a
+// USB printer on the fake sysfs tree whose node is a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "catalog/model_catalog.h"
+#include "links/usb_printer.h"
+#include "operations/read_requests.h"
+#include "tests/e2e/flow_rig.h"
+
+namespace flowtest {
+namespace {
+
+using operations::Button;
+using operations::Field;
+using operations::LinkKind;
+
+// Whether the printer took the lines-printed query: its n (0x1B) is the ESC
+// byte, which the simulator's frame reader may take for a new command; the
+// device read then rightly logs nothing for it.
+int LinesPrintedTaken(const SimPrinter& printer) {
+  return printer.CountFrames(operations::MakeInfoQuery(operations::info::kLinesPrinted));
+}
+
+Bytes DeviceReadRequests(int banks) {
+  std::vector<operations::Frame> frames{operations::MakeIdQuery(operations::kIdModelName, LinkKind::DeviceHandle)};
+  for (int bank = 1; bank <= banks; ++bank) frames.push_back(operations::MakeBankQuery(bank));
+  for (const auto& request : operations::InfoRequests()) {
+    frames.push_back(RequestFrame(request, LinkKind::DeviceHandle));
+  }
+  return Concat(frames);
+}
+
+struct DeviceSetup {
+  explicit DeviceSetup(const std::string& model, double scale = kTestScale) : printer(model), rig(scale) {
+    rig.MapComPort(7, printer.Pty().slavePath());
+    rig.SetPortText("COM7");
+  }
+  SimPrinter printer;
+  FlowRig rig;
+};
+
+TEST(DeviceRead, ComSevenReadsEveryValueWithOneQueryEach) {
+  DeviceSetup s("KR-5400");
+  ASSERT_TRUE(s.rig.Read());
+
+  EXPECT_TRUE(ReceivedExactly(s.printer, DeviceReadRequests(5)));
+  EXPECT_TRUE(s.rig.Boxes().empty());
+  auto& port = *s.rig.port;
+  auto lock = port.Lock();
+  ASSERT_EQ(port.log.size(), 17u + LinesPrintedTaken(s.printer));
+  EXPECT_EQ(port.log[0], "Read Model Name = KR-5400\r\n");
+  // Boxes show the text with a blank after it.
+  EXPECT_EQ(port.fields[Field::KRInfoModelName], "KR-5400 ");
+  EXPECT_EQ(port.fields[Field::KRInfoFrwv], "KR5400 V2.11 ");
+  EXPECT_EQ(port.fields[Field::AdLanModel], "STANDARD ");
+  EXPECT_EQ(port.codePagesShown, std::vector<long>{0});
+  EXPECT_EQ(port.switches[3], (operations::BankSwitches{0, 0, 0, 0, 1, 0, 0, 0}));
+  // Bank 6 was not asked for: it shows as missing.
+  EXPECT_EQ(port.switches[5], (operations::BankSwitches{1, 1, 1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(port.progressPosition, 100);
+  EXPECT_TRUE(port.buttons[Button::SelfTest]);
+  EXPECT_FALSE(s.rig.state->DeviceHandle.IsOpen());
+}
+
+TEST(DeviceRead, ModelNameAnsweredOnTheThirdReadIsTakenWithoutASecondQuery) {
+  // Reads come 250 ms apart (scaled): the reply lands between the second and third.
+  const double scale = 0.2;
+  DeviceSetup s("KR-5400", scale);
+  sim::Faults faults;
+  faults.perQuery[sim::IdQuery(operations::kIdModelName)] = {sim::Misbehaviour::Late, -1,
+                                                             std::chrono::milliseconds(125)};
+  s.printer.core.SetFaults(faults);
+
+  ASSERT_TRUE(s.rig.Read());
+  EXPECT_EQ(s.printer.CountFrames(operations::MakeIdQuery(operations::kIdModelName, LinkKind::DeviceHandle)), 1);
+  EXPECT_EQ(s.rig.port->FieldText(Field::KRInfoModelName), "KR-5400 ");
+  EXPECT_EQ(s.rig.state->ModelKind, catalog::MODEL_KR5400);
+}
+
+// Milliseconds between the arrival of the request `first` and of the next frame.
+long GapAfter(const std::vector<sim::ReceivedFrame>& frames, const operations::Frame& first) {
+  for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
+    if (SimPrinter::StartsWith(first, frames[i].bytes)) {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(frames[i + 1].at - frames[i].at).count();
+    }
+  }
+  return -1;
+}
+
+TEST(DeviceRead, SlowModelsGetTheLongPauseBetweenRequests) {
+  struct Case {
+    const char* model;
+    bool slow;
+  };
+  for (const Case c : {Case{"KR-4200", true}, Case{"LD420", true}, Case{"KR-5400", false}}) {
+    SCOPED_TRACE(c.model);
+    DeviceSetup s(c.model, 0.02);
+    ASSERT_TRUE(s.rig.Read());
+    const auto frames = s.printer.Frames();
+    const long pause = s.rig.Pacing().Scaled(std::chrono::milliseconds(1000)).count();
+    const long bankGap = GapAfter(frames, operations::MakeBankQuery(1));
+    // Before hours powered the pause comes twice (after the firmware query).
+    const long doubleGap = GapAfter(frames, operations::MakeIdQuery(operations::kIdFirmwareRevision,
+                                                                    LinkKind::DeviceHandle));
+    if (c.slow) {
+      EXPECT_GE(bankGap, pause);
+      EXPECT_GE(doubleGap, 2 * pause);
+    } else {
+      EXPECT_LT(doubleGap, 2 * pause);
+    }
+    EXPECT_TRUE(s.rig.Boxes().empty());
+  }
+}
+
+class UsbRead : public ::testing::Test {
+ protected:
+  void Attach(const char* productId) {
+    rig.usb.AddPrinter(links::kUsbVendorId, productId, printer.Pty().slavePath());
+  }
+  SimPrinter printer{"KR-5400"};
+  FlowRig rig;
+  void SetUp() override { rig.SetPortText("USB"); }
+};
+
+TEST_F(UsbRead, PrinterOfTheChosenModelIsRead) {
+  Attach("0338");
+  rig.state->ChosenModelKind = catalog::MODEL_KR5400;
+  ASSERT_TRUE(rig.Read());
+  EXPECT_TRUE(rig.Boxes().empty());
+  EXPECT_EQ(rig.port->FieldText(Field::KRInfoModelName), "KR-5400 ");
+  EXPECT_EQ(rig.port->Log().front(), "Read Model Name = KR-5400\r\n");
+  EXPECT_FALSE(rig.state->DeviceHandle.IsOpen());
+}
+
+TEST_F(UsbRead, PrinterWithoutModelAnswerCompletesWithTheKindDiscoverySet) {
+  Attach("0338");
+  rig.state->ChosenModelKind = catalog::MODEL_KR5400;
+  sim::Faults faults;
+  faults.perQuery[sim::IdQuery(operations::kIdModelName)] = {sim::Misbehaviour::Silent};
+  printer.core.SetFaults(faults);
+
+  ASSERT_TRUE(rig.Read());
+  EXPECT_TRUE(rig.Boxes().empty());
+  auto lock = rig.port->Lock();
+  EXPECT_EQ(rig.port->fields[Field::KRInfoModelName], "");
+  EXPECT_EQ(rig.port->log.size(), 16u + LinesPrintedTaken(printer));
+  EXPECT_EQ(rig.port->captionLoads, std::vector<int>{catalog::MODEL_KR5400});
+  EXPECT_TRUE(rig.port->buttons[Button::WriteSW]);
+}
+
+TEST_F(UsbRead, NoPrinterGivesOpenUsbFailed) {
+  rig.state->ChosenModelKind = catalog::MODEL_KR5400;
+  ASSERT_TRUE(rig.Read());
+  EXPECT_EQ(rig.BoxTexts(), std::vector<std::string>{"Open usb FAILED"});
+  EXPECT_TRUE(rig.port->Enabled(Button::ReadSW));
+}
+
+TEST_F(UsbRead, PrinterOfAnotherModelIsNotTaken) {
+  Attach("0338");
+  rig.state->ChosenModelKind = catalog::MODEL_KR6000;
+  ASSERT_TRUE(rig.Read());
+  EXPECT_EQ(rig.BoxTexts(), std::vector<std::string>{"Open usb FAILED"});
+  EXPECT_TRUE(printer.Received().empty());
+}
+
+}  // namespace
+}  // namespace flowtest

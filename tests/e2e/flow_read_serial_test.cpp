@@ -1,0 +1,125 @@
+// Read Settings over COM1 to COM4 (the serial component) against the
+// simulated printer on a pseudo-terminal.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "operations/read_requests.h"
+#include "tests/e2e/flow_rig.h"
+
+namespace flowtest {
+namespace {
+
+using operations::Button;
+using operations::Field;
+using operations::LinkKind;
+
+Bytes SerialReadRequests(int banks) {
+  std::vector<operations::Frame> frames(3, operations::MakeIdQuery(operations::kIdModelName, LinkKind::Serial));
+  for (int bank = 1; bank <= banks; ++bank) frames.push_back(operations::MakeBankQuery(bank));
+  for (const auto& request : operations::InfoRequests()) frames.push_back(RequestFrame(request, LinkKind::Serial));
+  return Concat(frames);
+}
+
+struct SerialSetup {
+  explicit SerialSetup(const std::string& model) : printer(model) {
+    rig.MapComPort(3, printer.Pty().slavePath());
+    rig.SetPortText("COM3");
+  }
+  SimPrinter printer;
+  FlowRig rig;
+};
+
+struct BankSixCase {
+  const char* model;
+  bool asksBankSix;
+};
+
+class SerialReadModels : public ::testing::TestWithParam<BankSixCase> {};
+
+TEST_P(SerialReadModels, AsksForBankSixOnlyOnTheModelsThatHaveIt) {
+  SerialSetup s(GetParam().model);
+  ASSERT_TRUE(s.rig.Read());
+
+  const int banks = GetParam().asksBankSix ? 6 : 5;
+  EXPECT_TRUE(ReceivedExactly(s.printer, SerialReadRequests(banks)));
+  EXPECT_TRUE(s.rig.Boxes().empty());
+  auto& port = *s.rig.port;
+  auto lock = port.Lock();
+  EXPECT_EQ(port.log.size(), 13u + banks);
+  EXPECT_EQ(port.log[0], "Read Model Name = " + std::string(GetParam().model) + "\r\n");
+  EXPECT_EQ(port.fields[Field::KRInfoModelName], GetParam().model);
+  EXPECT_EQ(port.fields[Field::KRInfoHoursPowered], "1532");
+  EXPECT_EQ(port.progressPosition, 100);
+  EXPECT_TRUE(port.buttons[Button::WriteSW]);
+  EXPECT_FALSE(port.portListEnabled);
+  EXPECT_TRUE(port.ipControlEnabled);  // only a TCP read disables it
+  EXPECT_FALSE(s.rig.state->Comm1.PortOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SerialReadModels,
+                         ::testing::Values(BankSixCase{"KR-5400", false}, BankSixCase{"KR-6000", true},
+                                           BankSixCase{"KR-4500", true}, BankSixCase{"LD420", false}),
+                         [](const auto& info) {
+                           std::string name = info.param.model;
+                           std::erase(name, '-');
+                           return name;
+                         });
+
+TEST(SerialRead, PrinterSilentOnBankOneFailsTheRead) {
+  SerialSetup s("KR-5400");
+  sim::Faults faults;
+  faults.perQuery[sim::BankQuery(1)] = {sim::Misbehaviour::Silent};
+  s.printer.core.SetFaults(faults);
+
+  ASSERT_TRUE(s.rig.Read());
+  EXPECT_EQ(s.rig.BoxTexts(), std::vector<std::string>{"Read software switch FAILED"});
+  EXPECT_EQ(s.printer.CountFrames(operations::MakeBankQuery(2)), 0);
+  EXPECT_FALSE(s.rig.state->Comm1.PortOpen());
+  EXPECT_TRUE(s.rig.port->Enabled(Button::ReadSW));
+}
+
+TEST(SerialRead, RequestWithoutNewBytesCountsAsUnanswered) {
+  SerialSetup s("KR-5400");
+  sim::Faults faults;
+  faults.perQuery[sim::BankQuery(3)] = {sim::Misbehaviour::Silent};
+  faults.perQuery[sim::InfoQuery(operations::info::kHoursPowered)] = {sim::Misbehaviour::Silent};
+  faults.perQuery[sim::InfoQuery(operations::info::kCodePage)] = {sim::Misbehaviour::Silent};
+  s.printer.core.SetFaults(faults);
+
+  ASSERT_TRUE(s.rig.Read());
+  EXPECT_TRUE(s.rig.Boxes().empty());
+  auto& port = *s.rig.port;
+  auto lock = port.Lock();
+  // Bank 2's reply ("_2") is not shown again as bank 3: bank 3 is missing.
+  EXPECT_EQ(port.log[3], "Read Software Switch 3 = \r\n");
+  EXPECT_EQ(port.switches[2], (operations::BankSwitches{1, 1, 1, 1, 1, 1, 1, 1}));
+  EXPECT_FALSE(s.rig.state->BankGot[2]);
+  EXPECT_EQ(port.fields[Field::KRInfoHoursPowered], "");
+  EXPECT_EQ(port.fields[Field::KRInfoCutPaperCount], "48210");
+  EXPECT_TRUE(port.codePagesShown.empty());
+  EXPECT_EQ(port.charSetsShown, std::vector<long>{0});
+}
+
+TEST(SerialRead, PortHeldByAnotherProgramFailsAtOnce) {
+  SerialSetup s("KR-5400");
+  const int holder = ::open(s.printer.Pty().slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+  ASSERT_TRUE(s.rig.Read());
+  ::close(holder);
+  EXPECT_EQ(s.rig.BoxTexts(), std::vector<std::string>{"Read software switch FAILED"});
+  // Reported by the worker, not by the watchdog running out.
+  const auto lines = s.rig.trace->Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "(Timer1)WattingTimer = 7"), 0);
+  EXPECT_TRUE(s.printer.Received().empty());
+  EXPECT_TRUE(s.rig.messages->Boxes().empty());
+}
+
+}  // namespace
+}  // namespace flowtest

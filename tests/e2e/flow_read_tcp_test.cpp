@@ -1,0 +1,227 @@
+// Read Settings over TCP/IP against the simulated printer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "catalog/model_catalog.h"
+#include "operations/read_requests.h"
+#include "tests/e2e/flow_rig.h"
+
+namespace flowtest {
+namespace {
+
+using operations::Button;
+using operations::Field;
+using operations::LinkKind;
+
+constexpr const char* kReadFailed = "Read software switch FAILED";
+
+// The 21 requests of a TCP read, back to back.
+Bytes TcpReadRequests() {
+  std::vector<operations::Frame> frames(3, operations::MakeIdQuery(operations::kIdModelName, LinkKind::Tcp));
+  for (int bank = 1; bank <= 6; ++bank) frames.push_back(operations::MakeBankQuery(bank));
+  for (const auto& request : operations::InfoRequests()) frames.push_back(RequestFrame(request, LinkKind::Tcp));
+  return Concat(frames);
+}
+
+bool IdleWindow(RecordingPort& port) {
+  auto lock = port.Lock();
+  return port.buttons[Button::ReadSW] && !port.buttons[Button::WriteSW] && !port.buttons[Button::SelfTest] &&
+         !port.buttons[Button::FontTest] && port.portListEnabled && port.progressPosition == 0 &&
+         !port.watchdogArmed;
+}
+
+int TickLines(CapturingTrace& trace, int count) {
+  const std::string wanted = "(Timer1)WattingTimer = " + std::to_string(count);
+  const auto lines = trace.Lines();
+  return static_cast<int>(std::count(lines.begin(), lines.end(), wanted));
+}
+
+class TcpRead : public ::testing::Test {
+ protected:
+  SimPrinter printer{"KR-5400"};
+  FlowRig rig;
+  void SetUp() override { rig.UseTcp(printer); }
+};
+
+TEST_F(TcpRead, AnsweredReadSendsTheTwentyOneRequestsAndFillsTheWindow) {
+  ASSERT_TRUE(rig.Read());
+
+  EXPECT_TRUE(ReceivedExactly(printer, TcpReadRequests()));
+  EXPECT_TRUE(rig.Boxes().empty());
+  auto& port = *rig.port;
+  auto lock = port.Lock();
+  ASSERT_EQ(port.log.size(), 19u);
+  EXPECT_EQ(port.log[0], "Read Model Name = KR-5400\r\n");
+  EXPECT_EQ(port.log[2], "Read Software Switch 2 = 2\r\n");
+  EXPECT_EQ(port.log[7], "Read Firmware Revision = KR5400 V2.11\r\n");
+  EXPECT_EQ(port.log[18], "Read New 8x16 Font = \r\n");
+  // 16 steps of 5, then the last step sets 100.
+  ASSERT_GE(port.progressHistory.size(), 2u);
+  EXPECT_EQ(port.progressHistory[port.progressHistory.size() - 2], 80);
+  EXPECT_EQ(port.progressPosition, 100);
+
+  EXPECT_EQ(port.fields[Field::KRInfoModelName], "KR-5400");
+  EXPECT_EQ(port.fields[Field::KRInfoHoursPowered], "1532");
+  EXPECT_EQ(port.fields[Field::KRInfoInstallationDate], "2021/03/15");
+  EXPECT_EQ(port.fields[Field::KRInfoSerialNumber], "KR5400A0012345");
+  EXPECT_EQ(port.fields[Field::LanInfoFontRom], "FR-B2");
+  EXPECT_EQ(port.fields[Field::AdFontRom], "FR-B2");
+  EXPECT_EQ(port.codePagesShown, std::vector<long>{0});
+  EXPECT_EQ(port.charSetsShown, std::vector<long>{0});
+  EXPECT_EQ(port.fontRepliesShown, std::vector<std::string>{std::string(2, '\0')});
+
+  // Bank 2 = 2: SW2-2 OFF; bank 4 = 16: SW4-5 OFF; the rest ON.
+  EXPECT_EQ(port.switches[1], (operations::BankSwitches{0, 1, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(port.switches[3], (operations::BankSwitches{0, 0, 0, 0, 1, 0, 0, 0}));
+  EXPECT_EQ(port.switches[0], (operations::BankSwitches{0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(port.captionLoads, std::vector<int>{catalog::MODEL_KR5400});
+
+  EXPECT_TRUE(port.buttons[Button::ReadSW]);
+  EXPECT_TRUE(port.buttons[Button::WriteSW]);
+  EXPECT_TRUE(port.buttons[Button::SelfTest]);
+  EXPECT_TRUE(port.buttons[Button::FontTest]);
+  EXPECT_FALSE(port.portListEnabled);
+  EXPECT_FALSE(port.ipControlEnabled);
+  EXPECT_FALSE(port.watchdogArmed);
+}
+
+TEST_F(TcpRead, SecondReadReusesTheConnectionAndARestartedPrinterIsReachedAgain) {
+  ASSERT_TRUE(rig.Read());
+  ASSERT_TRUE(rig.Read());
+  EXPECT_EQ(printer.Tcp().acceptedConnections(), 1u);
+
+  // Power-cycling the printer closes the connection the client still holds.
+  printer.Tcp().Restart();
+  printer.core.ClearRecords();
+  ASSERT_TRUE(rig.Read());
+  EXPECT_TRUE(rig.Boxes().empty());
+  EXPECT_EQ(printer.Tcp().acceptedConnections(), 2u);
+  EXPECT_TRUE(ReceivedExactly(printer, TcpReadRequests()));
+  EXPECT_EQ(rig.port->FieldText(Field::KRInfoModelName), "KR-5400");
+}
+
+TEST_F(TcpRead, SilentBankIsAskedFourTimesAndShowsAllOff) {
+  sim::Faults faults;
+  faults.perQuery[sim::BankQuery(3)] = {sim::Misbehaviour::Silent};
+  printer.core.SetFaults(faults);
+
+  ASSERT_TRUE(rig.Read());
+  EXPECT_EQ(printer.CountFrames(operations::MakeBankQuery(3)), 4);
+  EXPECT_EQ(printer.CountFrames(operations::MakeBankQuery(2)), 1);
+  EXPECT_TRUE(rig.Boxes().empty());
+  auto lock = rig.port->Lock();
+  EXPECT_EQ(rig.port->log[3], "Read Software Switch 3 = \r\n");
+  EXPECT_EQ(rig.port->switches[2], (operations::BankSwitches{1, 1, 1, 1, 1, 1, 1, 1}));
+  EXPECT_FALSE(rig.state->BankGot[2]);
+  EXPECT_TRUE(rig.state->BankGot[1]);
+}
+
+TEST_F(TcpRead, RestOfAnOverlongReplyIsNotTakenForTheNextRequest) {
+  sim::Faults faults;
+  faults.perQuery[sim::InfoQuery(operations::info::kInstallationDate)] = {sim::Misbehaviour::TooLong};
+  printer.core.SetFaults(faults);
+
+  ASSERT_TRUE(rig.Read());
+  EXPECT_EQ(rig.port->FieldText(Field::KRInfoFailedPaperCut), "3");
+  EXPECT_EQ(rig.port->FieldText(Field::KRInfoSerialNumber), "KR5400A0012345");
+}
+
+TEST_F(TcpRead, PrinterThatStopsAnsweringAfterTheModelNameEndsWithEmptyBoxes) {
+  sim::Faults faults;
+  for (int bank = 1; bank <= 6; ++bank) faults.perQuery[sim::BankQuery(bank)] = {sim::Misbehaviour::Silent};
+  for (const auto& request : operations::InfoRequests()) {
+    const auto query = request.idLetter ? sim::IdQuery(request.idLetter) : sim::InfoQuery(request.infoByte);
+    faults.perQuery[query] = {sim::Misbehaviour::Silent};
+  }
+  printer.core.SetFaults(faults);
+
+  ASSERT_TRUE(rig.Read());
+  EXPECT_TRUE(rig.Boxes().empty());
+  auto lock = rig.port->Lock();
+  EXPECT_EQ(rig.port->fields[Field::KRInfoModelName], "KR-5400");
+  EXPECT_EQ(rig.port->fields[Field::KRInfoFrwv], "");
+  EXPECT_EQ(rig.port->fields[Field::LanInfoLanModel], "");
+  // An unanswered language value selects nothing.
+  EXPECT_TRUE(rig.port->codePagesShown.empty());
+  EXPECT_TRUE(rig.port->fontRepliesShown.empty());
+  EXPECT_EQ(rig.port->log.size(), 19u);
+  EXPECT_TRUE(rig.port->buttons[Button::WriteSW]);
+}
+
+struct FailingRead {
+  const char* what;
+  void (*arrange)(SimPrinter&, FlowRig&);
+};
+
+class TcpReadFailure : public ::testing::TestWithParam<FailingRead> {};
+
+TEST_P(TcpReadFailure, EndsInOneFailureBoxAndTheIdleWindow) {
+  SimPrinter printer{"KR-5400"};
+  FlowRig rig;
+  rig.UseTcp(printer);
+  GetParam().arrange(printer, rig);
+
+  ASSERT_TRUE(rig.Read());
+  const auto boxes = rig.Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, kReadFailed);
+  EXPECT_EQ(boxes[0].caption, "WARNING");
+  EXPECT_EQ(boxes[0].icon, links::MessageBox::Icon::Warning);
+  EXPECT_TRUE(IdleWindow(*rig.port));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TcpReadFailure,
+    ::testing::Values(
+        FailingRead{"unknown model name",
+                    [](SimPrinter& p, FlowRig&) {
+                      auto state = p.core.state();
+                      state.modelName = "ZX-9999";
+                      p.core.SetState(state);
+                    }},
+        FailingRead{"connection refused",
+                    [](SimPrinter& p, FlowRig&) { p.tcp.reset(); }},
+        FailingRead{"printer hangs up mid-read",
+                    [](SimPrinter& p, FlowRig&) {
+                      sim::Faults faults;
+                      faults.hangUpAfter = 6;
+                      p.core.SetFaults(faults);
+                    }}),
+    [](const auto& info) {
+      std::string name = info.param.what;
+      std::replace(name.begin(), name.end(), ' ', '_');
+      std::erase(name, '-');
+      return name;
+    });
+
+TEST_F(TcpRead, UnknownModelFailsOnlyWhenTheWatchdogRunsOut) {
+  auto state = printer.core.state();
+  state.modelName = "ZX-9999";
+  printer.core.SetState(state);
+
+  ASSERT_TRUE(rig.Read());
+  // Ticks 1 to 7 count, the 8th reports with the count it found.
+  EXPECT_EQ(TickLines(*rig.trace, 7), 2);
+  EXPECT_EQ(TickLines(*rig.trace, 8), 0);
+  EXPECT_EQ(rig.BoxTexts(), std::vector<std::string>{kReadFailed});
+}
+
+TEST(UnknownPort, LptFailsOnTheWatchdogAndSendsNothing) {
+  SimPrinter printer{"KR-5400"};
+  printer.Tcp();
+  printer.Pty();
+  FlowRig rig;
+  rig.SetPortText("LPT1");
+
+  ASSERT_TRUE(rig.Read());
+  EXPECT_EQ(rig.BoxTexts(), std::vector<std::string>{kReadFailed});
+  EXPECT_EQ(TickLines(*rig.trace, 7), 2);
+  EXPECT_TRUE(printer.Received().empty());
+  EXPECT_TRUE(IdleWindow(*rig.port));
+}
+
+}  // namespace
+}  // namespace flowtest

@@ -1,0 +1,179 @@
+// Self Test and Fonts Test over every link against the simulated printer.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "catalog/model_catalog.h"
+#include "links/usb_printer.h"
+#include "tests/e2e/flow_rig.h"
+
+namespace flowtest {
+namespace {
+
+const Bytes kSelfTest{0x1D, 0x28, 0x41, 0x02, 0x00, 0x00, 0x02};
+
+Bytes WithNul(Bytes bytes) {
+  bytes.push_back(0);
+  return bytes;
+}
+
+TEST(TestPrints, TcpSelfTestSendsTheSevenBytesOnTheReadsConnection) {
+  SimPrinter printer("KR-5400");
+  FlowRig rig;
+  rig.UseTcp(printer);
+  ASSERT_TRUE(rig.Read());
+  printer.core.ClearRecords();
+
+  rig.controller->BTN_SelfTestClick();
+  EXPECT_TRUE(ReceivedExactly(printer, kSelfTest));
+  EXPECT_EQ(printer.Tcp().acceptedConnections(), 1u);
+  EXPECT_TRUE(rig.Boxes().empty());
+  EXPECT_EQ(rig.port->Log().size(), 19u);  // the read's, untouched
+}
+
+TEST(TestPrints, TcpFontTestSendsTheFourHundredNinetyBytesOfTheSevenFrames) {
+  SimPrinter printer("KR-5400");
+  FlowRig rig;
+  rig.UseTcp(printer);
+  ASSERT_TRUE(rig.Read());
+  printer.core.ClearRecords();
+
+  rig.controller->BTN_FontTestClick();
+  const Bytes received = printer.AwaitReceived(490);
+  EXPECT_EQ(received.size(), 490u);
+  EXPECT_EQ(received, Concat(operations::MakeFontTestFrames()));
+  EXPECT_EQ(printer.CountFrames({0x1B, 0x40}), 1);  // the last frame's initialise
+}
+
+TEST(TestPrints, ComSelfTestRightAfterAReadOverTheSamePortUsesTheDeviceHandle) {
+  SimPrinter printer("KR-5400");
+  FlowRig rig;
+  rig.MapComPort(2, printer.Pty().slavePath());
+  rig.SetPortText("COM2");
+  ASSERT_TRUE(rig.Read());
+  printer.core.ClearRecords();
+
+  rig.controller->BTN_SelfTestClick();
+  ASSERT_TRUE(rig.RunUntilIdle());
+  EXPECT_TRUE(ReceivedExactly(printer, WithNul(kSelfTest)));
+  EXPECT_FALSE(rig.state->DeviceHandle.IsOpen());
+  EXPECT_FALSE(rig.state->Comm1.PortOpen());
+  EXPECT_TRUE(rig.Boxes().empty());
+}
+
+TEST(TestPrints, ComFontTestSendsTheSevenFrames) {
+  SimPrinter printer("KR-5400");
+  FlowRig rig;
+  rig.MapComPort(8, printer.Pty().slavePath());
+  rig.SetPortText("COM8");
+
+  rig.controller->BTN_FontTestClick();
+  ASSERT_TRUE(rig.RunUntilIdle());
+  EXPECT_TRUE(ReceivedExactly(printer, Concat(operations::MakeFontTestFrames())));
+  EXPECT_FALSE(rig.state->DeviceHandle.IsOpen());
+}
+
+TEST(TestPrints, MissingComPortShowsNothing) {
+  FlowRig rig;
+  rig.SetPortText("COM7");
+  rig.controller->BTN_SelfTestClick();
+  rig.controller->BTN_FontTestClick();
+  ASSERT_TRUE(rig.RunUntilIdle());
+  EXPECT_TRUE(rig.Boxes().empty());
+  EXPECT_TRUE(rig.port->Log().empty());
+}
+
+class UsbTestPrints : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    device = rig.usb.AddPrinter(links::kUsbVendorId, "036b", printer.Pty().slavePath());  // any model
+    rig.SetPortText("USB");
+  }
+  SimPrinter printer{"KR-5400"};
+  FlowRig rig;
+  std::string device;
+};
+
+TEST_F(UsbTestPrints, TwoSelfTestsOpenThePrinterOnce) {
+  rig.controller->BTN_SelfTestClick();
+  EXPECT_TRUE(ReceivedExactly(printer, kSelfTest));
+  EXPECT_TRUE(rig.state->DeviceHandle.IsOpen());
+
+  // Unplugged from discovery's view: a second test that opened again would
+  // find nothing; it uses the handle the first left open.
+  rig.usb.Remove(device);
+  rig.controller->BTN_SelfTestClick();
+  EXPECT_TRUE(ReceivedExactly(printer, Concat({kSelfTest, kSelfTest})));
+  rig.controller->BTN_FontTestClick();
+  EXPECT_EQ(printer.AwaitReceived(2 * kSelfTest.size() + 490).size(), 2 * kSelfTest.size() + 490);
+}
+
+// Holds the device on a thread of its own, as a worker does, until released.
+class DeviceHolder {
+ public:
+  explicit DeviceHolder(operations::OperationState& state)
+      : thread_([this, &state] {
+          std::unique_lock busy(state.DeviceBusy);
+          std::unique_lock lock(mutex_);
+          holding_ = true;
+          changed_.notify_all();
+          changed_.wait(lock, [this] { return released_; });
+        }) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return holding_; });
+  }
+  ~DeviceHolder() {
+    {
+      std::lock_guard lock(mutex_);
+      released_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool holding_ = false;
+  bool released_ = false;
+  std::thread thread_;
+};
+
+TEST_F(UsbTestPrints, TestPrintWhileAWorkerUsesTheDeviceIsRefused) {
+  {
+    DeviceHolder worker(*rig.state);
+    rig.controller->BTN_SelfTestClick();
+    rig.controller->BTN_FontTestClick();
+  }
+  EXPECT_TRUE(printer.Received().empty());
+  const auto boxes = rig.Boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].caption, "WARNING");
+
+  // Once the worker is done, the test prints.
+  rig.controller->BTN_SelfTestClick();
+  EXPECT_TRUE(ReceivedExactly(printer, kSelfTest));
+}
+
+TEST(TestPrints, ComTestWaitsForTheWorkerThatUsesTheDevice) {
+  SimPrinter printer("KR-5400");
+  FlowRig rig;
+  rig.MapComPort(6, printer.Pty().slavePath());
+  rig.SetPortText("COM6");
+  {
+    DeviceHolder worker(*rig.state);
+    rig.controller->BTN_SelfTestClick();
+    EXPECT_TRUE(rig.controller->WorkerRunning());
+    EXPECT_FALSE(rig.controller->WaitForWorkers(std::chrono::milliseconds(50)));
+  }
+  ASSERT_TRUE(rig.RunUntilIdle());
+  EXPECT_TRUE(ReceivedExactly(printer, WithNul(kSelfTest)));
+  EXPECT_TRUE(rig.Boxes().empty());
+}
+
+}  // namespace
+}  // namespace flowtest

@@ -1,0 +1,264 @@
+// Write Settings over every link against the simulated printer, after a read.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "catalog/model_catalog.h"
+#include "links/usb_printer.h"
+#include "tests/e2e/flow_rig.h"
+
+namespace flowtest {
+namespace {
+
+using operations::Button;
+using operations::LinkKind;
+using Icon = links::MessageBox::Icon;
+
+const links::MessageBox kWarningBox{"Don't let printer shut down when writing settings", "WARNNING",
+                                    Icon::Information};
+const links::MessageBox kFinishBox{"Write software switch settings OK, please reboot your printer", "FINISH",
+                                   Icon::Information};
+const links::MessageBox kFailedBox{"Write software switch FAILED", "WARNING", Icon::Warning};
+
+// Boxes compared by caption, text and icon.
+std::vector<std::string> Described(const std::vector<links::MessageBox>& boxes) {
+  std::vector<std::string> described;
+  for (const auto& box : boxes) {
+    described.push_back(box.caption + "|" + box.text + "|" + std::to_string(static_cast<int>(box.icon)));
+  }
+  return described;
+}
+
+// The language values a read leaves in the window: code page "0  - Standard"
+// with its name, character set "0 - U.S.A.", new font "OFF".
+void WindowAfterRead(RecordingPort& port) {
+  auto lock = port.Lock();
+  port.codePageIndex = 0;
+  port.codePageName = "Standard";
+  port.charSetIndex = 0;
+  port.fontIndex = 1;
+}
+
+void SetSwitch(RecordingPort& port, int bank, int sw, int state) {
+  auto lock = port.Lock();
+  port.switches[bank - 1][sw - 1] = state;
+}
+
+// The frames of the language settings as every link sends them.
+std::vector<operations::Frame> LanguageFrames() {
+  return {operations::MakeCodePageWrite(0), operations::MakeCodePageNameWrite("Standard"),
+          operations::MakeCharacterSetWrite(0), operations::MakeNew8x16FontWrite(false)};
+}
+
+// Unlock, the language settings, `banks` (already built for the link), lock.
+Bytes MainSequence(const std::vector<operations::Frame>& banks) {
+  std::vector<operations::Frame> frames{operations::MakeUnlock()};
+  for (const auto& f : LanguageFrames()) frames.push_back(f);
+  for (const auto& f : banks) frames.push_back(f);
+  frames.push_back(operations::MakeLock());
+  return Concat(frames);
+}
+
+Bytes Rewrite(int bank, int value) {
+  return Concat({operations::MakeUnlock(), operations::MakeBankWrite(bank, value, LinkKind::Tcp).front(),
+                 operations::MakeLock()});
+}
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+class TcpWrite : public ::testing::Test {
+ protected:
+  explicit TcpWrite(const char* model = "KR-5400") : printer(model) {}
+  void SetUp() override {
+    rig.UseTcp(printer);
+    ASSERT_TRUE(rig.Read());
+    ASSERT_TRUE(rig.Boxes().empty());
+    WindowAfterRead(*rig.port);
+    printer.core.ClearRecords();
+  }
+  SimPrinter printer;
+  FlowRig rig;
+};
+
+TEST_F(TcpWrite, NothingChangedSendsTheLanguageSettingsAndTheTwoRewrites) {
+  rig.controller->BTN_WriteSWClick();
+
+  // KR-5400 banks: 1 = 0, 4 = 16.
+  EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({}), Rewrite(4, 16), Rewrite(1, 0)})));
+  EXPECT_EQ(Described(rig.Boxes()), Described({kWarningBox, kFinishBox}));
+  EXPECT_TRUE(rig.port->Log().empty());
+  EXPECT_FALSE(rig.port->Enabled(Button::WriteSW));
+  EXPECT_TRUE(rig.port->Enabled(Button::SelfTest));
+}
+
+TEST_F(TcpWrite, ChangedSwitchWritesItsBankAndANewReadShowsIt) {
+  SetSwitch(*rig.port, 3, 1, 1);  // SW3-1 OFF: bank 3 becomes 1
+  rig.controller->BTN_WriteSWClick();
+
+  EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({operations::MakeBankWrite(3, 1, LinkKind::Tcp)}),
+                                      Rewrite(4, 16), Rewrite(1, 0)})));
+  EXPECT_EQ(rig.port->Log(), std::vector<std::string>{"Write Software Switch 3 = 1\r\n"});
+  EXPECT_EQ(printer.core.state().banks[2], 1);
+  EXPECT_EQ(printer.core.state().codePageName, "Standard");
+
+  {
+    auto lock = rig.port->Lock();
+    rig.port->switches[2].fill(-1);
+  }
+  ASSERT_TRUE(rig.Read());
+  auto lock = rig.port->Lock();
+  EXPECT_EQ(rig.port->switches[2], (operations::BankSwitches{1, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_TRUE(rig.port->buttons[Button::WriteSW]);
+}
+
+TEST_F(TcpWrite, ModelWithoutBankSixNeverGetsABankSixWrite) {
+  SetSwitch(*rig.port, 6, 1, 1);
+  rig.controller->BTN_WriteSWClick();
+  EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({}), Rewrite(4, 16), Rewrite(1, 0)})));
+}
+
+class TcpWriteBankSix : public TcpWrite {
+ protected:
+  TcpWriteBankSix() : TcpWrite("KR-6000") {}
+};
+
+TEST_F(TcpWriteBankSix, ModelWithBankSixGetsItInItsPlace) {
+  // KR-6000: bank 1 = 1, 4 = 16, 6 = 4. Change banks 1, 2 and 6.
+  SetSwitch(*rig.port, 6, 1, 1);
+  SetSwitch(*rig.port, 2, 8, 1);
+  SetSwitch(*rig.port, 1, 1, 0);
+  rig.controller->BTN_WriteSWClick();
+  EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({operations::MakeBankWrite(6, 5, LinkKind::Tcp).front(),
+                                                    operations::MakeBankWrite(2, 128, LinkKind::Tcp).front(),
+                                                    operations::MakeBankWrite(1, 0, LinkKind::Tcp).front()}),
+                                      Rewrite(4, 16), Rewrite(1, 0)})));
+  EXPECT_EQ(rig.port->Log(), (std::vector<std::string>{"Write Software Switch 6 = 5\r\n",
+                                                       "Write Software Switch 2 = 128\r\n",
+                                                       "Write Software Switch 1 = 0\r\n"}));
+}
+
+TEST(TcpWriteMissingBank, BankTheReadDidNotGetIsNotSentUnlessChanged) {
+  SimPrinter printer("KR-5400");
+  FlowRig rig;
+  rig.UseTcp(printer);
+  sim::Faults faults;
+  faults.perQuery[sim::BankQuery(4)] = {sim::Misbehaviour::Silent};
+  printer.core.SetFaults(faults);
+  ASSERT_TRUE(rig.Read());
+  WindowAfterRead(*rig.port);
+  printer.core.ClearRecords();
+
+  // Bank 4 shows all OFF; left as it is, the printer's real setting is kept.
+  rig.controller->BTN_WriteSWClick();
+  EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({}), Rewrite(1, 0)})));
+  EXPECT_EQ(printer.core.state().banks[3], 16);
+
+  // Changed by the user, it is sent: in the sequence and by its rewrite.
+  printer.core.ClearRecords();
+  SetSwitch(*rig.port, 4, 8, 0);
+  rig.controller->BTN_WriteSWClick();
+  EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({operations::MakeBankWrite(4, 127, LinkKind::Tcp)}),
+                                      Rewrite(4, 127), Rewrite(1, 0)})));
+}
+
+TEST_F(TcpWrite, PrinterSwitchedOffShowsTheFailureAndSendsNothing) {
+  printer.tcp.reset();
+  rig.controller->BTN_WriteSWClick();
+  EXPECT_EQ(Described(rig.Boxes()), Described({kWarningBox, kFailedBox}));
+  EXPECT_TRUE(printer.Received().empty());
+  EXPECT_FALSE(rig.port->Enabled(Button::WriteSW));
+}
+
+TEST(SerialWrite, BankThreeFrameIsEightBytesAndTheOthersNine) {
+  SimPrinter printer("KR-5400");
+  FlowRig rig;
+  rig.MapComPort(2, printer.Pty().slavePath());
+  rig.SetPortText("COM2");
+  ASSERT_TRUE(rig.Read());
+  WindowAfterRead(*rig.port);
+  printer.core.ClearRecords();
+
+  SetSwitch(*rig.port, 3, 1, 1);  // bank 3 = 1
+  SetSwitch(*rig.port, 2, 1, 1);  // bank 2 = 3
+  rig.controller->BTN_WriteSWClick();
+
+  const Bytes bank3{0x1D, 0x67, 0x38, 0x29, '1', 0, 0, 0};
+  const Bytes bank2{0x1D, 0x67, 0x38, 0x28, '3', 0, 0, 0, 0};
+  EXPECT_TRUE(ReceivedExactly(printer, MainSequence({bank3, bank2})));
+  EXPECT_EQ(Described(rig.Boxes()), Described({kWarningBox, kFinishBox}));
+  EXPECT_EQ(printer.core.state().banks[1], 3);
+  EXPECT_FALSE(rig.state->Comm1.PortOpen());
+}
+
+class DeviceWrite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rig.MapComPort(7, printer.Pty().slavePath());
+    rig.SetPortText("COM7");
+    ASSERT_TRUE(rig.Read());
+    WindowAfterRead(*rig.port);
+    printer.core.ClearRecords();
+  }
+  SimPrinter printer{"KR-5400"};
+  FlowRig rig;
+};
+
+TEST_F(DeviceWrite, ChangedBankGoesAsTwoFourByteWritesAndTheOutcomeFollowsTheWorker) {
+  SetSwitch(*rig.port, 5, 2, 1);  // bank 5 = 2
+  rig.controller->BTN_WriteSWClick();
+  ASSERT_TRUE(rig.RunUntilIdle());
+
+  const Bytes header{0x1D, 0x67, 0x38, 0x2B};
+  const Bytes value{'2', 0, 0, 0};
+  EXPECT_TRUE(ReceivedExactly(printer, MainSequence({header, value})));
+  EXPECT_EQ(printer.core.state().banks[4], 2);
+  EXPECT_EQ(Described(rig.Boxes()), Described({kWarningBox, kFinishBox}));
+  // The outcome comes after the worker's last log line.
+  const auto events = [&] {
+    auto lock = rig.port->Lock();
+    return rig.port->events;
+  }();
+  const auto lastLog = std::find(events.rbegin(), events.rend(), "AddLogLine");
+  const auto lastBox = std::find(events.rbegin(), events.rend(), "ShowMessage");
+  EXPECT_LT(lastBox - events.rbegin(), lastLog - events.rbegin());
+  EXPECT_EQ(rig.port->Log(), std::vector<std::string>{"Write Software Switch 5 = 2\r\n"});
+  // The pause after a bank write, before the lock.
+  const auto frames = printer.Frames();
+  ASSERT_GE(frames.size(), 2u);
+  const auto gap = frames.back().at - frames[frames.size() - 2].at;
+  EXPECT_GE(gap, rig.Pacing().Scaled(std::chrono::milliseconds(500)));
+}
+
+TEST_F(DeviceWrite, MissingPortShowsTheFailureAfterTheWorker) {
+  rig.SetPortText("COM9");
+  rig.controller->BTN_WriteSWClick();
+  ASSERT_TRUE(rig.RunUntilIdle());
+  EXPECT_EQ(Described(rig.Boxes()), Described({kWarningBox, kFailedBox}));
+  EXPECT_TRUE(rig.port->Log().empty());
+}
+
+TEST(UsbWrite, WritesOverTheUsbPrinter) {
+  SimPrinter printer("KR-5400");
+  FlowRig rig;
+  rig.usb.AddPrinter(links::kUsbVendorId, "0338", printer.Pty().slavePath());
+  rig.state->ChosenModelKind = catalog::MODEL_KR5400;
+  rig.SetPortText("USB");
+  ASSERT_TRUE(rig.Read());
+  WindowAfterRead(*rig.port);
+  printer.core.ClearRecords();
+
+  rig.controller->BTN_WriteSWClick();
+  ASSERT_TRUE(rig.RunUntilIdle());
+  EXPECT_TRUE(ReceivedExactly(printer, MainSequence({})));
+  EXPECT_EQ(Described(rig.Boxes()), Described({kWarningBox, kFinishBox}));
+  EXPECT_FALSE(rig.state->DeviceHandle.IsOpen());
+}
+
+}  // namespace
+}  // namespace flowtest
