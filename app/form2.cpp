@@ -7,6 +7,7 @@
 
 #include "app/fonts.h"
 #include "app/logo.h"
+#include "app/window_port_qt.h"
 
 namespace app {
 
@@ -19,9 +20,9 @@ TForm2::TForm2(std::filesystem::path currentDirectory, links::MessageSink& messa
       trace_(trace),
       pacing_(pacing),
       portMapFolder_(std::move(portMapFolder)),
-      state_(pacing_),
-      comm1_(std::make_unique<links::TComm>(messages_, pacing_, portMapFolder_)),
-      tcpClient1_(std::make_unique<links::TcpClient>(pacing_)) {
+      port_(std::make_shared<QtWindowPort>(*this)),
+      state_(std::make_shared<WindowState>(port_->Setup())),
+      controller_(std::make_unique<operations::OperationController>(state_)) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QString::fromLatin1(kWindowCaption));
   setWindowIcon(DrawWindowIcon());
@@ -33,16 +34,18 @@ TForm2::TForm2(std::filesystem::path currentDirectory, links::MessageSink& messa
   BuildButtons();
   BuildHiddenSerialLists();
 
-  comm1_->SetHwHandShaking(links::THwHandShaking::hhNoneRTSON);
-  comm1_->SetDataBits(links::TDataBits::DB8);
-  comm1_->SetStopBits(links::TStopBits::SB1);
-  comm1_->OnReceiveError = [this](std::uint32_t errorMask) { Comm1ReceiveError(errorMask); };
-  tcpClient1_->SetErrorHandler([this](int socketError) { TcpClient1Error(socketError); });
+  // The link error events are the state's own (a worker may raise them
+  // after the window has gone); they trace and set LinkErrorFlag.
+  state_->Comm1.SetHwHandShaking(links::THwHandShaking::hhNoneRTSON);
+  state_->Comm1.SetDataBits(links::TDataBits::DB8);
+  state_->Comm1.SetStopBits(links::TStopBits::SB1);
+  ConnectOperations();
 
   if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
 }
 
-TForm2::~TForm2() = default;
+// A window destroyed without closing first still lets go of its workers.
+TForm2::~TForm2() { port_->Close(); }
 
 bool TForm2::RunOnUiThread(const std::function<void()>& change) {
   if (closed_.load()) return false;

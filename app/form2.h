@@ -18,8 +18,11 @@
 #include "links/platform_sinks.h"
 #include "links/tcomm.h"
 #include "links/tcp_client.h"
+#include "operations/operation_controller.h"
 
 namespace app {
+
+class QtWindowPort;
 
 inline constexpr char kWindowCaption[] = "Norvane Software Switch Utility v2.0.9";
 inline constexpr char kApplicationTitle[] = "Norvane Software Switch Utility";
@@ -37,14 +40,16 @@ class TForm2 : public QWidget {
          links::Pacing pacing, std::filesystem::path portMapFolder, QWidget* parent = nullptr);
   ~TForm2() override;
 
-  WindowState& State() { return state_; }
+  WindowState& State() { return *state_; }
+  // The operation buttons and the watchdog's tick (Read, Write, tests).
+  operations::OperationController& Operations() { return *controller_; }
   const FormComponents& Components() const { return c_; }
   links::MessageSink& Messages() { return messages_; }
   links::TraceSink& Trace() { return trace_; }
   const links::Pacing& Pacing() const { return pacing_; }
   const std::filesystem::path& PortMapFolder() const { return portMapFolder_; }
-  links::TComm& Comm1() { return *comm1_; }
-  links::TcpClient& TcpClient1() { return *tcpClient1_; }
+  links::TComm& Comm1() { return state_->Comm1; }
+  links::TcpClient& TcpClient1() { return state_->TcpClient1; }
 
   // Runs `change` on the UI thread and returns when it is done: directly when
   // called there, otherwise queued and waited for. Once the window has closed
@@ -112,15 +117,18 @@ class TForm2 : public QWidget {
   void BuildTabs();
   void CreateIpAddressControl();
   void RestoreModelChoice();
+  void ConnectOperations();
 
   std::filesystem::path currentDirectory_;
   links::MessageSink& messages_;
   links::TraceSink& trace_;
   links::Pacing pacing_;
   std::filesystem::path portMapFolder_;
-  WindowState state_;  // before the links, whose events write into it
-  std::unique_ptr<links::TComm> comm1_;
-  std::unique_ptr<links::TcpClient> tcpClient1_;
+  // The operations reach the window through the port; the state (with the
+  // links) is shared with every worker, which may outlive the window.
+  std::shared_ptr<QtWindowPort> port_;
+  std::shared_ptr<WindowState> state_;
+  std::unique_ptr<operations::OperationController> controller_;
 
   FormComponents c_;
   int progressStep_ = 10;

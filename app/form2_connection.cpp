@@ -44,7 +44,7 @@ void TForm2::RDB_BaudRate9600Click() {
       {c_.RDB_BaudRate115200, 115200}};
   for (const auto& [button, rate] : rates) {
     if (button->isChecked()) {
-      comm1_->SetBaudRate(rate);
+      state_->Comm1.SetBaudRate(rate);
       return;
     }
   }
@@ -53,42 +53,42 @@ void TForm2::RDB_BaudRate9600Click() {
 void TForm2::RBG_HandshakingClick() {
   switch (c_.RBG_Handshaking->ItemIndex()) {
     case 0:
-      comm1_->SetSwHandShaking(links::TSwHandShaking::shNone);
+      state_->Comm1.SetSwHandShaking(links::TSwHandShaking::shNone);
       break;
     case 1:
-      comm1_->SetSwHandShaking(links::TSwHandShaking::shXonXoff);
+      state_->Comm1.SetSwHandShaking(links::TSwHandShaking::shXonXoff);
       break;
     default:
       break;
   }
 }
 
-void TForm2::RBG_ParityCheckClick() { ApplyParityChoice(*comm1_, c_.RBG_ParityCheck->ItemIndex()); }
+void TForm2::RBG_ParityCheckClick() { ApplyParityChoice(state_->Comm1, c_.RBG_ParityCheck->ItemIndex()); }
 
 void TForm2::CMB_HandshakingChange() {
-  comm1_->SetSwHandShaking(c_.CMB_Handshaking->currentIndex() == 0 ? links::TSwHandShaking::shNone
+  state_->Comm1.SetSwHandShaking(c_.CMB_Handshaking->currentIndex() == 0 ? links::TSwHandShaking::shNone
                                                                     : links::TSwHandShaking::shXonXoff);
 }
 
-void TForm2::CMB_ParityCheckChange() { ApplyParityChoice(*comm1_, c_.CMB_ParityCheck->currentIndex()); }
+void TForm2::CMB_ParityCheckChange() { ApplyParityChoice(state_->Comm1, c_.CMB_ParityCheck->currentIndex()); }
 
 void TForm2::TcpClient1Error(int socketError) {
   char line[48];
   std::snprintf(line, sizeof line, "(TcpClient1)errorcode = %d", socketError);
-  TraceLine(line, state_.DebugTrace);
-  state_.LinkErrorFlag = true;
+  TraceLine(line, state_->DebugTrace);
+  state_->LinkErrorFlag = true;
 }
 
 void TForm2::Comm1ReceiveError(std::uint32_t errorMask) {
   char line[48];
   std::snprintf(line, sizeof line, "(Comm1)errorcode = %u", static_cast<unsigned>(errorMask));
-  TraceLine(line, state_.DebugTrace);
-  state_.LinkErrorFlag = true;
+  TraceLine(line, state_->DebugTrace);
+  state_->LinkErrorFlag = true;
 }
 
 const std::string& TForm2::BuildTcpHostText() {
-  if (c_.IpAddress) state_.TcpHostText = links::TcpHostText(c_.IpAddress->Address());
-  return state_.TcpHostText;
+  if (c_.IpAddress) state_->TcpHostText = links::TcpHostText(c_.IpAddress->Address());
+  return state_->TcpHostText;
 }
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include "app/display_text.h"
 #include "app/fonts.h"
 #include "app/form2.h"
+#include "app/window_port_qt.h"
 #include "app/ip_address_control.h"
 #include "app/radio_group.h"
 #include "app/startup_files.h"
@@ -26,8 +27,8 @@ constexpr char kModelChoiceFile[] = "modelno.dat";
 }  // namespace
 
 void TForm2::FormShow() {
-  state_.DeviceHandle.Close();
-  if (OpensForReading(currentDirectory_ / kDebugMarkerFile)) state_.DebugTrace = true;
+  state_->DeviceHandle.Close();
+  if (OpensForReading(currentDirectory_ / kDebugMarkerFile)) state_->DebugTrace = true;
 
   CreateIpAddressControl();
 
@@ -58,7 +59,7 @@ void TForm2::FormShow() {
   RBG_ParityCheckClick();
 
   c_.TXT_Port->setText(QStringLiteral("9100"));
-  state_.HasBank6 = false;
+  state_->HasBank6 = false;
 }
 
 void TForm2::CreateIpAddressControl() {
@@ -87,7 +88,7 @@ void TForm2::RestoreModelChoice() {
 }
 
 void TForm2::CMB_ModelListChange() {
-  state_.ChosenModelKind = catalog::ModelListKind(c_.CMB_ModelList->currentText().toStdString());
+  state_->ChosenModelKind = catalog::ModelListKind(c_.CMB_ModelList->currentText().toStdString());
   const int index = c_.CMB_ModelList->currentIndex();
   if (!WriteWholeFile(currentDirectory_ / kModelChoiceFile, std::to_string(index))) {
     messages_.Show({"Can't save default com port setting !!", "Error", links::MessageBox::Icon::Error});
@@ -96,11 +97,13 @@ void TForm2::CMB_ModelListChange() {
 
 void TForm2::FormClose() {
   if (closed_.exchange(true)) return;
+  // From here on no change is made for a worker still running.
+  port_->Close();
   c_.Timer1->stop();
   delete c_.IpAddress.data();
-  if (tcpClient1_->connected()) tcpClient1_->Close();
-  if (state_.DeviceHandle.IsOpen()) state_.DeviceHandle.Close();
-  if (comm1_->PortOpen()) comm1_->CloseComm();
+  if (state_->TcpClient1.connected()) state_->TcpClient1.Close();
+  if (state_->DeviceHandle.IsOpen()) state_->DeviceHandle.Close();
+  if (state_->Comm1.PortOpen()) state_->Comm1.CloseComm();
 }
 
 void TForm2::BTN_ExitClick() { close(); }

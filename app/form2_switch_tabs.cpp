@@ -54,7 +54,7 @@ catalog::SwitchStates TForm2::SwitchStates() const {
 }
 
 void TForm2::RBG_SWClick(int bank, int sw) {
-  ApplyPanelUpdate(catalog::SwitchClicked(state_.ModelKind, state_.SwitchCaptionTable, SwitchStates(), bank, sw));
+  ApplyPanelUpdate(catalog::SwitchClicked(state_->ModelKind, state_->SwitchCaptionTable, SwitchStates(), bank, sw));
 }
 
 void TForm2::ApplyPanelUpdate(const catalog::PanelUpdate& update) {
@@ -66,8 +66,8 @@ void TForm2::ApplyPanelUpdate(const catalog::PanelUpdate& update) {
 }
 
 void TForm2::LoadSwitchCaptions() {
-  catalog::CaptionLoad load = catalog::LoadSwitchCaptions(state_.ModelKind, SwitchStates());
-  state_.SwitchCaptionTable = std::move(load.captions);
+  catalog::CaptionLoad load = catalog::LoadSwitchCaptions(state_->ModelKind, SwitchStates());
+  state_->SwitchCaptionTable = std::move(load.captions);
   ApplyPanelUpdate(load.panel);
   if (load.thaiPass) c_.TXT_LanInfoThai1n3Pass->setText(DisplayText(*load.thaiPass));
 }

@@ -40,7 +40,7 @@ struct OperationSetup {
 // The values both threads touch are atomics written at defined points; the
 // reply buffer and bank records are written by a read and read by the write
 // that only a finished read enables.
-class OperationState {
+class OperationState : public std::enable_shared_from_this<OperationState> {
   // Declared first: the links below are built from them.
   std::shared_ptr<WindowPort> port_;
   std::shared_ptr<links::MessageSink> messages_;

@@ -51,6 +51,20 @@ if ! start_sim 9100 && ! start_sim 0; then
 fi
 
 echo "Simulated KR-5400 printer listening on $address"
-echo "Reach it over TCP/IP: address ${address%:*}, port ${address##*:}. Stop it with Ctrl-C."
-echo "Frames it receives and pages it prints follow."
-tail -n +2 -f --pid="$sim_pid" "$sim_out"
+echo "Reach it over TCP/IP: address ${address%:*}, port ${address##*:}."
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "No display here (neither DISPLAY nor WAYLAND_DISPLAY is set), so the window cannot open." >&2
+  echo "Run this from a desktop session to get the window; the simulator keeps running meanwhile." >&2
+  echo "Stop it with Ctrl-C. Frames it receives and pages it prints follow."
+  tail -n +2 -f --pid="$sim_pid" "$sim_out"
+  exit 0
+fi
+
+# The simulator's frames and printed pages go on in this terminal while the
+# window runs; closing the window stops both.
+echo "Opening the window: choose TCP/IP, address ${address%:*}, port ${address##*:}, then Read Settings."
+tail -n +2 -f --pid="$sim_pid" "$sim_out" &
+tail_pid=$!
+trap 'kill "$tail_pid" 2>/dev/null || true; stop_sim; rm -f "$sim_out" "$sim_err"' EXIT
+build/app/swutil

@@ -1,0 +1,265 @@
+#include "app/window_port_qt.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include "app/display_text.h"
+#include "app/form2.h"
+#include "app/ip_address_control.h"
+#include "app/radio_group.h"
+
+namespace app {
+
+namespace {
+
+using operations::Field;
+
+QLineEdit* FieldBox(const FormComponents& c, Field field) {
+  switch (field) {
+    case Field::KRInfoModelName: return c.TXT_KRInfoModelName;
+    case Field::KRInfoFrwv: return c.TXT_KRInfoFrwv;
+    case Field::KRInfoHoursPowered: return c.TXT_KRInfoHoursPowered;
+    case Field::KRInfoCutPaperCount: return c.TXT_KRInfoCutPaperCount;
+    case Field::KRInfoSerialNumber: return c.TXT_KRInfoSerialNumber;
+    case Field::KRInfoLinePrinted: return c.TXT_KRInfoLinePrinted;
+    case Field::KRInfoInstallationDate: return c.TXT_KRInfoInstallationDate;
+    case Field::KRInfoFailedPaperCut: return c.TXT_KRInfoFailedPaperCut;
+    case Field::LanInfoLanModel: return c.TXT_LanInfoLanModel;
+    case Field::LanInfoFontRom: return c.TXT_LanInfoFontRom;
+    case Field::LanInfoCodePage: return c.TXT_LanInfoCodePage;
+    case Field::LanInfoInternationalCharSet: return c.TXT_LanInfoInternationalCharSet;
+    case Field::LanInfoPrintDensity: return c.TXT_LanInfoPrintDensity;
+    case Field::LanInfoNew8x16Font: return c.TXT_LanInfoNew8x16Font;
+    case Field::LanInfoThai1n3Pass: return c.TXT_LanInfoThai1n3Pass;
+    case Field::AdLanModel: return c.TXT_AdLanModel;
+    case Field::AdFontRom: return c.TXT_AdFontRom;
+    case Field::AdCodePage: return c.TXT_AdCodePage;
+    case Field::AdInternationalCharSet: return c.TXT_AdInternationalCharSet;
+    case Field::AdPrintDensity: return c.TXT_AdPrintDensity;
+    case Field::AdNew8x16Font: return c.TXT_AdNew8x16Font;
+    case Field::AdThai1n3Pass: return c.TXT_AdThai1n3Pass;
+  }
+  return nullptr;
+}
+
+QPushButton* ButtonOf(const FormComponents& c, operations::Button button) {
+  switch (button) {
+    case operations::Button::ReadSW: return c.BTN_ReadSW;
+    case operations::Button::WriteSW: return c.BTN_WriteSW;
+    case operations::Button::SelfTest: return c.BTN_SelfTest;
+    case operations::Button::FontTest: return c.BTN_FontTest;
+  }
+  return nullptr;
+}
+
+// A language list's text goes to its information box and the hidden duplicate.
+void ShowListText(QComboBox* list, QLineEdit* box, QLineEdit* duplicate) {
+  box->setText(list->currentText());
+  duplicate->setText(box->text());
+}
+
+// The selected entry of a list that also takes typed text: none while the
+// text is not the selected item's.
+int SelectedEntry(const QComboBox* list) {
+  const int index = list->currentIndex();
+  return index >= 0 && list->currentText() == list->itemText(index) ? index : -1;
+}
+
+// The 8-bit texts of the window's boxes, byte for byte.
+std::string Bytes(const QString& text) { return text.toLatin1().toStdString(); }
+
+}  // namespace
+
+QtWindowPort::QtWindowPort(TForm2& form) : form_(&form), trace_(form.Trace()) {}
+
+operations::OperationSetup QtWindowPort::Setup() {
+  operations::OperationSetup setup;
+  const auto self = shared_from_this();
+  setup.port = self;
+  setup.messages = std::shared_ptr<links::MessageSink>(self, static_cast<links::MessageSink*>(this));
+  setup.trace = std::shared_ptr<links::TraceSink>(self, static_cast<links::TraceSink*>(this));
+  setup.pacing = form_->Pacing();
+  setup.devices.portMapFolder = form_->PortMapFolder();
+  return setup;
+}
+
+void QtWindowPort::Close() {
+  std::lock_guard lock(traceMutex_);
+  closed_ = true;
+}
+
+void QtWindowPort::OnUi(const std::function<void(TForm2&)>& work) {
+  if (closed_) return;
+  QCoreApplication* application = QCoreApplication::instance();
+  if (application == nullptr) return;
+  // Checked again on the UI thread, where the window closes: between the
+  // check and the work the window cannot go.
+  auto run = [this, &work] {
+    if (!closed_) work(*form_);
+  };
+  if (QThread::currentThread() == application->thread()) {
+    run();
+  } else {
+    QMetaObject::invokeMethod(application, run, Qt::BlockingQueuedConnection);
+  }
+}
+
+void QtWindowPort::ClearLog() {
+  OnUi([](TForm2& f) { f.ClearLog(); });
+}
+void QtWindowPort::AddLogLine(const std::string& line) {
+  OnUi([&](TForm2& f) { f.AddLogLine(line); });
+}
+void QtWindowPort::SetProgressStep(int step) {
+  OnUi([&](TForm2& f) { f.SetProgressStep(step); });
+}
+void QtWindowPort::SetProgressPosition(int position) {
+  OnUi([&](TForm2& f) { f.SetProgressPosition(position); });
+}
+void QtWindowPort::StepProgress() {
+  OnUi([](TForm2& f) { f.StepProgress(); });
+}
+
+void QtWindowPort::SetFieldText(Field field, const std::string& text) {
+  OnUi([&](TForm2& f) { FieldBox(f.Components(), field)->setText(DisplayText(text)); });
+}
+
+void QtWindowPort::SetSwitchStates(int bank, const operations::BankSwitches& states) {
+  OnUi([&](TForm2& f) {
+    for (int sw = 0; sw < operations::kSwitchesPerBank; ++sw) {
+      f.Components().RBG_SW.at(bank - 1)[sw]->SetItemIndex(states[sw]);
+    }
+  });
+}
+
+void QtWindowPort::LoadSwitchCaptions(std::uint8_t) {
+  // The window loads the captions of its ModelKind, which the read has set.
+  OnUi([](TForm2& f) { f.LoadSwitchCaptions(); });
+}
+
+void QtWindowPort::ShowCodePage(long number) {
+  OnUi([&](TForm2& f) {
+    f.ShowCodePage(number);
+    f.CMB_SelectCodePageChange();
+    const FormComponents& c = f.Components();
+    ShowListText(c.CMB_SelectCodePage, c.TXT_LanInfoCodePage, c.TXT_AdCodePage);
+  });
+}
+
+void QtWindowPort::ShowInternationalCharSet(long number) {
+  OnUi([&](TForm2& f) {
+    f.ShowInternationalCharSet(number);
+    const FormComponents& c = f.Components();
+    ShowListText(c.CMB_InternationalCharSet, c.TXT_LanInfoInternationalCharSet, c.TXT_AdInternationalCharSet);
+  });
+}
+
+void QtWindowPort::ShowNew8x16Font(const std::string& reply) {
+  OnUi([&](TForm2& f) {
+    f.ShowNew8x16Font(reply);
+    const FormComponents& c = f.Components();
+    ShowListText(c.CMB_SelectNew18x16Font, c.TXT_LanInfoNew8x16Font, c.TXT_AdNew8x16Font);
+  });
+}
+
+void QtWindowPort::SetButtonEnabled(operations::Button button, bool enabled) {
+  OnUi([&](TForm2& f) { ButtonOf(f.Components(), button)->setEnabled(enabled); });
+}
+void QtWindowPort::SetPortListEnabled(bool enabled) {
+  OnUi([&](TForm2& f) { f.Components().CMB_KRPortSelection->setEnabled(enabled); });
+}
+void QtWindowPort::SetIpControlEnabled(bool enabled) {
+  OnUi([&](TForm2& f) {
+    if (f.Components().IpAddress) f.Components().IpAddress->setEnabled(enabled);
+  });
+}
+
+void QtWindowPort::ArmWatchdog() {
+  OnUi([](TForm2& f) { f.Components().Timer1->start(); });
+}
+void QtWindowPort::DisarmWatchdog() {
+  OnUi([](TForm2& f) { f.Components().Timer1->stop(); });
+}
+
+void QtWindowPort::ShowMessage(const links::MessageBox& box) {
+  OnUi([&](TForm2& f) { f.Messages().Show(box); });
+}
+
+void QtWindowPort::RunOnUiThread(const std::function<void()>& work) {
+  OnUi([&](TForm2&) { work(); });
+}
+
+std::string QtWindowPort::PortText() {
+  std::string text;
+  OnUi([&](TForm2& f) { text = f.PortText(); });
+  return text;
+}
+
+bool QtWindowPort::IpAddress(std::uint32_t& address) {
+  bool present = false;
+  OnUi([&](TForm2& f) {
+    if (const IpAddressControl* control = f.Components().IpAddress) {
+      address = control->Address();
+      present = true;
+    }
+  });
+  return present;
+}
+
+std::string QtWindowPort::PortBoxText() {
+  std::string text;
+  OnUi([&](TForm2& f) { text = Bytes(f.Components().TXT_Port->text()); });
+  return text;
+}
+
+operations::BankSwitches QtWindowPort::SwitchStates(int bank) {
+  operations::BankSwitches states;
+  states.fill(operations::kSwitchNone);
+  OnUi([&](TForm2& f) {
+    for (int sw = 0; sw < operations::kSwitchesPerBank; ++sw) {
+      states[sw] = f.Components().RBG_SW.at(bank - 1)[sw]->ItemIndex();
+    }
+  });
+  return states;
+}
+
+int QtWindowPort::SelectedCodePageIndex() {
+  int index = -1;
+  OnUi([&](TForm2& f) { index = f.Components().CMB_SelectCodePage->currentIndex(); });
+  return index;
+}
+
+std::string QtWindowPort::CodePageNameText() {
+  std::string text;
+  OnUi([&](TForm2& f) { text = Bytes(f.Components().CMB_CodePageName->currentText()); });
+  return text;
+}
+
+int QtWindowPort::SelectedCharSetIndex() {
+  int index = -1;
+  OnUi([&](TForm2& f) { index = SelectedEntry(f.Components().CMB_InternationalCharSet); });
+  return index;
+}
+
+std::string QtWindowPort::CharSetText() {
+  std::string text;
+  OnUi([&](TForm2& f) { text = Bytes(f.Components().CMB_InternationalCharSet->currentText()); });
+  return text;
+}
+
+int QtWindowPort::SelectedNew8x16FontIndex() {
+  int index = -1;
+  OnUi([&](TForm2& f) { index = SelectedEntry(f.Components().CMB_SelectNew18x16Font); });
+  return index;
+}
+
+void QtWindowPort::Write(std::string_view line) {
+  std::lock_guard lock(traceMutex_);
+  if (!closed_) trace_.Write(line);
+}
+
+}  // namespace app

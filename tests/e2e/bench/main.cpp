@@ -1,0 +1,110 @@
+// Runs one full Read Settings over TCP/IP against the simulated printer at
+// real pace and prints how long it took beside the floor its fixed pauses
+// add up to (21 requests, each followed by 200 ms).
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "links/pacing.h"
+#include "links/platform_sinks.h"
+#include "operations/operation_controller.h"
+#include "operations/window_port.h"
+#include "sim/printer_core.h"
+#include "sim/printer_state.h"
+#include "sim/tcp_transport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A window without a screen: keeps the log and the boxes, takes the inputs
+// given. Calls come from the worker and are made on the spot.
+class HeadlessPort : public operations::WindowPort, public links::MessageSink, public links::TraceSink {
+ public:
+  explicit HeadlessPort(std::uint16_t tcpPort) : tcpPort_(std::to_string(tcpPort)) {}
+
+  std::vector<std::string> log;
+  std::vector<std::string> boxes;
+
+  void ClearLog() override { Locked([&] { log.clear(); }); }
+  void AddLogLine(const std::string& line) override { Locked([&] { log.push_back(line); }); }
+  void SetProgressStep(int) override {}
+  void SetProgressPosition(int) override {}
+  void StepProgress() override {}
+  void SetFieldText(operations::Field, const std::string&) override {}
+  void SetSwitchStates(int, const operations::BankSwitches&) override {}
+  void LoadSwitchCaptions(std::uint8_t) override {}
+  void ShowCodePage(long) override {}
+  void ShowInternationalCharSet(long) override {}
+  void ShowNew8x16Font(const std::string&) override {}
+  void SetButtonEnabled(operations::Button, bool) override {}
+  void SetPortListEnabled(bool) override {}
+  void SetIpControlEnabled(bool) override {}
+  void ArmWatchdog() override {}
+  void DisarmWatchdog() override {}
+  void ShowMessage(const links::MessageBox& box) override { Locked([&] { boxes.push_back(box.text); }); }
+  void RunOnUiThread(const std::function<void()>& work) override { work(); }
+  std::string PortText() override { return "TCP/IP"; }
+  bool IpAddress(std::uint32_t& address) override {
+    address = 0x7F000001;
+    return true;
+  }
+  std::string PortBoxText() override { return tcpPort_; }
+  operations::BankSwitches SwitchStates(int) override { return {-1, -1, -1, -1, -1, -1, -1, -1}; }
+  int SelectedCodePageIndex() override { return -1; }
+  std::string CodePageNameText() override { return {}; }
+  int SelectedCharSetIndex() override { return -1; }
+  std::string CharSetText() override { return {}; }
+  int SelectedNew8x16FontIndex() override { return -1; }
+
+  void Show(const links::MessageBox& box) override { ShowMessage(box); }
+  void Write(std::string_view) override {}
+
+ private:
+  template <class F>
+  void Locked(F&& f) {
+    std::lock_guard lock(mutex_);
+    f();
+  }
+  std::string tcpPort_;
+  std::mutex mutex_;
+};
+
+}  // namespace
+
+int main() {
+  sim::PrinterCore printer(sim::DefaultPrinterState("KR-5400"));
+  sim::TcpTransport transport(printer);
+  auto port = std::make_shared<HeadlessPort>(transport.port());
+
+  operations::OperationSetup setup;
+  setup.port = port;
+  setup.messages = std::shared_ptr<links::MessageSink>(port, static_cast<links::MessageSink*>(port.get()));
+  setup.trace = std::shared_ptr<links::TraceSink>(port, static_cast<links::TraceSink*>(port.get()));
+  setup.pacing = links::Pacing(1.0);
+  auto state = std::make_shared<operations::OperationState>(std::move(setup));
+  operations::OperationController controller(state);
+
+  const auto start = std::chrono::steady_clock::now();
+  controller.BTN_ReadSWClick();
+  if (!controller.WaitForWorkers(60s)) {
+    std::fprintf(stderr, "the read did not end within 60 s\n");
+    return 1;
+  }
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+
+  if (!port->boxes.empty() || port->log.size() != 19) {
+    std::fprintf(stderr, "the read failed: %zu log lines, %zu boxes\n", port->log.size(), port->boxes.size());
+    return 1;
+  }
+  constexpr long kRequests = 21;
+  constexpr long kPauseMs = 200;
+  const long floorMs = kRequests * kPauseMs;
+  std::printf("full TCP read: %lld ms; floor of its pauses: %ld ms (%ld x %ld ms); ratio %.3f\n",
+              static_cast<long long>(took.count()), floorMs, kRequests, kPauseMs,
+              static_cast<double>(took.count()) / static_cast<double>(floorMs));
+  return 0;
+}
