@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/cli_report.h"
+#include "app/cli_terminal_output.h"
 #include "catalog/caption_display.h"
 
 namespace cli {
@@ -16,7 +17,7 @@ void Row(std::ostream& out, std::string_view label, std::string_view value) {
 }
 
 void Box(std::ostream& out, const Screen& screen, std::string_view label, operations::Field field) {
-  Row(out, label, catalog::CaptionDisplayText(screen.Field(field)));
+  Row(out, label, TerminalSafe(catalog::CaptionDisplayText(screen.Field(field))));
 }
 
 std::string KindText(catalog::ModelKind kind) {
@@ -50,7 +51,7 @@ void PrintReportText(std::ostream& out, const ReadReport& report) {
     const auto i = static_cast<std::size_t>(index);
     const char* state = StateName(screen.switches[i]);
     out << std::left << std::setw(7) << catalog::SwitchName(index) << std::setw(5) << (state ? state : "-")
-        << catalog::CaptionDisplayText(screen.labels[i]) << '\n';
+        << TerminalSafe(catalog::CaptionDisplayText(screen.labels[i])) << '\n';
   }
 }
 

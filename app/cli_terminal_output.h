@@ -3,9 +3,16 @@
 #include <mutex>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 namespace cli {
+
+// A UTF-8 text as it may be written to a terminal: the control characters
+// (C0, DEL and C1) that a printer's reply may carry are written out as
+// \xHH and \u00HH instead of reaching the terminal, which would take them
+// as commands.
+std::string TerminalSafe(std::string_view text);
 
 // Standard error of the command-line tool: whole lines from any thread, and
 // the progress bar, drawn only when standard error is a terminal. A line
@@ -14,7 +21,7 @@ class TerminalOutput {
  public:
   TerminalOutput(std::ostream& err, bool terminal) : err_(err), terminal_(terminal) {}
 
-  // One line (without its line end), from any thread.
+  // One line (without its line end), from any thread; made TerminalSafe.
   void Line(std::string_view text);
   // The progress bar at `position` (0..100).
   void Progress(int position);

@@ -84,6 +84,7 @@ TEST(CliReport, TextOneLinePerValueBankAndSwitch) {
            "Port                         USB\n",
            "Model Name                   KR-4500 \n",
            "Model Kind                   21 (MODEL_KR4500)\n",
+           "Serial Number                S\"N\\1\\x01\xC3\xA9\n",  // shown as Latin-1, no raw control byte
            "Code Page                    17 - Cyrillic\n",
            "Print Density                70%\n",
            "Thai 1Pass/3Pass             \n",

@@ -40,6 +40,16 @@ TEST(TerminalOutput, ABarOnlyOnATerminal) {
   EXPECT_TRUE(shown.str().ends_with("\r\x1b[KRead software switch FAILED\n"));  // no bar after the end
 }
 
+TEST(TerminalOutput, ControlBytesFromThePrinterNeverReachTheTerminal) {
+  // ESC [ 2 J would clear the screen; U+009B is the one-character CSI.
+  EXPECT_EQ(cli::TerminalSafe("A\x1b[2J\r\x7f" "\xc2\x9b" "6n \xc3\xa9 \xe2\x80\x9c"),
+            "A\\x1b[2J\\x0d\\x7f\\u009b6n \xc3\xa9 \xe2\x80\x9c");
+  std::ostringstream err;
+  cli::TerminalOutput output(err, false);
+  output.Line("Read Serial Number = \x1b]0;owned\x07");
+  EXPECT_EQ(err.str(), "Read Serial Number = \\x1b]0;owned\\x07\n");
+}
+
 // Plays the UI thread until `done`, bounded.
 template <class Pred>
 bool ServeUntil(Pred done) {
