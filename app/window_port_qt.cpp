@@ -7,7 +7,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include "app/display_text.h"
 #include "app/form2.h"
 #include "app/ip_address_control.h"
 #include "app/radio_group.h"
@@ -125,7 +124,10 @@ void QtWindowPort::StepProgress() {
 }
 
 void QtWindowPort::SetFieldText(Field field, const std::string& text) {
-  OnUi([&](TForm2& f) { FieldBox(f.Components(), field)->setText(DisplayText(text)); });
+  // The printer's bytes, shown byte for byte.
+  OnUi([&](TForm2& f) {
+    FieldBox(f.Components(), field)->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+  });
 }
 
 void QtWindowPort::SetSwitchStates(int bank, const operations::BankSwitches& states) {
