@@ -1,5 +1,6 @@
 #include "app/cli_report.h"
 
+#include "catalog/caption_display.h"
 #include "operations/bank_codec.h"
 
 namespace cli {
@@ -31,6 +32,24 @@ constexpr ReportBox kLanguageBoxes[] = {
 
 std::span<const ReportBox> InformationBoxes() { return kInformationBoxes; }
 std::span<const ReportBox> LanguageBoxes() { return kLanguageBoxes; }
+
+std::string ShownField(const Screen& screen, operations::Field field) {
+  const std::string& stored = screen.Field(field);
+  if (field == Field::LanInfoPrintDensity || field == Field::LanInfoThai1n3Pass) {
+    return catalog::CaptionDisplayText(stored);
+  }
+  std::string utf8;
+  for (char c : stored) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      utf8 += c;
+    } else {
+      utf8 += static_cast<char>(0xC0 | (byte >> 6));
+      utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return utf8;
+}
 
 const char* StateName(int state) {
   if (state == catalog::kStateOn) return "ON";

@@ -37,6 +37,11 @@ std::span<const ReportBox> LanguageBoxes();
 // while a switch of it has no selection.
 std::optional<int> ShownBankValue(const Screen& screen, int bank);
 
+// The text a box shows, as UTF-8: the printer's bytes one Latin-1 character
+// each, as the window shows them; the print density and Thai pass boxes,
+// which the switch captions fill, as captions are shown.
+std::string ShownField(const Screen& screen, operations::Field field);
+
 // "ON" or "OFF" for a switch state; nullptr with no selection.
 const char* StateName(int state);
 

@@ -30,18 +30,16 @@ std::string Json(std::string_view text, bool bytes) {
   return json + '"';
 }
 
-// A text as the window shows it.
-std::string Shown(std::string_view stored) { return Json(catalog::CaptionDisplayText(stored), false); }
-
 // A caption-table text: its stored bytes and the text shown.
 std::string Caption(std::string_view stored) {
-  return "{\"raw\": " + Json(stored, true) + ", \"text\": " + Shown(stored) + "}";
+  return "{\"raw\": " + Json(stored, true) + ", \"text\": " + Json(catalog::CaptionDisplayText(stored), false) + "}";
 }
 
 void Boxes(std::ostream& out, const Screen& screen, std::span<const ReportBox> boxes) {
   out << '{';
   for (std::size_t i = 0; i < boxes.size(); ++i) {
-    out << (i == 0 ? "\n" : ",\n") << "    \"" << boxes[i].key << "\": " << Shown(screen.Field(boxes[i].field));
+    out << (i == 0 ? "\n" : ",\n") << "    \"" << boxes[i].key
+        << "\": " << Json(ShownField(screen, boxes[i].field), false);
   }
   out << "\n  }";
 }

@@ -17,7 +17,7 @@ void Row(std::ostream& out, std::string_view label, std::string_view value) {
 }
 
 void Box(std::ostream& out, const Screen& screen, std::string_view label, operations::Field field) {
-  Row(out, label, TerminalSafe(catalog::CaptionDisplayText(screen.Field(field))));
+  Row(out, label, TerminalSafe(ShownField(screen, field)));
 }
 
 std::string KindText(catalog::ModelKind kind) {

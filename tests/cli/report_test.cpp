@@ -23,6 +23,7 @@ cli::ReadReport SampleReport() {
   cli::Screen& s = report.screen;
   s.Field(Field::KRInfoModelName) = "KR-4500 ";
   s.Field(Field::KRInfoSerialNumber) = std::string("S\"N\\1\x01\xE9", 7);
+  s.Field(Field::KRInfoFrwv) = "V1 \xA1\xA7" "beta\xA1\xA8";  // the printer's bytes, not a caption
   s.Field(Field::LanInfoCodePage) = "17 - Cyrillic";
   s.Field(Field::LanInfoPrintDensity) = "70%";
   for (int bank = 1; bank <= 5; ++bank) {
@@ -48,6 +49,7 @@ TEST(CliReport, JsonCarriesNumbersStatesAndBothFormsOfEachCaption) {
   EXPECT_EQ(root["model"]["enumerator"].toString(), "MODEL_KR4500");
   EXPECT_EQ(root["information"]["modelName"].toString(), "KR-4500 ");
   EXPECT_EQ(root["information"]["serialNumber"].toString(), QString::fromUtf8("S\"N\\1\x01\xC3\xA9"));
+  EXPECT_EQ(root["information"]["firmwareRevision"].toString(), QString::fromLatin1("V1 \xA1\xA7" "beta\xA1\xA8"));
   EXPECT_EQ(root["information"].toObject().size(), 8);
   EXPECT_EQ(root["language"]["codePage"].toString(), "17 - Cyrillic");
   EXPECT_EQ(root["language"].toObject().size(), 5);
@@ -85,6 +87,7 @@ TEST(CliReport, TextOneLinePerValueBankAndSwitch) {
            "Model Name                   KR-4500 \n",
            "Model Kind                   21 (MODEL_KR4500)\n",
            "Serial Number                S\"N\\1\\x01\xC3\xA9\n",  // shown as Latin-1, no raw control byte
+           "Firmware Revision            V1 \xC2\xA1\xC2\xA7" "beta\xC2\xA1\xC2\xA8\n",
            "Code Page                    17 - Cyrillic\n",
            "Print Density                70%\n",
            "Thai 1Pass/3Pass             \n",

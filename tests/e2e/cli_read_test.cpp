@@ -160,7 +160,8 @@ class CliRead : public ::testing::Test {
 };
 
 // A KR-4500 (bank 6, a print density box and a feed-back setting made of
-// switches) with every bank mixed and non-default language settings.
+// switches) with every bank mixed, non-default language settings and a
+// firmware text beyond ASCII.
 class CliAgainstWindow : public CliRead {
  protected:
   CliAgainstWindow() {
@@ -169,6 +170,7 @@ class CliAgainstWindow : public CliRead {
     state.codePage = 17;
     state.characterSet = 13;
     state.new8x16Font = true;
+    state.firmwareRevision = "KR4500 \xA1\xA7" "beta\xA1\xA8 \xE9";  // bytes a caption would show otherwise
     printer.core.SetState(state);
   }
 
@@ -207,6 +209,7 @@ TEST_F(CliAgainstWindow, SameValuesSwitchStatesAndLabelsOverEveryLink) {
   EXPECT_EQ(cliTcp.kind, catalog::MODEL_KR4500);
   EXPECT_EQ(cliTcp.boxes.at("information/modelName"), "KR-4500");
   EXPECT_EQ(cliTcp.boxes.at("information/serialNumber").toStdString(), printer.core.state().serialNumber);
+  EXPECT_EQ(cliTcp.boxes.at("information/firmwareRevision"), QString::fromLatin1("KR4500 \xA1\xA7" "beta\xA1\xA8 \xE9"));
   EXPECT_EQ(cliTcp.boxes.at("language/codePage"), "17 - Cyrillic");
   EXPECT_EQ(cliTcp.boxes.at("language/internationalCharacterSet"), "13- Korea");
   EXPECT_EQ(cliTcp.boxes.at("language/new8x16Font"), "ON");
