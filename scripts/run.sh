@@ -53,6 +53,12 @@ fi
 echo "Simulated KR-5400 printer listening on $address"
 echo "Reach it over TCP/IP: address ${address%:*}, port ${address##*:}."
 
+# The window's "Read Settings" on this terminal, so the program's main job
+# shows also where no window can open.
+echo "Reading it with: swutil-cli read TCP/IP --host ${address%:*} --port ${address##*:}"
+build/app/swutil-cli read TCP/IP --host "${address%:*}" --port "${address##*:}" ||
+  echo "swutil-cli read did not succeed (status $?)." >&2
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "No display here (neither DISPLAY nor WAYLAND_DISPLAY is set), so the window cannot open." >&2
   echo "Run this from a desktop session to get the window; the simulator keeps running meanwhile." >&2
