@@ -51,6 +51,7 @@ Frame PrintableRun(std::uint8_t first, std::uint8_t last) {
 
 Frame FontLabel(std::uint8_t printMode, std::string_view label) {
   Frame frame = {kESC, '!', printMode};
+  frame.reserve(frame.size() + label.size() + 2);  // also keeps GCC 12's -Warray-bounds quiet
   frame.insert(frame.end(), label.begin(), label.end());
   frame.push_back(kCR);
   frame.push_back(kLF);

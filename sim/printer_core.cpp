@@ -24,6 +24,7 @@ void Keep(std::vector<T>& records, T item) {
 
 std::vector<std::uint8_t> EncodeReply(const std::string& text) {
   std::vector<std::uint8_t> reply = {operations::kReplyHeader};
+  reply.reserve(text.size() + 2);  // also keeps GCC 12's -Warray-bounds quiet
   reply.insert(reply.end(), text.begin(), text.end());
   reply.push_back(0x00);
   return reply;

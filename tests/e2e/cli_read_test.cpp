@@ -4,7 +4,6 @@
 // read or a bad command line ends with the right text and status in time.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -110,8 +109,7 @@ struct CliRun {
 class CliRead : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The tool is built beside the tests (build/app/swutil-cli).
-    cli_ = QCoreApplication::applicationDirPath() + "/../../app/swutil-cli";
+    cli_ = QStringLiteral(SWUTIL_CLI_PATH);
     ASSERT_TRUE(QFileInfo(cli_).isExecutable()) << cli_.toStdString() << " is not built";
     std::filesystem::create_directories(PortMap());
   }
