@@ -64,11 +64,6 @@ void PrinterCore::SetState(PrinterState state) {
   state_ = std::move(state);
 }
 
-Faults PrinterCore::faults() const {
-  std::lock_guard lock(mutex_);
-  return faults_;
-}
-
 void PrinterCore::SetFaults(Faults faults) {
   std::lock_guard lock(mutex_);
   faults_ = std::move(faults);
