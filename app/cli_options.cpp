@@ -256,8 +256,8 @@ std::string HelpText() {
          "  --pace-scale S     every pause of the read times S (0 < S <= 1)\n"
          "  --sysfs-root DIR   USB: the sysfs tree to look for printers in (default /sys)\n"
          "  --device-folder DIR  USB: where the printer nodes lpN lie (default /dev/usb)\n"
-         "  --port-map-folder DIR  COM: the folder of COMn links\n"
-         "                     (default $XDG_CONFIG_HOME/swutil/ports)\n"
+         "  --port-map-folder DIR  COM: the folder of COMn links (default\n"
+         "                     $XDG_CONFIG_HOME/swutil/ports, else ~/.config/swutil/ports)\n"
          "\n"
          "Exit status: 0 read, 1 the read failed, 2 bad arguments.\n";
 }

@@ -8,6 +8,7 @@
 
 #include "app/cli_report.h"
 #include "app/cli_terminal_port.h"
+#include "catalog/caption_display.h"
 #include "operations/operation_controller.h"
 #include "operations/operation_state.h"
 
@@ -34,12 +35,14 @@ class LineMessages : public links::MessageSink {
 };
 
 // The developer trace: lines on standard error with --trace, else nowhere
-// (a terminal has no debugger output to keep them for).
+// (a terminal has no debugger output to keep them for). A trace line may
+// carry the printer's own bytes (a model name reply); they are shown as the
+// log lines show them, one Latin-1 character each.
 class LineTrace : public links::TraceSink {
  public:
   LineTrace(std::shared_ptr<TerminalOutput> output, bool shown) : output_(std::move(output)), shown_(shown) {}
   void Write(std::string_view line) override {
-    if (shown_) output_->Line(line);
+    if (shown_) output_->Line(catalog::CaptionDisplayText(line));
   }
 
  private:

@@ -38,17 +38,7 @@ std::string ShownField(const Screen& screen, operations::Field field) {
   if (field == Field::LanInfoPrintDensity || field == Field::LanInfoThai1n3Pass) {
     return catalog::CaptionDisplayText(stored);
   }
-  std::string utf8;
-  for (char c : stored) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      utf8 += c;
-    } else {
-      utf8 += static_cast<char>(0xC0 | (byte >> 6));
-      utf8 += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
-  return utf8;
+  return catalog::Latin1Text(stored);
 }
 
 const char* StateName(int state) {

@@ -1,6 +1,18 @@
 #include "catalog/caption_display.h"
 
 namespace catalog {
+namespace {
+
+void AppendLatin1(std::string& text, unsigned char byte) {
+  if (byte < 0x80) {
+    text += static_cast<char>(byte);
+  } else {
+    text += static_cast<char>(0xC0 | (byte >> 6));
+    text += static_cast<char>(0x80 | (byte & 0x3F));
+  }
+}
+
+}  // namespace
 
 std::string CaptionDisplayText(std::string_view caption) {
   std::string text;
@@ -15,13 +27,15 @@ std::string CaptionDisplayText(std::string_view caption) {
         continue;
       }
     }
-    if (byte < 0x80) {
-      text += static_cast<char>(byte);
-    } else {
-      text += static_cast<char>(0xC0 | (byte >> 6));
-      text += static_cast<char>(0x80 | (byte & 0x3F));
-    }
+    AppendLatin1(text, byte);
   }
+  return text;
+}
+
+std::string Latin1Text(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size() + bytes.size() / 2);
+  for (char c : bytes) AppendLatin1(text, static_cast<unsigned char>(c));
   return text;
 }
 

@@ -10,4 +10,8 @@ namespace catalog {
 // is read as Latin-1.
 std::string CaptionDisplayText(std::string_view caption);
 
+// The UTF-8 text of 8-bit bytes read as Latin-1, one character per byte: how
+// the window shows the printer's own texts in its boxes.
+std::string Latin1Text(std::string_view bytes);
+
 }  // namespace catalog

@@ -27,8 +27,11 @@ std::filesystem::path ComDevicePath(long number, const std::filesystem::path& po
 std::filesystem::path DefaultPortMapFolder() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   if (xdg != nullptr && *xdg == '/') return std::filesystem::path(xdg) / "swutil" / "ports";
+  // Without an absolute home there is no port map: a relative folder would
+  // let the current directory choose the device a COM port opens.
   const char* home = std::getenv("HOME");
-  return std::filesystem::path(home != nullptr ? home : "") / ".config" / "swutil" / "ports";
+  if (home == nullptr || *home != '/') return {};
+  return std::filesystem::path(home) / ".config" / "swutil" / "ports";
 }
 
 }  // namespace links

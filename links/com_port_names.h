@@ -17,7 +17,9 @@ long ComPortNumber(std::string_view portText);
 // result is empty.
 std::filesystem::path ComDevicePath(long number, const std::filesystem::path& portMapFolder);
 
-// $XDG_CONFIG_HOME/swutil/ports, or ~/.config/swutil/ports when it is unset.
+// $XDG_CONFIG_HOME/swutil/ports, or ~/.config/swutil/ports when it is unset
+// (or not an absolute path); empty, so that every COMn is its built-in port,
+// when HOME is not an absolute path either.
 std::filesystem::path DefaultPortMapFolder();
 
 }  // namespace links

@@ -33,6 +33,40 @@ int RemainingMs(Clock::time_point deadline) {
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
+// Waits until fd is ready for `events`; false on timeout or hang-up.
+bool WaitReady(int fd, short events, Clock::time_point deadline) {
+  pollfd p{fd, events, 0};
+  for (;;) {
+    const int r = ::poll(&p, 1, RemainingMs(deadline));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0 && (p.revents & events) != 0;
+  }
+}
+
+// Moves `count` bytes on the non-blocking fd with `step(done)` (one read or
+// write of the rest), waiting for the line when it is not ready, until all
+// moved, the device failed, or no byte moved for `bound`. Returns the count moved.
+template <typename Step>
+std::size_t Transfer(int fd, std::chrono::milliseconds bound, std::size_t count, short events, Step step) {
+  std::size_t done = 0;
+  auto deadline = Clock::now() + bound;
+  while (done < count) {
+    const ssize_t n = step(done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      deadline = Clock::now() + bound;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    // A device that went away (EIO, ENXIO, ENODEV) ends the transfer quietly.
+    if (n < 0 && errno != EAGAIN) break;
+    // Nothing arrived yet, or flow control holds the output: wait, but not forever.
+    if (!WaitReady(fd, events, deadline)) break;
+  }
+  return done;
+}
+
 }  // namespace
 
 std::optional<speed_t> StandardSpeed(int baudRate) {
@@ -196,52 +230,15 @@ bool TermiosSerialPlatform::SetControlLine(SerialControlLine line, bool on) {
 std::size_t TermiosSerialPlatform::Read(std::span<std::uint8_t> into) {
   std::shared_lock lock(fdMutex_);
   if (fd_ < 0) return 0;
-  std::size_t got = 0;
-  auto deadline = Clock::now() + ioBound_;
-  while (got < into.size()) {
-    const ssize_t n = ::read(fd_, into.data() + got, into.size() - got);
-    if (n > 0) {
-      got += static_cast<std::size_t>(n);
-      deadline = Clock::now() + ioBound_;
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    // A device that went away (EIO, ENXIO, ENODEV) ends the read quietly.
-    if (n < 0 && errno != EAGAIN) break;
-    if (!WaitReady(POLLIN, deadline)) break;
-  }
-  return got;
+  return Transfer(fd_, ioBound_, into.size(), POLLIN,
+                  [&](std::size_t done) { return ::read(fd_, into.data() + done, into.size() - done); });
 }
 
 std::size_t TermiosSerialPlatform::Write(std::span<const std::uint8_t> bytes) {
   std::shared_lock lock(fdMutex_);
   if (fd_ < 0) return 0;
-  std::size_t done = 0;
-  auto deadline = Clock::now() + ioBound_;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-      deadline = Clock::now() + ioBound_;
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN) break;
-    // Flow control or a slow line: wait for room, but not forever.
-    if (!WaitReady(POLLOUT, deadline)) break;
-  }
-  return done;
-}
-
-bool TermiosSerialPlatform::WaitReady(short events, Clock::time_point deadline) const {
-  pollfd p{fd_, events, 0};
-  for (;;) {
-    const int timeout = RemainingMs(deadline);
-    const int r = ::poll(&p, 1, timeout);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0 && (p.revents & events) != 0;
-  }
+  return Transfer(fd_, ioBound_, bytes.size(), POLLOUT,
+                  [&](std::size_t done) { return ::write(fd_, bytes.data() + done, bytes.size() - done); });
 }
 
 void TermiosSerialPlatform::DrainOutputBounded() const {

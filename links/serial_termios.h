@@ -37,8 +37,6 @@ class TermiosSerialPlatform : public SerialPlatform {
   std::size_t Write(std::span<const std::uint8_t> bytes) override;
 
  private:
-  // Waits until the fd is ready for `events`; false on timeout or hang-up.
-  bool WaitReady(short events, std::chrono::steady_clock::time_point deadline) const;
   void DrainOutputBounded() const;
   void TakeCounterBaseline();
 

@@ -106,6 +106,12 @@ void TComm::ApplyPolling() {
 void TComm::SetCommPort(TComPortNumber port) { commPort_ = port; }
 
 template <typename T>
+T TComm::Setting(T SerialLineSettings::*field) const {
+  std::lock_guard lock(settingsMutex_);
+  return settings_.*field;
+}
+
+template <typename T>
 void TComm::ChangeSetting(T SerialLineSettings::*field, T value) {
   std::lock_guard lock(settingsMutex_);
   if (settings_.*field == value) return;
@@ -113,40 +119,22 @@ void TComm::ChangeSetting(T SerialLineSettings::*field, T value) {
   if (platform_->IsOpen()) platform_->Apply(settings_);
 }
 
-int TComm::BaudRate() const {
-  std::lock_guard lock(settingsMutex_);
-  return settings_.baudRate;
-}
+int TComm::BaudRate() const { return Setting(&SerialLineSettings::baudRate); }
 void TComm::SetBaudRate(int rate) { ChangeSetting(&SerialLineSettings::baudRate, rate); }
 
-THwHandShaking TComm::HwHandShaking() const {
-  std::lock_guard lock(settingsMutex_);
-  return settings_.hwHandShaking;
-}
+THwHandShaking TComm::HwHandShaking() const { return Setting(&SerialLineSettings::hwHandShaking); }
 void TComm::SetHwHandShaking(THwHandShaking value) { ChangeSetting(&SerialLineSettings::hwHandShaking, value); }
 
-TSwHandShaking TComm::SwHandShaking() const {
-  std::lock_guard lock(settingsMutex_);
-  return settings_.swHandShaking;
-}
+TSwHandShaking TComm::SwHandShaking() const { return Setting(&SerialLineSettings::swHandShaking); }
 void TComm::SetSwHandShaking(TSwHandShaking value) { ChangeSetting(&SerialLineSettings::swHandShaking, value); }
 
-TDataBits TComm::DataBits() const {
-  std::lock_guard lock(settingsMutex_);
-  return settings_.dataBits;
-}
+TDataBits TComm::DataBits() const { return Setting(&SerialLineSettings::dataBits); }
 void TComm::SetDataBits(TDataBits value) { ChangeSetting(&SerialLineSettings::dataBits, value); }
 
-TParity TComm::Parity() const {
-  std::lock_guard lock(settingsMutex_);
-  return settings_.parity;
-}
+TParity TComm::Parity() const { return Setting(&SerialLineSettings::parity); }
 void TComm::SetParity(TParity value) { ChangeSetting(&SerialLineSettings::parity, value); }
 
-TStopBits TComm::StopBits() const {
-  std::lock_guard lock(settingsMutex_);
-  return settings_.stopBits;
-}
+TStopBits TComm::StopBits() const { return Setting(&SerialLineSettings::stopBits); }
 void TComm::SetStopBits(TStopBits value) { ChangeSetting(&SerialLineSettings::stopBits, value); }
 
 void TComm::SetDTRStatus(bool on) {

@@ -138,6 +138,8 @@ class TComm {
   void SyncPolling();
   void ApplyPolling();
   template <typename T>
+  T Setting(T SerialLineSettings::*field) const;
+  template <typename T>
   void ChangeSetting(T SerialLineSettings::*field, T value);
   void DriveRts();
   void ReadProcess();

@@ -194,7 +194,6 @@ void TcpClient::Close() {
     std::lock_guard lock(mutex_);
     socket.swap(socket_);
     connected_ = false;
-    active_ = false;
   }
   // Shutting down also wakes a receive still waiting on another thread; the
   // socket itself is freed when the last call using it returns.
@@ -215,10 +214,7 @@ std::shared_ptr<TcpClient::Socket> TcpClient::EnsureSocket() {
   }
   auto socket = std::make_shared<Socket>(fd);
   std::lock_guard lock(mutex_);
-  if (!socket_) {
-    socket_ = std::move(socket);
-    active_ = true;
-  }
+  if (!socket_) socket_ = std::move(socket);
   return socket_;
 }
 
@@ -284,7 +280,6 @@ bool TcpClient::DropSocket(const std::shared_ptr<Socket>& socket) {
   if (socket_ != socket) return false;
   socket_.reset();
   connected_ = false;
-  active_ = false;
   return true;
 }
 

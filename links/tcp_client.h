@@ -32,7 +32,7 @@ std::string TcpHostText(std::uint32_t address);
 // connects again.
 //
 // Threads: the connect may run on a worker while the other calls run on the
-// UI thread at other times. The state flags are atomic and the socket is
+// UI thread at other times. The connected flag is atomic and the socket is
 // shared with any call still using it, so Close() from another thread (when
 // the window closes) wakes a waiting receive instead of pulling the socket
 // from under it. The caller keeps operations from overlapping otherwise.
@@ -97,7 +97,7 @@ class TcpClient {
   void Close();
 
   // A socket exists.
-  bool active() const { return active_.load(); }
+  bool active() const { return CurrentSocket() != nullptr; }
   // The last connect succeeded and the connection is still there: false
   // after Close(), after a failed call, and once the printer has closed the
   // connection (noticed here without the error event, so that the next
@@ -117,12 +117,11 @@ class TcpClient {
   void Fail(int error);
 
   Pacing pacing_;
-  mutable std::mutex mutex_;  // guards the fields below up to the flags
+  mutable std::mutex mutex_;  // guards the fields below up to the flag
   std::string host_;
   std::string port_ = "0";
   std::shared_ptr<Socket> socket_;
   ErrorHandler onError_;
-  std::atomic<bool> active_{false};
   std::atomic<bool> connected_{false};
 };
 

@@ -12,11 +12,19 @@ constexpr std::uint8_t kLF = 0x0A;
 
 bool StartsCommand(std::uint8_t b) { return b == kGS || b == kESC; }
 
+// The byte n after GS I, GS g 4 and GS g 8 is a parameter and may be any
+// value, ESC's 0x1B included (the lines-printed query is GS g 4 1B). Only a
+// GS there, which names nothing, means the frame was cut by the next command.
+bool IsSelector(std::uint8_t b) { return b != kGS; }
+
 bool IsSettingWrite(const std::vector<std::uint8_t>& p) {
   return p.size() >= 4 && p[0] == kGS && p[1] == 'g' && p[2] == '8';
 }
 
-enum class Verdict { NeedMore, Complete, Invalid };
+// Invalid: not a command the printer knows; a GS or ESC that spoiled it
+// starts the next one. Oversized: the frame declares more parameters than a
+// printer command has; it is dropped as it stands, its count bytes included.
+enum class Verdict { NeedMore, Complete, Invalid, Oversized };
 
 struct Judgement {
   Verdict verdict;
@@ -25,6 +33,7 @@ struct Judgement {
 
 constexpr Judgement kMore{Verdict::NeedMore};
 constexpr Judgement kInvalid{Verdict::Invalid};
+constexpr Judgement kOversized{Verdict::Oversized};
 
 Judgement Done(FrameKind kind) { return {Verdict::Complete, kind}; }
 
@@ -48,14 +57,13 @@ Judgement JudgeEsc(const std::vector<std::uint8_t>& p) {
 Judgement JudgeGs(const std::vector<std::uint8_t>& p) {
   const std::size_t n = p.size();
   if (n == 2) return (p[1] == 'I' || p[1] == 'g' || p[1] == '(') ? kMore : kInvalid;
-  // In the bytes that choose the command, a GS or ESC means the frame was cut.
-  if (p[1] == 'I') return StartsCommand(p[2]) ? kInvalid : Done(FrameKind::IdQuery);
+  if (p[1] == 'I') return IsSelector(p[2]) ? Done(FrameKind::IdQuery) : kInvalid;
   if (p[1] == 'g') {
+    // In the letters that choose the command, a GS or ESC means the frame was cut.
     if (n == 3) return (p[2] == '4' || p[2] == '8' || p[2] == 'u' || p[2] == 'l') ? kMore : kInvalid;
     switch (p[2]) {
-      // A query's selector is any byte but GS: the lines-printed query is ESC's 0x1B.
-      case '4': return p[3] == kGS ? kInvalid : Done(FrameKind::InfoQuery);
-      case '8': return StartsCommand(p[3]) ? kInvalid : kMore;  // the payload follows
+      case '4': return IsSelector(p[3]) ? Done(FrameKind::InfoQuery) : kInvalid;
+      case '8': return IsSelector(p[3]) ? kMore : kInvalid;  // the payload follows
       case 'u': return Word(p, "unl", FrameKind::Unlock);
       default: return Word(p, "lck", FrameKind::Lock);
     }
@@ -63,8 +71,9 @@ Judgement JudgeGs(const std::vector<std::uint8_t>& p) {
   if (p[1] == '(') {
     if (n == 3) return p[2] == 'A' ? kMore : kInvalid;
     if (n < 5) return kMore;
+    // pL and pH count the parameters; either may be 0x1B or 0x1D.
     const std::size_t params = p[3] + 256u * p[4];
-    if (params > FrameParser::kMaxTestParams) return kInvalid;
+    if (params > FrameParser::kMaxTestParams) return kOversized;
     return n == 5 + params ? Done(FrameKind::SelfTest) : kMore;
   }
   return kInvalid;
@@ -136,7 +145,7 @@ void FrameParser::Push(std::uint8_t byte, const Sink& sink) {
   }
   // Not a command the printer knows. When the byte that spoiled it starts a
   // command itself, that command begins here.
-  if (StartsCommand(byte)) {
+  if (j.verdict == Verdict::Invalid && StartsCommand(byte)) {
     pending_.pop_back();
     Emit(FrameKind::Unknown, sink);
     pending_.push_back(byte);

@@ -32,10 +32,12 @@ struct ParsedFrame {
 };
 
 // Splits the byte stream a printer receives into frames, the way the printer
-// reads it: commands start at GS or ESC; 0x00 between frames is padding; a
-// setting payload ends at its first 0x00 or where the next command starts;
-// a frame cut by the end of one read is completed by the next; other bytes
-// are print data. Every buffer is bounded, and bad input comes out as an
+// reads it: commands start at GS or ESC; a command's parameter bytes are
+// taken whatever their value, ESC's 0x1B included (only a GS in place of a
+// query's or write's selector, which names nothing, cuts the frame); 0x00
+// between frames is padding; a setting payload ends at its first 0x00 or where the next command
+// starts; a frame cut by the end of one read is completed by the next; other
+// bytes are print data. Every buffer is bounded, and bad input comes out as an
 // Unknown frame and is skipped.
 class FrameParser {
  public:

@@ -64,11 +64,6 @@ void PrinterCore::SetState(PrinterState state) {
   state_ = std::move(state);
 }
 
-Faults PrinterCore::faults() const {
-  std::lock_guard lock(mutex_);
-  return faults_;
-}
-
 void PrinterCore::SetFaults(Faults faults) {
   std::lock_guard lock(mutex_);
   faults_ = std::move(faults);
@@ -283,8 +278,10 @@ void PrinterCore::Emit(const std::vector<std::string>& lines) {
 Session::Session(PrinterCore& core) : core_(core) {}
 
 void Session::Feed(std::span<const std::uint8_t> bytes, Clock::time_point now) {
-  core_.RecordChunk(bytes, now);
+  // The frames a read completes go on record before the read's bytes, so that
+  // whoever has seen the bytes arrive finds their frames too.
   parser_.Feed(bytes, [&](ParsedFrame frame) { Handle(frame, now); });
+  core_.RecordChunk(bytes, now);
 }
 
 void Session::Handle(const ParsedFrame& frame, Clock::time_point now) {

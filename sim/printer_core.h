@@ -93,7 +93,6 @@ class PrinterCore {
 
   PrinterState state() const;
   void SetState(PrinterState state);
-  Faults faults() const;
   void SetFaults(Faults faults);
   bool unlocked() const;
 

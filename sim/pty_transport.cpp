@@ -41,7 +41,8 @@ PtyTransport::~PtyTransport() { thread_.reset(); }
 
 void PtyTransport::Restart() {
   thread_.reset();
-  conversations_.front()->Reset();
+  // Empty once the stream failed and its conversation was dropped.
+  for (auto& conversation : conversations_) conversation->Reset();
   ::tcflush(slave_.get(), TCIOFLUSH);
   core_.Restart();
   Start();

@@ -48,7 +48,8 @@ void PrintRead(std::ostream& out, const Explanation& e) {
     out << std::left << std::setw(7) << line.name << std::setw(5) << StateName(line.state)
         << CaptionDisplayText(line.label) << '\n';
   }
-  out << "Print Density: " << e.printDensity << '\n' << "Thai 1Pass/3Pass: " << e.thaiPass << '\n';
+  out << "Print Density: " << CaptionDisplayText(e.printDensity) << '\n'
+      << "Thai 1Pass/3Pass: " << CaptionDisplayText(e.thaiPass) << '\n';
 }
 
 }  // namespace

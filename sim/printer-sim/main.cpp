@@ -6,6 +6,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <pthread.h>
 #include <string>
 #include <vector>
@@ -14,6 +15,40 @@
 #include "sim/pty_transport.h"
 #include "sim/sim_options.h"
 #include "sim/tcp_transport.h"
+
+namespace {
+
+// Standard output: the addresses come first (scripts read them from the first
+// lines), and the log lines that the transports write while they start, or
+// that a quick client causes, wait for them instead of being lost.
+class Output {
+ public:
+  void Log(const std::string& line) {
+    std::lock_guard lock(mutex_);
+    if (holding_) {
+      held_.push_back(line);
+    } else {
+      std::cout << line << '\n' << std::flush;
+    }
+  }
+
+  // Prints `first`, then the log lines held so far; later ones go out at once.
+  void Release(const std::string& first) {
+    std::lock_guard lock(mutex_);
+    std::cout << first;
+    for (const auto& line : held_) std::cout << line << '\n';
+    std::cout << std::flush;
+    held_.clear();
+    holding_ = false;
+  }
+
+ private:
+  std::mutex mutex_;
+  bool holding_ = true;
+  std::vector<std::string> held_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Blocked before any thread starts, so that only sigwait() below takes them.
@@ -35,7 +70,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  Output output;
   sim::PrinterCore core(sim::DefaultPrinterState(options.model));
+  core.SetLogSink([&output](const std::string& line) { output.Log(line); });
   std::unique_ptr<sim::TcpTransport> tcp;
   std::unique_ptr<sim::PtyTransport> pty;
   try {
@@ -45,11 +82,8 @@ int main(int argc, char** argv) {
     std::cerr << "printer-sim: " << e.what() << "\n";
     return 1;
   }
-  if (tcp) std::cout << tcp->address() << "\n";
-  if (pty) std::cout << pty->slavePath() << "\n";
-  std::cout.flush();
+  output.Release((tcp ? tcp->address() + "\n" : "") + (pty ? pty->slavePath() + "\n" : ""));
   std::cerr << "printer-sim: a " << options.model << " printer; stop it with Ctrl-C\n";
-  core.SetLogSink([](const std::string& line) { std::cout << line << "\n" << std::flush; });
 
   int signal = 0;
   sigwait(&stopSignals, &signal);

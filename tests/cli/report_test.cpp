@@ -22,7 +22,7 @@ cli::ReadReport SampleReport() {
   report.bankReplied = {true, false, true, true, true, true};
   cli::Screen& s = report.screen;
   s.Field(Field::KRInfoModelName) = "KR-4500 ";
-  s.Field(Field::KRInfoSerialNumber) = std::string("S\"N\\1\x01\xE9", 7);
+  s.Field(Field::KRInfoSerialNumber) = std::string("S\"N\\1\x01\x9B\xE9", 8);  // 0x9B: the one-byte CSI
   s.Field(Field::KRInfoFrwv) = "V1 \xA1\xA7" "beta\xA1\xA8";  // the printer's bytes, not a caption
   s.Field(Field::LanInfoCodePage) = "17 - Cyrillic";
   s.Field(Field::LanInfoPrintDensity) = "70%";
@@ -48,7 +48,9 @@ TEST(CliReport, JsonCarriesNumbersStatesAndBothFormsOfEachCaption) {
   EXPECT_EQ(root["model"]["kind"].toInt(), 21);
   EXPECT_EQ(root["model"]["enumerator"].toString(), "MODEL_KR4500");
   EXPECT_EQ(root["information"]["modelName"].toString(), "KR-4500 ");
-  EXPECT_EQ(root["information"]["serialNumber"].toString(), QString::fromUtf8("S\"N\\1\x01\xC3\xA9"));
+  EXPECT_EQ(root["information"]["serialNumber"].toString(), QString::fromUtf8("S\"N\\1\x01\xC2\x9B\xC3\xA9"));
+  // A document read on a terminal carries no control character as it is.
+  EXPECT_NE(out.str().find("1\\u0001\\u009b\xC3\xA9"), std::string::npos) << out.str();
   EXPECT_EQ(root["information"]["firmwareRevision"].toString(), QString::fromLatin1("V1 \xA1\xA7" "beta\xA1\xA8"));
   EXPECT_EQ(root["information"].toObject().size(), 8);
   EXPECT_EQ(root["language"]["codePage"].toString(), "17 - Cyrillic");
@@ -86,7 +88,7 @@ TEST(CliReport, TextOneLinePerValueBankAndSwitch) {
            "Port                         USB\n",
            "Model Name                   KR-4500 \n",
            "Model Kind                   21 (MODEL_KR4500)\n",
-           "Serial Number                S\"N\\1\\x01\xC3\xA9\n",  // shown as Latin-1, no raw control byte
+           "Serial Number                S\"N\\1\\x01\\u009b\xC3\xA9\n",  // as Latin-1, no raw control byte
            "Firmware Revision            V1 \xC2\xA1\xC2\xA7" "beta\xC2\xA1\xC2\xA8\n",
            "Code Page                    17 - Cyrillic\n",
            "Print Density                70%\n",

@@ -75,11 +75,17 @@ TEST_F(RunReadTcp, VerboseLogLinesAndABarOnATerminal) {
   EXPECT_NE(out_.str().find("Model Kind                   21 (MODEL_KR4500)\n"), std::string::npos);
 }
 
-TEST_F(RunReadTcp, TraceOnlyWhenAsked) {
+TEST_F(RunReadTcp, TraceWhenAskedWithThePrintersBytesMadeSafe) {
+  sim::PrinterState state = core_.state();
+  state.modelName = "KR-4500\x9b" "2J";  // a raw 0x9B is CSI to a terminal taking 8-bit controls
+  core_.SetState(state);
   options_.trace = true;
   ASSERT_EQ(Run(false).status, 0);
-  EXPECT_NE(err_.str().find("(ConnectThread)enter Execute()\n"), std::string::npos);
-  EXPECT_NE(err_.str().find("(ReadSW)SW1=90,SW2=165,SW3=60,SW4=195\n"), std::string::npos);
+  const std::string err = err_.str();
+  EXPECT_NE(err.find("(ConnectThread)enter Execute()\n"), std::string::npos);
+  EXPECT_NE(err.find("(ReadSW)SW1=90,SW2=165,SW3=60,SW4=195\n"), std::string::npos);
+  EXPECT_NE(err.find("(TCP)read model name failed cc=1, tmp=_KR-4500\\u009b2J\n"), std::string::npos) << err;
+  EXPECT_EQ(err.find('\x9b'), std::string::npos);
 }
 
 }  // namespace

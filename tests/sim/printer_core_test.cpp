@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "operations/command_codec.h"
+#include "operations/read_requests.h"
 #include "sim/frame_text.h"
 #include "sim_test_util.h"
 
@@ -37,32 +39,48 @@ class PrinterCoreTest : public ::testing::Test {
   sim::Clock::time_point now = sim::Clock::now();
 };
 
-TEST_F(PrinterCoreTest, AnswersEveryRequestWithItsValue) {
+TEST_F(PrinterCoreTest, AnswersEveryRequestOfAReadWithItsValueOnEveryLink) {
   sim::PrinterState state = sim::DefaultPrinterState("KR-6000");
+  state.firmwareRevision = "FW 9.87";
+  state.fontRom = "ROM-X";
   state.banks = {1, 2, 3, 4, 5, 160};
+  state.hoursPowered = "11";
+  state.cutPaperCount = "12";
+  state.installationDate = "2020/01/13";
+  state.failedPaperCut = "14";
+  state.linesPrinted = "15";  // asked for with ESC's byte 0x1B
+  state.serialNumber = "SN16";
+  state.languageModel = "LANG17";
   state.codePage = 17;
+  state.characterSet = 13;
   state.new8x16Font = true;
   core.SetState(state);
-  namespace info = operations::info;
-  const struct {
-    operations::Frame request;
-    std::string text;
-  } cases[] = {
-      {operations::MakeIdQuery('C', 4), "KR-6000"},
-      {operations::MakeIdQuery('C', 3), "KR-6000"},
-      {operations::MakeIdQuery('A', 4), state.firmwareRevision},
-      {operations::MakeIdQuery('E', 4), state.fontRom},
-      {operations::MakeBankQuery(1), "1"},
-      {operations::MakeBankQuery(6), "160"},
-      {operations::MakeInfoQuery(info::kHoursPowered), state.hoursPowered},
-      {operations::MakeInfoQuery(info::kInstallationDate), state.installationDate},
-      {operations::MakeInfoQuery(info::kSerialNumber), state.serialNumber},
-      {operations::MakeInfoQuery(info::kCodePage), "17"},
-      {operations::MakeInfoQuery(info::kCharacterSet), "0"},
-      {operations::MakeInfoQuery(info::kNew8x16Font), "ON"},
+  // Every information request the read makes, by its log name: a request
+  // added to the read fails here until the simulator answers it.
+  const std::map<std::string, std::string> values = {
+      {"Firmware Revision", "FW 9.87"}, {"Hours Powered", "11"},   {"Cut Paper Count", "12"},
+      {"Installation Date", "2020/01/13"}, {"Failed Paper Cut", "14"}, {"Line Printed", "15"},
+      {"Serial Number", "SN16"},        {"Language Model", "LANG17"}, {"Font ROM", "ROM-X"},
+      {"Code Page", "17"},              {"International Character Set", "13"}, {"New 8x16 Font", "ON"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Ask(c.request), Reply(c.text)) << sim::HexBytes(c.request);
+  for (LinkKind link : {LinkKind::Tcp, LinkKind::Serial, LinkKind::DeviceHandle}) {
+    SCOPED_TRACE(static_cast<int>(link));
+    EXPECT_EQ(Ask(operations::MakeIdQuery(operations::kIdModelName, link)), Reply("KR-6000"));
+    for (int bank = 1; bank <= operations::kBankCount; ++bank) {
+      EXPECT_EQ(Ask(operations::MakeBankQuery(bank)), Reply(std::to_string(state.banks[bank - 1]))) << bank;
+    }
+    for (const operations::InfoRequest& request : operations::InfoRequests()) {
+      const auto value = values.find(request.logName);
+      ASSERT_NE(value, values.end()) << request.logName;
+      EXPECT_EQ(Ask(operations::RequestFrame(request, link)), Reply(value->second)) << request.logName;
+    }
+  }
+
+  state.new8x16Font = false;
+  core.SetState(state);
+  EXPECT_EQ(Ask(operations::MakeInfoQuery(operations::info::kNew8x16Font)), Reply("")) << "off: no text";
   EXPECT_TRUE(Ask(Hex("1D 67 34 2C")).empty()) << "0x2C names no bank";
+  EXPECT_TRUE(Ask(Hex("1D 49 1B 00")).empty()) << "no identification letter 0x1B";
 }
 
 TEST_F(PrinterCoreTest, EveryKnownModelReportsItsNameWithPlausibleValues) {

@@ -46,8 +46,8 @@ class PrinterSimProcess {
 
   bool started() const { return pid_ > 0; }
 
-  // The first line of output, without its line end; empty when none came in time.
-  std::string FirstLine(std::chrono::milliseconds timeout) {
+  // The next line of output, without its line end; empty when none came in time.
+  std::string NextLine(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::string line;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -91,7 +91,7 @@ class PrinterSimProcess {
 TEST(PrinterSimCli, ListensOnAFreePortAndAnswersTheModelName) {
   PrinterSimProcess sim({"--model", "KR-5400", "--tcp", "127.0.0.1:0"});
   ASSERT_TRUE(sim.started());
-  const std::string address = sim.FirstLine(10s);
+  const std::string address = sim.NextLine(10s);
   ASSERT_EQ(address.rfind("127.0.0.1:", 0), 0u) << address;
 
   links::TcpClient client(links::Pacing(0.01));
@@ -104,6 +104,13 @@ TEST(PrinterSimCli, ListensOnAFreePortAndAnswersTheModelName) {
   std::uint8_t reply[64];
   const ssize_t n = client.Receive(reply, sizeof reply);
   EXPECT_EQ(simtest::Bytes(reply, reply + std::max<ssize_t>(n, 0)), simtest::Hex("5F 4B 52 2D 35 34 30 30 00"));
+  // The query came as soon as the address was out; its frame is printed all the same.
+  const std::string printed = "<- 1D 49 43 | model name query";
+  std::string line;
+  do {
+    line = sim.NextLine(10s);
+  } while (!line.empty() && line != printed);
+  EXPECT_EQ(line, printed);
 
   EXPECT_EQ(sim.Terminate(10s), 0);
 }
