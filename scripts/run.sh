@@ -63,7 +63,12 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   echo "No display here (neither DISPLAY nor WAYLAND_DISPLAY is set), so the window cannot open." >&2
   echo "Run this from a desktop session to get the window; the simulator keeps running meanwhile." >&2
   echo "Stop it with Ctrl-C. Frames it receives and pages it prints follow."
-  tail -n +2 -f --pid="$sim_pid" "$sim_out"
+  # In the background and waited for: a signal to this script then stops it
+  # at once, where a command in the foreground would hold it back.
+  tail -n +2 -f --pid="$sim_pid" "$sim_out" &
+  tail_pid=$!
+  trap 'kill "$tail_pid" 2>/dev/null || true; stop_sim; rm -f "$sim_out" "$sim_err"' EXIT
+  wait "$tail_pid" || true
   exit 0
 fi
 
