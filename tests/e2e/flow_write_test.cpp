@@ -211,6 +211,7 @@ class DeviceWrite : public ::testing::Test {
 
 TEST_F(DeviceWrite, ChangedBankGoesAsTwoFourByteWritesAndTheOutcomeFollowsTheWorker) {
   SetSwitch(*rig.port, 5, 2, 1);  // bank 5 = 2
+  const auto clicked = sim::Clock::now();
   rig.controller->BTN_WriteSWClick();
   ASSERT_TRUE(rig.RunUntilIdle());
 
@@ -228,11 +229,12 @@ TEST_F(DeviceWrite, ChangedBankGoesAsTwoFourByteWritesAndTheOutcomeFollowsTheWor
   const auto lastBox = std::find(events.rbegin(), events.rend(), "ShowMessage");
   EXPECT_LT(lastBox - events.rbegin(), lastLog - events.rbegin());
   EXPECT_EQ(rig.port->Log(), std::vector<std::string>{"Write Software Switch 5 = 2\r\n"});
-  // The pause after a bank write, before the lock.
+  // The pause after a bank write comes before the lock, so the lock cannot
+  // arrive sooner after the click. (The gap between two arrivals says little:
+  // a busy printer may take the value bytes and the lock in one read.)
   const auto frames = printer.Frames();
-  ASSERT_GE(frames.size(), 2u);
-  const auto gap = frames.back().at - frames[frames.size() - 2].at;
-  EXPECT_GE(gap, rig.Pacing().Scaled(std::chrono::milliseconds(500)));
+  ASSERT_FALSE(frames.empty());
+  EXPECT_GE(frames.back().at - clicked, rig.Pacing().Scaled(std::chrono::milliseconds(500)));
 }
 
 TEST_F(DeviceWrite, MissingPortShowsTheFailureAfterTheWorker) {
