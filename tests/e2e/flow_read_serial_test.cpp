@@ -50,10 +50,13 @@ TEST_P(SerialReadModels, AsksForBankSixOnlyOnTheModelsThatHaveIt) {
   EXPECT_TRUE(s.rig.Boxes().empty());
   auto& port = *s.rig.port;
   auto lock = port.Lock();
-  EXPECT_EQ(port.log.size(), 13u + banks);
+  // The model name, one line per bank asked for, the twelve values.
+  ASSERT_EQ(port.log.size(), 13u + banks);
   EXPECT_EQ(port.log[0], "Read Model Name = " + std::string(GetParam().model) + "\r\n");
+  EXPECT_EQ(port.log[banks + 6], "Read Line Printed = 1290455\r\n");
   EXPECT_EQ(port.fields[Field::KRInfoModelName], GetParam().model);
   EXPECT_EQ(port.fields[Field::KRInfoHoursPowered], "1532");
+  EXPECT_EQ(port.fields[Field::KRInfoLinePrinted], "1290455");
   EXPECT_EQ(port.progressPosition, 100);
   EXPECT_TRUE(port.buttons[Button::WriteSW]);
   EXPECT_FALSE(port.portListEnabled);

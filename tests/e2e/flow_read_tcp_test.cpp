@@ -57,6 +57,7 @@ TEST_F(TcpRead, AnsweredReadSendsTheTwentyOneRequestsAndFillsTheWindow) {
   EXPECT_EQ(port.log[0], "Read Model Name = KR-5400\r\n");
   EXPECT_EQ(port.log[2], "Read Software Switch 2 = 2\r\n");
   EXPECT_EQ(port.log[7], "Read Firmware Revision = KR5400 V2.11\r\n");
+  EXPECT_EQ(port.log[12], "Read Line Printed = 1290455\r\n");
   EXPECT_EQ(port.log[18], "Read New 8x16 Font = \r\n");
   // 16 steps of 5, then the last step sets 100.
   ASSERT_GE(port.progressHistory.size(), 2u);
@@ -66,6 +67,8 @@ TEST_F(TcpRead, AnsweredReadSendsTheTwentyOneRequestsAndFillsTheWindow) {
   EXPECT_EQ(port.fields[Field::KRInfoModelName], "KR-5400");
   EXPECT_EQ(port.fields[Field::KRInfoHoursPowered], "1532");
   EXPECT_EQ(port.fields[Field::KRInfoInstallationDate], "2021/03/15");
+  EXPECT_EQ(port.fields[Field::KRInfoFailedPaperCut], "3");
+  EXPECT_EQ(port.fields[Field::KRInfoLinePrinted], "1290455");
   EXPECT_EQ(port.fields[Field::KRInfoSerialNumber], "KR5400A0012345");
   EXPECT_EQ(port.fields[Field::LanInfoFontRom], "FR-B2");
   EXPECT_EQ(port.fields[Field::AdFontRom], "FR-B2");
