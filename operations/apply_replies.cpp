@@ -21,7 +21,7 @@ int ApplySwitchReplies(OperationState& state) {
   }
 
   std::string texts[4];
-  for (int bank = 1; bank <= 4; ++bank) texts[bank - 1] = TextAfterFirstByte(state.SwitchReplyBuffer[bank - 1]);
+  for (int bank = 1; bank <= 4; ++bank) texts[bank - 1] = ReplyText(state.SwitchReplyBuffer[bank - 1]);
   char line[200];
   std::snprintf(line, sizeof line, "(ReadSW)SW1=%s,SW2=%s,SW3=%s,SW4=%s", texts[0].c_str(), texts[1].c_str(),
                 texts[2].c_str(), texts[3].c_str());

@@ -82,7 +82,7 @@ int ReadDataTcp(OperationState& state) {
       if (slot[0] == kReplyHeader || link.LinkFailed()) break;
     }
     if (link.LinkFailed()) return FailRead(state);
-    port.AddLogLine(BankLogLine(bank, TextAfterFirstByte(slot)));
+    port.AddLogLine(BankLogLine(bank, ReplyText(slot)));
     port.StepProgress();
   }
 
@@ -92,7 +92,7 @@ int ReadDataTcp(OperationState& state) {
     link.Send(RequestFrame(request, LinkKind::Tcp));
     const bool answered = link.Receive(reply.data(), kReceiveMax);
     if (link.LinkFailed()) return FailRead(state);
-    port.AddLogLine(ReadLogLine(request.logName, TextAfterFirstByte(reply)));
+    port.AddLogLine(ReadLogLine(request.logName, ReplyText(reply)));
     ShowInfoValue(state, request, reply, answered, false);
     if (request.stepsOnTcpAndSerial) port.StepProgress();
   }
