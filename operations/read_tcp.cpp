@@ -20,6 +20,9 @@ constexpr auto kReadinessLimit = 50ms;
 constexpr int kModelNameSends = 3;
 constexpr int kBankSends = 4;
 constexpr std::size_t kReceiveMax = 64;
+// Far more than any late reply leaves behind; a peer that never stops
+// sending cannot hold the read in the drop.
+constexpr int kDropReadsMax = 64;
 
 class TcpRequests {
  public:
@@ -29,7 +32,8 @@ class TcpRequests {
   // the next one: drop whatever is waiting before a new request goes out.
   void DropLateReplies() {
     std::array<std::uint8_t, kReceiveMax> scrap{};
-    while (tcp_.ReplyWaiting(0ms) && tcp_.Receive(scrap.data(), scrap.size()) > 0) {
+    for (int read = 0; read < kDropReadsMax && tcp_.ReplyWaiting(0ms); ++read) {
+      if (tcp_.Receive(scrap.data(), scrap.size()) <= 0) break;
     }
   }
 

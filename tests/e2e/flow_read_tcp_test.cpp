@@ -1,12 +1,20 @@
 // Read Settings over TCP/IP against the simulated printer.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "catalog/model_catalog.h"
 #include "operations/read_requests.h"
+#include "tests/app/loopback_listener.h"
 #include "tests/e2e/flow_rig.h"
 
 namespace flowtest {
@@ -210,6 +218,53 @@ TEST_F(TcpRead, UnknownModelFailsOnlyWhenTheWatchdogRunsOut) {
   EXPECT_EQ(TickLines(*rig.trace, 7), 2);
   EXPECT_EQ(TickLines(*rig.trace, 8), 0);
   EXPECT_EQ(rig.BoxTexts(), std::vector<std::string>{kReadFailed});
+}
+
+// Something on the printer's port that, once connected, sends without end
+// (another kind of device answering on port 9100).
+class FloodingPeer {
+ public:
+  FloodingPeer() : thread_([this] { Run(); }) {}
+  ~FloodingPeer() {
+    stop_ = true;
+    thread_.join();
+  }
+  int Port() const { return listener_.Port(); }
+
+ private:
+  void Run() {
+    int peer = -1;
+    while (!stop_ && peer < 0) {
+      pollfd waiting{listener_.Fd(), POLLIN, 0};
+      if (::poll(&waiting, 1, 20) > 0) peer = ::accept4(listener_.Fd(), nullptr, nullptr, SOCK_CLOEXEC);
+    }
+    const std::vector<char> noise(4096, 'x');
+    while (!stop_ && peer >= 0) {
+      pollfd room{peer, POLLOUT, 0};
+      if (::poll(&room, 1, 20) <= 0) continue;
+      if (::send(peer, noise.data(), noise.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN) break;
+    }
+    if (peer >= 0) ::close(peer);
+  }
+
+  LoopbackListener listener_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;  // last: it starts once the rest is there
+};
+
+TEST(TcpReadFlood, PeerThatNeverStopsSendingEndsInTheFailureBox) {
+  FloodingPeer peer;
+  ASSERT_NE(peer.Port(), 0);
+  FlowRig rig;
+  {
+    auto lock = rig.port->Lock();
+    rig.port->portText = "TCP/IP";
+    rig.port->ipAddress = 0x7F000001;
+    rig.port->portBoxText = std::to_string(peer.Port());
+  }
+  ASSERT_TRUE(rig.Read());
+  EXPECT_EQ(rig.BoxTexts(), std::vector<std::string>{kReadFailed});
+  EXPECT_TRUE(IdleWindow(*rig.port));
 }
 
 TEST(UnknownPort, LptFailsOnTheWatchdogAndSendsNothing) {
