@@ -72,9 +72,16 @@ struct SimPrinter {
     return got;
   }
   std::vector<sim::ReceivedFrame> Frames() const { return core.frames(); }
-  int CountFrames(const operations::Frame& frame) const {
+  int CountFrames(const operations::Frame& frame) const { return Count(core.frames(), frame); }
+  // The printer parses the bytes of a read after storing them: waits
+  // (bounded) until it has taken `count` frames that are `frame`.
+  bool AwaitFrames(const operations::Frame& frame, int count = 1) const {
+    return core.WaitForFrames([&](const std::vector<sim::ReceivedFrame>& frames) { return Count(frames, frame) >= count; },
+                              2s);
+  }
+  static int Count(const std::vector<sim::ReceivedFrame>& frames, const operations::Frame& frame) {
     int count = 0;
-    for (const auto& f : core.frames()) count += StartsWith(frame, f.bytes) ? 1 : 0;
+    for (const auto& f : frames) count += StartsWith(frame, f.bytes) ? 1 : 0;
     return count;
   }
   // A received frame (stored without its padding) is `frame` when the frame

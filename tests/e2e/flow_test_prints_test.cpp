@@ -46,7 +46,8 @@ TEST(TestPrints, TcpFontTestSendsTheFourHundredNinetyBytesOfTheSevenFrames) {
   const Bytes received = printer.AwaitReceived(490);
   EXPECT_EQ(received.size(), 490u);
   EXPECT_EQ(received, Concat(operations::MakeFontTestFrames()));
-  EXPECT_EQ(printer.CountFrames({0x1B, 0x40}), 1);  // the last frame's initialise
+  ASSERT_TRUE(printer.AwaitFrames({0x1B, 0x40}));  // the last frame's initialise
+  EXPECT_EQ(printer.CountFrames({0x1B, 0x40}), 1);
 }
 
 TEST(TestPrints, ComSelfTestRightAfterAReadOverTheSamePortUsesTheDeviceHandle) {

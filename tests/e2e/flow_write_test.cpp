@@ -232,8 +232,8 @@ TEST_F(DeviceWrite, ChangedBankGoesAsTwoFourByteWritesAndTheOutcomeFollowsTheWor
   // The pause after a bank write comes before the lock, so the lock cannot
   // arrive sooner after the click. (The gap between two arrivals says little:
   // a busy printer may take the value bytes and the lock in one read.)
+  ASSERT_TRUE(printer.AwaitFrames(operations::MakeLock()));
   const auto frames = printer.Frames();
-  ASSERT_FALSE(frames.empty());
   EXPECT_GE(frames.back().at - clicked, rig.Pacing().Scaled(std::chrono::milliseconds(500)));
 }
 
