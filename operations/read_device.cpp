@@ -7,6 +7,7 @@
 #include <string>
 
 #include "catalog/model_catalog.h"
+#include "operations/device_access.h"
 #include "operations/read_flows.h"
 #include "operations/read_requests.h"
 #include "operations/watchdog.h"
@@ -28,7 +29,7 @@ class DeviceRequests {
   // Writes the request and looks for a reply starting with '_' in `reply`.
   bool Ask(const Frame& frame, std::array<std::uint8_t, 256>& reply) {
     reply.fill(0);
-    device_.Write(std::as_bytes(std::span(frame)));
+    WriteFrame(state_, frame);
     for (int read = 0; read < kReadsPerRequest; ++read) {
       state_.Pacing().Sleep(kReadPause);
       const auto into = std::as_writable_bytes(std::span(reply).first(links::DeviceHandle::kReadLimit));

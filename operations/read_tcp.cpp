@@ -7,6 +7,7 @@
 
 #include "operations/read_flows.h"
 #include "operations/read_requests.h"
+#include "operations/tcp_link.h"
 #include "operations/watchdog.h"
 
 namespace operations {
@@ -15,7 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kReplyTimeout = 200ms;
 constexpr auto kReadinessLimit = 50ms;
 constexpr int kModelNameSends = 3;
 constexpr int kBankSends = 4;
@@ -37,10 +37,8 @@ class TcpRequests {
     }
   }
 
-  void Send(const Frame& frame) {
-    tcp_.Send(frame.data(), frame.size());
-    state_.Pacing().Sleep(kReplyTimeout);
-  }
+  // A send that fails raises the error event: LinkFailed() tells.
+  void Send(const Frame& frame) { SendPaced(state_, frame); }
 
   // Receives up to `max` bytes into `into`; true when any came.
   bool Receive(std::uint8_t* into, std::size_t max) { return tcp_.Receive(into, max) > 0; }
