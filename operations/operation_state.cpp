@@ -13,7 +13,7 @@ OperationState::OperationState(OperationSetup setup)
       devices_(std::move(setup.devices)),
       DeviceHandle(pacing_),
       TcpClient1(pacing_),
-      Comm1(*messages_, pacing_, devices_.portMapFolder, std::move(setup.serialPlatform)) {
+      Comm1(*messages_, pacing_, devices_.portMapFolder) {
   TcpClient1.SetErrorHandler([this](int socketError) { TcpClient1Error(socketError); });
   // The line settings the user cannot change.
   Comm1.SetHwHandShaking(links::THwHandShaking::hhNoneRTSON);
