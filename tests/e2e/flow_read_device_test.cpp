@@ -18,19 +18,9 @@ using operations::Button;
 using operations::Field;
 using operations::LinkKind;
 
-Bytes DeviceReadRequests(int banks) {
-  std::vector<operations::Frame> frames{operations::MakeIdQuery(operations::kIdModelName, LinkKind::DeviceHandle)};
-  for (int bank = 1; bank <= banks; ++bank) frames.push_back(operations::MakeBankQuery(bank));
-  for (const auto& request : operations::InfoRequests()) {
-    frames.push_back(RequestFrame(request, LinkKind::DeviceHandle));
-  }
-  return Concat(frames);
-}
-
 struct DeviceSetup {
   explicit DeviceSetup(const std::string& model, double scale = kTestScale) : printer(model), rig(scale) {
-    rig.MapComPort(7, printer.Pty().slavePath());
-    rig.SetPortText("COM7");
+    rig.UseComPort(7, printer);
   }
   SimPrinter printer;
   FlowRig rig;
@@ -48,7 +38,7 @@ TEST_P(DeviceReadModels, ComSevenReadsEveryValueWithOneQueryEach) {
   DeviceSetup s(c.model);
   ASSERT_TRUE(s.rig.Read());
 
-  EXPECT_TRUE(ReceivedExactly(s.printer, DeviceReadRequests(c.banks)));
+  EXPECT_TRUE(ReceivedExactly(s.printer, ReadRequests(LinkKind::DeviceHandle, 1, c.banks)));
   EXPECT_TRUE(s.rig.Boxes().empty());
   auto& port = *s.rig.port;
   auto lock = port.Lock();

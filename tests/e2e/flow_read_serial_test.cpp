@@ -18,17 +18,9 @@ using operations::Button;
 using operations::Field;
 using operations::LinkKind;
 
-Bytes SerialReadRequests(int banks) {
-  std::vector<operations::Frame> frames(3, operations::MakeIdQuery(operations::kIdModelName, LinkKind::Serial));
-  for (int bank = 1; bank <= banks; ++bank) frames.push_back(operations::MakeBankQuery(bank));
-  for (const auto& request : operations::InfoRequests()) frames.push_back(RequestFrame(request, LinkKind::Serial));
-  return Concat(frames);
-}
-
 struct SerialSetup {
   explicit SerialSetup(const std::string& model) : printer(model) {
-    rig.MapComPort(3, printer.Pty().slavePath());
-    rig.SetPortText("COM3");
+    rig.UseComPort(3, printer);
   }
   SimPrinter printer;
   FlowRig rig;
@@ -46,7 +38,7 @@ TEST_P(SerialReadModels, AsksForBankSixOnlyOnTheModelsThatHaveIt) {
   ASSERT_TRUE(s.rig.Read());
 
   const int banks = GetParam().asksBankSix ? 6 : 5;
-  EXPECT_TRUE(ReceivedExactly(s.printer, SerialReadRequests(banks)));
+  EXPECT_TRUE(ReceivedExactly(s.printer, ReadRequests(LinkKind::Serial, 3, banks)));
   EXPECT_TRUE(s.rig.Boxes().empty());
   auto& port = *s.rig.port;
   auto lock = port.Lock();

@@ -26,14 +26,6 @@ using operations::LinkKind;
 
 constexpr const char* kReadFailed = "Read software switch FAILED";
 
-// The 21 requests of a TCP read, back to back.
-Bytes TcpReadRequests() {
-  std::vector<operations::Frame> frames(3, operations::MakeIdQuery(operations::kIdModelName, LinkKind::Tcp));
-  for (int bank = 1; bank <= 6; ++bank) frames.push_back(operations::MakeBankQuery(bank));
-  for (const auto& request : operations::InfoRequests()) frames.push_back(RequestFrame(request, LinkKind::Tcp));
-  return Concat(frames);
-}
-
 bool IdleWindow(RecordingPort& port) {
   auto lock = port.Lock();
   return port.buttons[Button::ReadSW] && !port.buttons[Button::WriteSW] && !port.buttons[Button::SelfTest] &&
@@ -57,7 +49,7 @@ class TcpRead : public ::testing::Test {
 TEST_F(TcpRead, AnsweredReadSendsTheTwentyOneRequestsAndFillsTheWindow) {
   ASSERT_TRUE(rig.Read());
 
-  EXPECT_TRUE(ReceivedExactly(printer, TcpReadRequests()));
+  EXPECT_TRUE(ReceivedExactly(printer, ReadRequests(LinkKind::Tcp, 3, 6)));
   EXPECT_TRUE(rig.Boxes().empty());
   auto& port = *rig.port;
   auto lock = port.Lock();
@@ -110,7 +102,7 @@ TEST_F(TcpRead, SecondReadReusesTheConnectionAndARestartedPrinterIsReachedAgain)
   ASSERT_TRUE(rig.Read());
   EXPECT_TRUE(rig.Boxes().empty());
   EXPECT_EQ(printer.Tcp().acceptedConnections(), 2u);
-  EXPECT_TRUE(ReceivedExactly(printer, TcpReadRequests()));
+  EXPECT_TRUE(ReceivedExactly(printer, ReadRequests(LinkKind::Tcp, 3, 6)));
   EXPECT_EQ(rig.port->FieldText(Field::KRInfoModelName), "KR-5400");
 }
 

@@ -23,6 +23,7 @@
 #include "operations/command_codec.h"
 #include "operations/operation_controller.h"
 #include "operations/operation_state.h"
+#include "operations/read_requests.h"
 #include "sim/fake_usb_tree.h"
 #include "sim/printer_core.h"
 #include "sim/printer_state.h"
@@ -136,6 +137,12 @@ class FlowRig {
     port->portBoxText = std::to_string(printer.Tcp().port());
   }
 
+  // The port text "COMn", reaching the printer's pseudo-terminal.
+  void UseComPort(int number, SimPrinter& printer) {
+    MapComPort(number, printer.Pty().slavePath());
+    SetPortText("COM" + std::to_string(number));
+  }
+
   void SetPortText(const std::string& text) {
     auto lock = port->Lock();
     port->portText = text;
@@ -207,6 +214,16 @@ inline Bytes Concat(const std::vector<operations::Frame>& frames) {
   Bytes all;
   for (const auto& f : frames) all.insert(all.end(), f.begin(), f.end());
   return all;
+}
+
+// The requests of a read on `link` that all get their answer, back to back:
+// the model-name query `modelSends` times, banks 1 to `banks`, then the
+// twelve information requests.
+inline Bytes ReadRequests(operations::LinkKind link, int modelSends, int banks) {
+  std::vector<operations::Frame> frames(modelSends, operations::MakeIdQuery(operations::kIdModelName, link));
+  for (int bank = 1; bank <= banks; ++bank) frames.push_back(operations::MakeBankQuery(bank));
+  for (const auto& request : operations::InfoRequests()) frames.push_back(RequestFrame(request, link));
+  return Concat(frames);
 }
 
 }  // namespace flowtest

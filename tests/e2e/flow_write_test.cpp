@@ -178,8 +178,7 @@ TEST_F(TcpWrite, PrinterSwitchedOffShowsTheFailureAndSendsNothing) {
 TEST(SerialWrite, BankThreeFrameIsEightBytesAndTheOthersNine) {
   SimPrinter printer("KR-5400");
   FlowRig rig;
-  rig.MapComPort(2, printer.Pty().slavePath());
-  rig.SetPortText("COM2");
+  rig.UseComPort(2, printer);
   ASSERT_TRUE(rig.Read());
   WindowAfterRead(*rig.port);
   printer.core.ClearRecords();
@@ -199,8 +198,7 @@ TEST(SerialWrite, BankThreeFrameIsEightBytesAndTheOthersNine) {
 class DeviceWrite : public ::testing::Test {
  protected:
   void SetUp() override {
-    rig.MapComPort(7, printer.Pty().slavePath());
-    rig.SetPortText("COM7");
+    rig.UseComPort(7, printer);
     ASSERT_TRUE(rig.Read());
     WindowAfterRead(*rig.port);
     printer.core.ClearRecords();
