@@ -19,7 +19,7 @@ using operations::Field;
 using operations::LinkKind;
 
 struct SerialSetup {
-  explicit SerialSetup(const std::string& model) : printer(model) {
+  explicit SerialSetup(const std::string& model) : printer(model), rig(kSerialTestScale) {
     rig.UseComPort(3, printer);
   }
   SimPrinter printer;
@@ -90,6 +90,7 @@ TEST(SerialRead, RequestWithoutNewBytesCountsAsUnanswered) {
   EXPECT_TRUE(s.rig.Boxes().empty());
   auto& port = *s.rig.port;
   auto lock = port.Lock();
+  ASSERT_EQ(port.log.size(), 18u);
   // Bank 2's reply ("_2") is not shown again as bank 3: bank 3 is missing.
   EXPECT_EQ(port.log[3], "Read Software Switch 3 = \r\n");
   EXPECT_EQ(port.switches[2], (operations::BankSwitches{1, 1, 1, 1, 1, 1, 1, 1}));

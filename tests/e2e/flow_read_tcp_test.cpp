@@ -116,6 +116,7 @@ TEST_F(TcpRead, SilentBankIsAskedFourTimesAndShowsAllOff) {
   EXPECT_EQ(printer.CountFrames(operations::MakeBankQuery(2)), 1);
   EXPECT_TRUE(rig.Boxes().empty());
   auto lock = rig.port->Lock();
+  ASSERT_EQ(rig.port->log.size(), 19u);
   EXPECT_EQ(rig.port->log[3], "Read Software Switch 3 = \r\n");
   EXPECT_EQ(rig.port->switches[2], (operations::BankSwitches{1, 1, 1, 1, 1, 1, 1, 1}));
   EXPECT_FALSE(rig.state->BankGot[2]);

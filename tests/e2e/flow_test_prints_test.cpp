@@ -52,7 +52,7 @@ TEST_F(TcpTestPrints, FontTestSendsTheFourHundredNinetyBytesOfTheSevenFrames) {
 
 TEST(TestPrints, ComSelfTestRightAfterAReadOverTheSamePortUsesTheDeviceHandle) {
   SimPrinter printer("KR-5400");
-  FlowRig rig;
+  FlowRig rig(kSerialTestScale);
   rig.UseComPort(2, printer);
   ASSERT_TRUE(rig.Read());
   printer.core.ClearRecords();

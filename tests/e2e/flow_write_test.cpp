@@ -177,7 +177,7 @@ TEST_F(TcpWrite, PrinterSwitchedOffShowsTheFailureAndSendsNothing) {
 
 TEST(SerialWrite, BankThreeFrameIsEightBytesAndTheOthersNine) {
   SimPrinter printer("KR-5400");
-  FlowRig rig;
+  FlowRig rig(kSerialTestScale);
   rig.UseComPort(2, printer);
   ASSERT_TRUE(rig.Read());
   WindowAfterRead(*rig.port);

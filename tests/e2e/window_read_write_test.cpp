@@ -137,7 +137,7 @@ TEST(WindowWatchdog, PortOfNoKnownKindFailsWhenTheWatchdogRunsOut) {
 
 TEST(WindowSerial, ReadOverComThreeClosesThePortAfterwards) {
   SimPrinter printer("KR-6000");
-  WindowRig rig;
+  WindowRig rig(kSerialTestScale);
   rig.Start();
   std::filesystem::create_symlink(printer.Pty().slavePath(), rig.PortMapFolder() / "COM3");
   rig.C().CMB_KRPortSelection->setEditText(QStringLiteral("COM3"));
