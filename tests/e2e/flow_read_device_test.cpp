@@ -29,6 +29,8 @@ struct DeviceSetup {
 struct DeviceModelCase {
   const char* model;
   int banks;  // bank 6 is asked for only on the models that have it
+  const char* firmware;
+  operations::BankSwitches bank6;
 };
 
 class DeviceReadModels : public ::testing::TestWithParam<DeviceModelCase> {};
@@ -52,19 +54,18 @@ TEST_P(DeviceReadModels, ComSevenReadsEveryValueWithOneQueryEach) {
   EXPECT_EQ(port.fields[Field::KRInfoFailedPaperCut], "3 ");
   EXPECT_EQ(port.fields[Field::AdLanModel], "STANDARD ");
   EXPECT_EQ(port.codePagesShown, std::vector<long>{0});
-  if (c.banks == 5) {
-    EXPECT_EQ(port.fields[Field::KRInfoFrwv], "KR5400 V2.11 ");
-    EXPECT_EQ(port.switches[3], (operations::BankSwitches{0, 0, 0, 0, 1, 0, 0, 0}));
-    // Bank 6 was not asked for: it shows as missing.
-    EXPECT_EQ(port.switches[5], (operations::BankSwitches{1, 1, 1, 1, 1, 1, 1, 1}));
-  }
+  EXPECT_EQ(port.fields[Field::KRInfoFrwv], std::string(c.firmware) + " ");
+  EXPECT_EQ(port.switches[3], (operations::BankSwitches{0, 0, 0, 0, 1, 0, 0, 0}));  // bank 4 = 16
+  EXPECT_EQ(port.switches[5], c.bank6);
   EXPECT_EQ(port.progressPosition, 100);
   EXPECT_TRUE(port.buttons[Button::SelfTest]);
   EXPECT_FALSE(s.rig.state->DeviceHandle.IsOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeviceReadModels,
-                         ::testing::Values(DeviceModelCase{"KR-5400", 5}, DeviceModelCase{"KR-6000", 6}),
+                         // KR-5400: bank 6 not asked for, shown as missing; KR-6000: bank 6 = 4.
+                         ::testing::Values(DeviceModelCase{"KR-5400", 5, "KR5400 V2.11", {1, 1, 1, 1, 1, 1, 1, 1}},
+                                           DeviceModelCase{"KR-6000", 6, "KR6000 V1.30", {0, 0, 1, 0, 0, 0, 0, 0}}),
                          [](const auto& info) {
                            std::string name = info.param.model;
                            std::erase(name, '-');
