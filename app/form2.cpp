@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QScreen>
 #include <QShowEvent>
-#include <QThread>
 
 #include "app/fonts.h"
 #include "app/logo.h"
@@ -34,11 +33,6 @@ TForm2::TForm2(std::filesystem::path currentDirectory, links::MessageSink& messa
   BuildButtons();
   BuildHiddenSerialLists();
 
-  // The link error events are the state's own (a worker may raise them
-  // after the window has gone); they trace and set LinkErrorFlag.
-  state_->Comm1.SetHwHandShaking(links::THwHandShaking::hhNoneRTSON);
-  state_->Comm1.SetDataBits(links::TDataBits::DB8);
-  state_->Comm1.SetStopBits(links::TStopBits::SB1);
   ConnectOperations();
 
   if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
@@ -46,26 +40,6 @@ TForm2::TForm2(std::filesystem::path currentDirectory, links::MessageSink& messa
 
 // A window destroyed without closing first still lets go of its workers.
 TForm2::~TForm2() { port_->Close(); }
-
-bool TForm2::RunOnUiThread(const std::function<void()>& change) {
-  if (closed_.load()) return false;
-  if (QThread::currentThread() == thread()) {
-    change();
-    return true;
-  }
-  // If the window goes away before the call is delivered, Qt drops the call
-  // and releases the waiting worker.
-  bool ran = false;
-  QMetaObject::invokeMethod(
-      this,
-      [this, &change, &ran] {
-        if (closed_.load()) return;
-        change();
-        ran = true;
-      },
-      Qt::BlockingQueuedConnection);
-  return ran;
-}
 
 void TForm2::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);

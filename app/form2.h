@@ -1,10 +1,7 @@
 #pragma once
 
 #include <QWidget>
-#include <atomic>
 #include <filesystem>
-#include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,7 +26,8 @@ inline constexpr char kApplicationTitle[] = "Norvane Software Switch Utility";
 
 // The main window: every control, the state the operations share, the
 // operation log, the connection settings panel, start-up and shut-down.
-// The flows reach it only through the UI thread (RunOnUiThread).
+// The flows reach it only through its window port, on the UI thread; the
+// link error events and the traces are the operation state's.
 class TForm2 : public QWidget {
   Q_OBJECT
 
@@ -51,14 +49,7 @@ class TForm2 : public QWidget {
   links::TComm& Comm1() { return state_->Comm1; }
   links::TcpClient& TcpClient1() { return state_->TcpClient1; }
 
-  // Runs `change` on the UI thread and returns when it is done: directly when
-  // called there, otherwise queued and waited for. Once the window has closed
-  // nothing is run and the result is false.
-  bool RunOnUiThread(const std::function<void()>& change);
-
-  // Operation log and trace output.
-  void TraceLine(std::string_view text, bool enabled);
-  void TraceAlways(std::string_view text);  // the lines sent whatever DebugTrace says
+  // Operation log.
   void AddLogLine(std::string_view line);   // the whole line, with its "\r\n"
   void ClearLog();
   std::vector<std::string> LogLines() const;
@@ -75,11 +66,6 @@ class TForm2 : public QWidget {
   void RBG_ParityCheckClick();
   void CMB_HandshakingChange();
   void CMB_ParityCheckChange();
-  void TcpClient1Error(int socketError);  // any thread
-  void Comm1ReceiveError(std::uint32_t errorMask);
-  // Reads the IP address control into TcpHostText ("a.b.c.d"); returns it.
-  // Without the control the text is left as it was.
-  const std::string& BuildTcpHostText();
 
   // Start-up and shut-down.
   void FormShow();
@@ -133,7 +119,7 @@ class TForm2 : public QWidget {
   FormComponents c_;
   int progressStep_ = 10;
   bool shown_ = false;
-  std::atomic<bool> closed_{false};
+  bool closed_ = false;
 };
 
 }  // namespace app

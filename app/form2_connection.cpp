@@ -1,17 +1,15 @@
-// The connection settings panel: which settings box the port text shows, the
-// serial settings (applied to Comm1 at once, also while it is open), and the
-// link error events.
+// The connection settings panel: which settings box the port text shows, and
+// the serial settings (applied to Comm1 at once, also while it is open). The
+// link error events are the operation state's: a worker may raise them after
+// the window has gone.
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <cstdio>
 #include <utility>
 
 #include "app/form2.h"
-#include "app/ip_address_control.h"
 #include "app/radio_group.h"
-#include "links/tcp_client.h"
 
 namespace app {
 
@@ -71,24 +69,5 @@ void TForm2::CMB_HandshakingChange() {
 }
 
 void TForm2::CMB_ParityCheckChange() { ApplyParityChoice(state_->Comm1, c_.CMB_ParityCheck->currentIndex()); }
-
-void TForm2::TcpClient1Error(int socketError) {
-  char line[48];
-  std::snprintf(line, sizeof line, "(TcpClient1)errorcode = %d", socketError);
-  TraceLine(line, state_->DebugTrace);
-  state_->LinkErrorFlag = true;
-}
-
-void TForm2::Comm1ReceiveError(std::uint32_t errorMask) {
-  char line[48];
-  std::snprintf(line, sizeof line, "(Comm1)errorcode = %u", static_cast<unsigned>(errorMask));
-  TraceLine(line, state_->DebugTrace);
-  state_->LinkErrorFlag = true;
-}
-
-const std::string& TForm2::BuildTcpHostText() {
-  if (c_.IpAddress) state_->TcpHostText = links::TcpHostText(c_.IpAddress->Address());
-  return state_->TcpHostText;
-}
 
 }  // namespace app

@@ -1,4 +1,4 @@
-// The operation log, the progress bar and the developer trace.
+// The operation log and the progress bar.
 #include <QListWidget>
 #include <algorithm>
 #include <QProgressBar>
@@ -19,12 +19,6 @@ void TForm2::BuildLogTab(QWidget* page) {
   c_.LIST_Log = Place<QListWidget>(page, "LIST_Log", QRect(16, 0, 400, 369));
   c_.LIST_Log->setAccessibleName(QStringLiteral("Log History"));
 }
-
-void TForm2::TraceLine(std::string_view text, bool enabled) {
-  if (enabled) trace_.Write(text);
-}
-
-void TForm2::TraceAlways(std::string_view text) { trace_.Write(text); }
 
 void TForm2::AddLogLine(std::string_view line) {
   // The item keeps the line as written; the row shows it without its line end.

@@ -96,7 +96,8 @@ void TForm2::CMB_ModelListChange() {
 }
 
 void TForm2::FormClose() {
-  if (closed_.exchange(true)) return;
+  if (closed_) return;
+  closed_ = true;
   // From here on no change is made for a worker still running.
   port_->Close();
   c_.Timer1->stop();

@@ -1,7 +1,9 @@
 // The last step of every read: the bank replies become the 48 switch states,
 // the recognised model's captions are loaded, and the window is set up for
 // writing.
+#include <array>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "operations/port_text.h"
@@ -12,23 +14,24 @@ namespace operations {
 
 int ApplySwitchReplies(OperationState& state) {
   WindowPort& port = state.Port();
+  // Decoding marks a bank without a reply as "_255", as the trace shows it.
+  std::array<std::optional<BankSwitches>, kBankCount> decoded;
   for (int bank = 1; bank <= kBankCount; ++bank) {
     BankSlot& slot = state.SwitchReplyBuffer[bank - 1];
     const bool answered = slot[0] == kReplyHeader;
-    MarkMissingBankReply(slot);
-    const long value = BankSlotValue(slot);
-    state.BankGot[bank - 1] = answered && value >= 0 && value <= 255;
+    decoded[bank - 1] = DecodeBank(slot);
+    state.BankGot[bank - 1] = answered && decoded[bank - 1].has_value();
   }
 
   std::string texts[4];
-  for (int bank = 1; bank <= 4; ++bank) texts[bank - 1] = TextAfterFirstByte(state.SwitchReplyBuffer[bank - 1]);
+  for (int bank = 1; bank <= 4; ++bank) texts[bank - 1] = ReplyText(state.SwitchReplyBuffer[bank - 1]);
   char line[200];
   std::snprintf(line, sizeof line, "(ReadSW)SW1=%s,SW2=%s,SW3=%s,SW4=%s", texts[0].c_str(), texts[1].c_str(),
                 texts[2].c_str(), texts[3].c_str());
   state.TraceLine(line);
 
   for (int bank = 1; bank <= kBankCount; ++bank) {
-    if (const auto states = DecodeBank(state.SwitchReplyBuffer[bank - 1])) {
+    if (const auto& states = decoded[bank - 1]) {
       port.SetSwitchStates(bank, *states);
       state.BankShownValue[bank - 1] = EncodeBank(*states);
     } else {

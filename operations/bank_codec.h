@@ -34,7 +34,7 @@ using BankSwitches = std::array<int, kSwitchesPerBank>;
 bool MarkMissingBankReply(BankSlot& slot);
 
 // The number in the slot's text after its first byte, read as atol reads it
-// (no digits give 0). The write flow compares new values with this.
+// (no digits give 0).
 long BankSlotValue(const BankSlot& slot);
 
 // Marks a missing reply as above, then reads the value: 0..255 gives the

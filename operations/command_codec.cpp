@@ -153,24 +153,11 @@ std::vector<Frame> MakeFontTestFrames() {
   };
 }
 
-Reply ParseReply(std::span<const std::uint8_t> bytes) {
-  return {!bytes.empty() && bytes[0] == kReplyHeader, ReplyText(bytes)};
-}
-
 std::string ReplyText(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return {};
   const auto text = bytes.subspan(1);
   const auto end = std::find(text.begin(), text.end(), std::uint8_t{0x00});
   return std::string(text.begin(), end);
-}
-
-std::optional<bool> DecodeNew8x16Font(std::span<const std::uint8_t> reply) {
-  if (reply.empty()) return std::nullopt;
-  const std::uint8_t first = reply.size() > 1 ? reply[1] : 0x00;
-  const std::uint8_t second = reply.size() > 2 ? reply[2] : 0x00;
-  if (first == 'O' && second == 'N') return true;
-  if (first == 0x00 && second == 0x00) return false;
-  return std::nullopt;
 }
 
 }  // namespace operations

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -101,20 +100,10 @@ Frame MakeSelfTest(std::size_t length);
 // own write.
 std::vector<Frame> MakeFontTestFrames();
 
-// A query reply: '_', the value as text, 0x00. `text` is what follows the
-// first byte up to the first 0x00 or the end of the bytes; `valid` says the
-// first byte was '_'. Whether an invalid reply is used is the reader's rule.
-struct Reply {
-  bool valid = false;
-  std::string text;
-};
-Reply ParseReply(std::span<const std::uint8_t> bytes);
+// A query reply is '_', the value as text, 0x00. Its text is what follows the
+// first byte up to the first 0x00 or the end of the bytes (empty for no
+// bytes), as the log and the boxes show it. Whether a reply whose first byte
+// is not '_' is used is the reader's rule.
 std::string ReplyText(std::span<const std::uint8_t> bytes);
-
-// The new-8x16-font reply, judged on the two bytes after the header: "ON" is
-// on, two 0x00 are off (bytes missing after a received header count as 0x00,
-// as in the zero-cleared reply buffer); anything else, or no bytes at all,
-// gives no answer and the shown setting stays as it was.
-std::optional<bool> DecodeNew8x16Font(std::span<const std::uint8_t> reply);
 
 }  // namespace operations

@@ -44,7 +44,6 @@ class ConnectThread {
   ConnectThread(const ConnectThread&) = delete;
   ConnectThread& operator=(const ConnectThread&) = delete;
 
-  int OperationCode() const { return operationCode_; }
   void Start();
   bool Finished() const { return finished_->load(); }
 

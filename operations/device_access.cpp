@@ -1,6 +1,7 @@
 #include "operations/device_access.h"
 
 #include <chrono>
+#include <span>
 
 #include "links/com_port_names.h"
 #include "links/serial_termios.h"
@@ -31,6 +32,10 @@ std::unique_lock<std::recursive_timed_mutex> TryAcquireDevice(OperationState& st
 void ShowDeviceBusy(OperationState& state) {
   state.Port().ShowMessage({"The printer is busy with another operation, please try again", "WARNING",
                             links::MessageBox::Icon::Warning});
+}
+
+bool WriteFrame(OperationState& state, const Frame& frame) {
+  return state.DeviceHandle.Write(std::as_bytes(std::span(frame)));
 }
 
 int OpenDevice(OperationState& state, std::string_view portText) {

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "operations/command_codec.h"
 #include "operations/operation_state.h"
 
 namespace operations {
@@ -20,6 +21,10 @@ std::unique_lock<std::recursive_timed_mutex> TryAcquireDevice(OperationState& st
 // The box shown when a write or test print on the UI thread finds the device
 // or serial port in use by a worker.
 void ShowDeviceBusy(OperationState& state);
+
+// Writes one frame to the open device handle (Write's bound); true when every
+// byte went out.
+bool WriteFrame(OperationState& state, const Frame& frame);
 
 // Opens the device the port text names into DeviceHandle (OpenDevice): a COM
 // port by its device path, a USB printer through discovery (which may set

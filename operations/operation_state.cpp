@@ -13,9 +13,12 @@ OperationState::OperationState(OperationSetup setup)
       devices_(std::move(setup.devices)),
       DeviceHandle(pacing_),
       TcpClient1(pacing_),
-      Comm1(*messages_, pacing_, devices_.portMapFolder, std::move(setup.serialPlatform)) {
+      Comm1(*messages_, pacing_, devices_.portMapFolder) {
   TcpClient1.SetErrorHandler([this](int socketError) { TcpClient1Error(socketError); });
+  // The line settings the user cannot change.
   Comm1.SetHwHandShaking(links::THwHandShaking::hhNoneRTSON);
+  Comm1.SetDataBits(links::TDataBits::DB8);
+  Comm1.SetStopBits(links::TStopBits::SB1);
   Comm1.OnReceiveError = [this](std::uint32_t mask) { Comm1ReceiveError(mask); };
 }
 

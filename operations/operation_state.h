@@ -13,7 +13,6 @@
 #include "links/device_handle_open.h"
 #include "links/pacing.h"
 #include "links/platform_sinks.h"
-#include "links/serial_platform.h"
 #include "links/tcomm.h"
 #include "links/tcp_client.h"
 #include "operations/bank_codec.h"
@@ -28,8 +27,6 @@ struct OperationSetup {
   std::shared_ptr<links::TraceSink> trace;
   links::Pacing pacing;
   links::DeviceSeams devices;  // USB sysfs, vendor id, COM port map folder
-  // The serial component's port; the termios port when empty.
-  std::unique_ptr<links::SerialPlatform> serialPlatform;
 };
 
 // What the window, its click handlers, the watchdog and the operation worker

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "catalog/model_catalog.h"
+#include "operations/device_access.h"
 #include "operations/read_flows.h"
 #include "operations/read_requests.h"
 #include "operations/watchdog.h"
@@ -28,7 +29,7 @@ class DeviceRequests {
   // Writes the request and looks for a reply starting with '_' in `reply`.
   bool Ask(const Frame& frame, std::array<std::uint8_t, 256>& reply) {
     reply.fill(0);
-    device_.Write(std::as_bytes(std::span(frame)));
+    WriteFrame(state_, frame);
     for (int read = 0; read < kReadsPerRequest; ++read) {
       state_.Pacing().Sleep(kReadPause);
       const auto into = std::as_writable_bytes(std::span(reply).first(links::DeviceHandle::kReadLimit));
@@ -63,12 +64,12 @@ int ReadDeviceData(OperationState& state) {
 
   std::array<std::uint8_t, 256> reply{};
   if (link.Ask(MakeIdQuery(kIdModelName, LinkKind::DeviceHandle), reply)) {
-    const std::string name = TextAfterFirstByte(reply);
+    const std::string name = ReplyText(reply);
     port.AddLogLine(ReadLogLine("Model Name", name));
     port.StepProgress();
     port.SetFieldText(Field::KRInfoModelName, name + " ");
   }
-  RecognizeModel(state, TextAfterFirstByte(reply));
+  RecognizeModel(state, ReplyText(reply));
   if (link.LinkFailed()) return FailRead(state);
   const auto slowPause = catalog::DeviceHandlePause(state.ModelKind);
   state.Pacing().Sleep(slowPause);
@@ -79,7 +80,7 @@ int ReadDeviceData(OperationState& state) {
       BankSlot& slot = state.SwitchReplyBuffer[bank - 1];
       slot.fill(0);
       std::copy_n(reply.begin(), kBankBytesKept, slot.begin());
-      port.AddLogLine(BankLogLine(bank, TextAfterFirstByte(slot)));
+      port.AddLogLine(BankLogLine(bank, ReplyText(slot)));
       port.StepProgress();
     }
     if (link.LinkFailed()) return FailRead(state);
@@ -91,7 +92,7 @@ int ReadDeviceData(OperationState& state) {
     const bool answered = link.Ask(RequestFrame(request, LinkKind::DeviceHandle), reply);
     if (link.LinkFailed()) return FailRead(state);
     if (!answered) continue;
-    port.AddLogLine(ReadLogLine(request.logName, TextAfterFirstByte(reply)));
+    port.AddLogLine(ReadLogLine(request.logName, ReplyText(reply)));
     port.StepProgress();
     ShowInfoValue(state, request, reply, true, true);
   }

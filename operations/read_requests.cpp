@@ -1,6 +1,5 @@
 #include "operations/read_requests.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -66,13 +65,6 @@ std::string BankLogLine(int bank, std::string_view text) {
   return ReadLogLine("Software Switch " + std::to_string(bank), text);
 }
 
-std::string TextAfterFirstByte(std::span<const std::uint8_t> bytes) {
-  if (bytes.empty()) return {};
-  const auto rest = bytes.subspan(1);
-  const auto end = std::find(rest.begin(), rest.end(), std::uint8_t{0});
-  return std::string(rest.begin(), end);
-}
-
 void ClearPrinterInformation(OperationState& state) {
   WindowPort& port = state.Port();
   for (Field field : kInformationFields) port.SetFieldText(field, "");
@@ -87,7 +79,7 @@ void RecognizeModel(OperationState& state, std::string_view name) {
 }
 
 void TakeModelNameAttempt(OperationState& state, const char* tag, int attempt, std::span<const std::uint8_t> reply) {
-  RecognizeModel(state, TextAfterFirstByte(reply));
+  RecognizeModel(state, ReplyText(reply));
   char line[200];
   std::snprintf(line, sizeof line, "(%s)read model name failed cc=%d, tmp=%s", tag, attempt,
                 reinterpret_cast<const char*>(reply.data()));
@@ -96,7 +88,7 @@ void TakeModelNameAttempt(OperationState& state, const char* tag, int attempt, s
 
 bool ShowRecognizedModelName(OperationState& state, std::span<const std::uint8_t> reply) {
   if (state.ModelKind == catalog::MODEL_NONE) return false;
-  const std::string name = TextAfterFirstByte(reply);
+  const std::string name = ReplyText(reply);
   WindowPort& port = state.Port();
   port.AddLogLine(ReadLogLine("Model Name", name));
   port.StepProgress();
@@ -108,7 +100,7 @@ void ShowInfoValue(OperationState& state, const InfoRequest& request, std::span<
                    bool answered, bool trailingBlank) {
   if (!answered) return;
   WindowPort& port = state.Port();
-  const std::string text = TextAfterFirstByte(reply);
+  const std::string text = ReplyText(reply);
   switch (request.target) {
     case InfoTarget::Field: {
       const std::string shown = trailingBlank ? text + " " : text;

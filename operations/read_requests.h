@@ -39,10 +39,6 @@ std::string ReadLogLine(std::string_view name, std::string_view text);
 // "Read Software Switch <bank> = <text>\r\n".
 std::string BankLogLine(int bank, std::string_view text);
 
-// The text after a reply's first byte up to the first NUL, as the log and
-// the boxes show it; empty for no bytes.
-std::string TextAfterFirstByte(std::span<const std::uint8_t> bytes);
-
 // Empties the 22 information boxes, then the log, as a read begins.
 void ClearPrinterInformation(OperationState& state);
 

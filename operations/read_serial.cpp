@@ -91,7 +91,7 @@ int ReadDataSerial(OperationState& state) {
     if ((bank == 1 && !bytes) || link.LinkFailed()) return FailRead(state);
     slot.fill(0);
     if (bytes) CopyReply(*bytes, slot, slot.size());
-    port.AddLogLine(BankLogLine(bank, TextAfterFirstByte(slot)));
+    port.AddLogLine(BankLogLine(bank, ReplyText(slot)));
     port.StepProgress();
   }
 
@@ -102,7 +102,7 @@ int ReadDataSerial(OperationState& state) {
     const auto bytes = link.Take();
     if (link.LinkFailed()) return FailRead(state);
     if (bytes) CopyReply(*bytes, reply, kReplyBufferSize - 1);
-    port.AddLogLine(ReadLogLine(request.logName, TextAfterFirstByte(reply)));
+    port.AddLogLine(ReadLogLine(request.logName, ReplyText(reply)));
     ShowInfoValue(state, request, reply, bytes.has_value(), false);
     if (request.stepsOnTcpAndSerial) port.StepProgress();
   }

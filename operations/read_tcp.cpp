@@ -7,6 +7,7 @@
 
 #include "operations/read_flows.h"
 #include "operations/read_requests.h"
+#include "operations/tcp_link.h"
 #include "operations/watchdog.h"
 
 namespace operations {
@@ -15,11 +16,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kReplyTimeout = 200ms;
 constexpr auto kReadinessLimit = 50ms;
 constexpr int kModelNameSends = 3;
 constexpr int kBankSends = 4;
 constexpr std::size_t kReceiveMax = 64;
+// Far more than any late reply leaves behind; a peer that never stops
+// sending cannot hold the read in the drop.
+constexpr int kDropReadsMax = 64;
 
 class TcpRequests {
  public:
@@ -29,14 +32,13 @@ class TcpRequests {
   // the next one: drop whatever is waiting before a new request goes out.
   void DropLateReplies() {
     std::array<std::uint8_t, kReceiveMax> scrap{};
-    while (tcp_.ReplyWaiting(0ms) && tcp_.Receive(scrap.data(), scrap.size()) > 0) {
+    for (int read = 0; read < kDropReadsMax && tcp_.ReplyWaiting(0ms); ++read) {
+      if (tcp_.Receive(scrap.data(), scrap.size()) <= 0) break;
     }
   }
 
-  void Send(const Frame& frame) {
-    tcp_.Send(frame.data(), frame.size());
-    state_.Pacing().Sleep(kReplyTimeout);
-  }
+  // A send that fails raises the error event: LinkFailed() tells.
+  void Send(const Frame& frame) { SendPaced(state_, frame); }
 
   // Receives up to `max` bytes into `into`; true when any came.
   bool Receive(std::uint8_t* into, std::size_t max) { return tcp_.Receive(into, max) > 0; }
@@ -82,7 +84,7 @@ int ReadDataTcp(OperationState& state) {
       if (slot[0] == kReplyHeader || link.LinkFailed()) break;
     }
     if (link.LinkFailed()) return FailRead(state);
-    port.AddLogLine(BankLogLine(bank, TextAfterFirstByte(slot)));
+    port.AddLogLine(BankLogLine(bank, ReplyText(slot)));
     port.StepProgress();
   }
 
@@ -92,7 +94,7 @@ int ReadDataTcp(OperationState& state) {
     link.Send(RequestFrame(request, LinkKind::Tcp));
     const bool answered = link.Receive(reply.data(), kReceiveMax);
     if (link.LinkFailed()) return FailRead(state);
-    port.AddLogLine(ReadLogLine(request.logName, TextAfterFirstByte(reply)));
+    port.AddLogLine(ReadLogLine(request.logName, ReplyText(reply)));
     ShowInfoValue(state, request, reply, answered, false);
     if (request.stepsOnTcpAndSerial) port.StepProgress();
   }

@@ -33,6 +33,12 @@ void AddressTcpLink(OperationState& state) {
   if (!Connected(state.TcpClient1)) Address(state);
 }
 
+bool SendPaced(OperationState& state, const Frame& frame, std::chrono::milliseconds pause) {
+  const auto sent = state.TcpClient1.Send(frame.data(), frame.size());
+  state.Pacing().Sleep(pause);
+  return sent >= 0 && static_cast<std::size_t>(sent) == frame.size();
+}
+
 bool ConnectTcpLink(OperationState& state) {
   links::TcpClient& tcp = state.TcpClient1;
   if (!Connected(tcp)) {

@@ -1,8 +1,19 @@
 #pragma once
 
+#include <chrono>
+
+#include "operations/command_codec.h"
 #include "operations/operation_state.h"
 
 namespace operations {
+
+// The pause after every frame sent on the TCP link (the printer is given the
+// time to answer; nothing waits for an answer).
+inline constexpr std::chrono::milliseconds kReplyTimeout{200};
+
+// Sends the whole frame on the TCP client, then pauses `pause`. True when
+// every byte went out.
+bool SendPaced(OperationState& state, const Frame& frame, std::chrono::milliseconds pause = kReplyTimeout);
 
 // Reads the IP address control into TcpHostText ("%u.%u.%u.%u"); without the
 // control the text stays as it was.

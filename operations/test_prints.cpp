@@ -1,7 +1,6 @@
 #include "operations/test_prints.h"
 
 #include <chrono>
-#include <span>
 
 #include "operations/command_codec.h"
 #include "operations/device_access.h"
@@ -16,12 +15,7 @@ using namespace std::chrono_literals;
 constexpr std::size_t kSelfTestFrame = 7;
 constexpr std::size_t kDeviceSelfTestFrame = 8;
 constexpr auto kUsbSelfTestPause = 500ms;
-constexpr auto kReplyTimeout = 200ms;
 constexpr auto kFontFramePause = 50ms;
-
-bool WriteDevice(OperationState& state, const Frame& frame) {
-  return state.DeviceHandle.Write(std::as_bytes(std::span(frame)));
-}
 
 // Runs `print` on the USB printer, opened unless a test left it open.
 // Nothing is printed when there is none, or while a worker uses the device
@@ -48,22 +42,19 @@ void FinishDevice(OperationState& state) {
 
 void SelfTestUsb(OperationState& state) {
   OnUsbPrinter(state, [&] {
-    WriteDevice(state, MakeSelfTest(kSelfTestFrame));
+    WriteFrame(state, MakeSelfTest(kSelfTestFrame));
     state.Pacing().Sleep(kUsbSelfTestPause);
   });
 }
 
 void SelfTestTcp(OperationState& state) {
-  if (!ConnectTcpLink(state)) return;
-  const Frame frame = MakeSelfTest(kSelfTestFrame);
-  state.TcpClient1.Send(frame.data(), frame.size());
-  state.Pacing().Sleep(kReplyTimeout);
+  if (ConnectTcpLink(state)) SendPaced(state, MakeSelfTest(kSelfTestFrame));
 }
 
 void FontTestUsb(OperationState& state) {
   OnUsbPrinter(state, [&] {
     for (const Frame& frame : MakeFontTestFrames()) {
-      WriteDevice(state, frame);
+      WriteFrame(state, frame);
       state.Pacing().Sleep(kFontFramePause);
     }
   });
@@ -71,15 +62,12 @@ void FontTestUsb(OperationState& state) {
 
 void FontTestTcp(OperationState& state) {
   if (!ConnectTcpLink(state)) return;
-  for (const Frame& frame : MakeFontTestFrames()) {
-    state.TcpClient1.Send(frame.data(), frame.size());
-    state.Pacing().Sleep(kFontFramePause);
-  }
+  for (const Frame& frame : MakeFontTestFrames()) SendPaced(state, frame, kFontFramePause);
 }
 
 int DeviceSelfTest(OperationState& state) {
   if (!state.DeviceHandle.IsOpen()) return -1;
-  WriteDevice(state, MakeSelfTest(kDeviceSelfTestFrame));
+  WriteFrame(state, MakeSelfTest(kDeviceSelfTestFrame));
   FinishDevice(state);
   return 0;
 }
@@ -87,7 +75,7 @@ int DeviceSelfTest(OperationState& state) {
 int DeviceFontTest(OperationState& state) {
   if (!state.DeviceHandle.IsOpen()) return -1;
   for (const Frame& frame : MakeFontTestFrames()) {
-    WriteDevice(state, frame);
+    WriteFrame(state, frame);
     state.Pacing().Sleep(kFontFramePause);
   }
   FinishDevice(state);

@@ -1,7 +1,7 @@
 // The write over a device handle (USB, COM5 and up), on the worker.
 #include <chrono>
-#include <span>
 
+#include "operations/device_access.h"
 #include "operations/write_flows.h"
 
 namespace operations {
@@ -17,7 +17,7 @@ bool WriteDeviceSW(OperationState& state) {
   bool sent = true;
   for (const WriteStep& step : WriteSequence(state, TakeWriteValues(state), LinkKind::DeviceHandle)) {
     for (const Frame& frame : step.frames) {
-      sent = device.Write(std::as_bytes(std::span(frame))) && sent;
+      sent = WriteFrame(state, frame) && sent;
       device.WaitForCompletion();
     }
     if (step.bank != 0) {

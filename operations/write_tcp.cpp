@@ -1,6 +1,5 @@
 // The write over TCP/IP, on the UI thread, and the two bank rewrites that
 // follow it.
-#include <chrono>
 #include <exception>
 #include <string>
 
@@ -10,15 +9,6 @@
 namespace operations {
 
 namespace {
-
-using namespace std::chrono_literals;
-constexpr auto kReplyTimeout = 200ms;
-
-bool SendPaced(OperationState& state, const Frame& frame) {
-  const auto sent = state.TcpClient1.Send(frame.data(), frame.size());
-  state.Pacing().Sleep(kReplyTimeout);
-  return sent >= 0 && static_cast<std::size_t>(sent) == frame.size();
-}
 
 int RewriteBank(OperationState& state, int bank, const char* tag) {
   try {

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <cctype>
+#include <cerrno>
+#include <string>
 #include <thread>
 
 #include "form_fixture.h"
@@ -73,14 +75,15 @@ void PrintTo(const LinkErrorCase& c, std::ostream* os) { *os << c.name; }
 
 class LinkErrorTest : public FormTest, public ::testing::WithParamInterface<LinkErrorCase> {};
 
-// The TCP client reports its errors on the thread whose socket call failed.
+// The TCP client reports its errors on the thread whose socket call failed:
+// here a send on a worker before any connection (ENOTCONN).
 TEST_P(LinkErrorTest, AnErrorEventMarksTheOperationFailed) {
   const LinkErrorCase& c = GetParam();
   if (c.debugTrace) WriteFile("debugmode.dat", "");
   app::TForm2& form = Start();
   ASSERT_FALSE(form.State().LinkErrorFlag);
   if (c.tcp) {
-    std::thread worker([&form] { form.TcpClient1Error(111); });
+    std::thread worker([&form] { EXPECT_EQ(form.TcpClient1().Send("x", 1), -1); });
     worker.join();
   } else {
     form.Comm1().OnReceiveError(0x0008);  // as the serial poll raises it
@@ -92,7 +95,7 @@ TEST_P(LinkErrorTest, AnErrorEventMarksTheOperationFailed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Events, LinkErrorTest,
-    ::testing::Values(LinkErrorCase{"TcpTraced", true, true, {"(TcpClient1)errorcode = 111"}},
+    ::testing::Values(LinkErrorCase{"TcpTraced", true, true, {"(TcpClient1)errorcode = " + std::to_string(ENOTCONN)}},
                       LinkErrorCase{"TcpQuiet", false, true, {}},
                       LinkErrorCase{"SerialTraced", true, false, {"(Comm1)errorcode = 8"}},
                       LinkErrorCase{"SerialQuiet", false, false, {}}),

@@ -13,38 +13,7 @@
 #include "app/form2.h"
 #include "links/pacing.h"
 #include "links/platform_sinks.h"
-
-class RecordingMessageSink : public links::MessageSink {
- public:
-  void Show(const links::MessageBox& box) override {
-    std::lock_guard lock(mutex_);
-    boxes_.push_back(box);
-  }
-  std::vector<links::MessageBox> Boxes() {
-    std::lock_guard lock(mutex_);
-    return boxes_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<links::MessageBox> boxes_;
-};
-
-class RecordingTraceSink : public links::TraceSink {
- public:
-  void Write(std::string_view line) override {
-    std::lock_guard lock(mutex_);
-    lines_.emplace_back(line);
-  }
-  std::vector<std::string> Lines() {
-    std::lock_guard lock(mutex_);
-    return lines_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> lines_;
-};
+#include "tests/operations/capturing_sinks.h"
 
 // A main window in its own scratch folder, with recording sinks and a fast
 // pace. Files the start-up reads are placed before Start().
@@ -66,8 +35,8 @@ class FormTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  RecordingMessageSink messages_;
-  RecordingTraceSink trace_;
+  flowtest::CapturingMessages messages_;
+  flowtest::CapturingTrace trace_;
   links::Pacing pacing_{0.01};
   std::unique_ptr<app::TForm2> form_;
 };

@@ -8,6 +8,7 @@
 
 #include "form_fixture.h"
 #include "links/tcp_client.h"
+#include "operations/tcp_link.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ TEST_F(FormTest, TcpHostTextIsBuiltFromTheAddressControl) {
   app::TForm2& form = Start();
   auto* control = Find<app::IpAddressControl>("IpAddressControl");
   control->SetAddress(0x0A000007);
-  EXPECT_EQ(form.BuildTcpHostText(), "10.0.0.7");
+  operations::BuildTcpHostText(form.State());
   EXPECT_EQ(form.State().TcpHostText, "10.0.0.7");
 }
 

@@ -1,6 +1,7 @@
 // The operation log, the progress bar, and changes carried to the UI thread.
 #include <QListWidget>
 #include <QTest>
+#include <QThread>
 #include <atomic>
 #include <thread>
 
@@ -45,24 +46,28 @@ TEST_F(OperationLogTest, ProgressStepsStayWithinTheRange) {
   EXPECT_EQ(form.ProgressPosition(), 0);
 }
 
-// A worker's changes happen on the UI thread, in the worker's order, and the
-// worker waits for each.
+// A worker's changes go through the window port: they happen on the UI
+// thread, in the worker's order, and the worker waits for each.
 TEST_F(OperationLogTest, WorkerChangesRunOnTheUiThreadInOrder) {
   app::TForm2& form = Start();
+  operations::WindowPort& port = form.State().Port();
   std::atomic<bool> done{false};
   std::atomic<int> offUiThread{0};
+  std::atomic<int> logged{0};
   std::thread worker([&] {
     for (int i = 0; i < 20; ++i) {
-      const bool ran = form.RunOnUiThread([&, i] {
+      port.AddLogLine("Line " + std::to_string(i) + "\r\n");
+      port.RunOnUiThread([&] {
         if (QThread::currentThread() != form.thread()) ++offUiThread;
-        form.AddLogLine("Line " + std::to_string(i) + "\r\n");
+        // The line was added before the call that added it returned.
+        if (form.LogLines().size() == static_cast<size_t>(i + 1)) ++logged;
       });
-      EXPECT_TRUE(ran);
     }
     done = true;
   });
   EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 5000));
   worker.join();
+  EXPECT_EQ(logged.load(), 20);
   EXPECT_EQ(offUiThread.load(), 0);
   const std::vector<std::string> lines = form.LogLines();
   ASSERT_EQ(lines.size(), 20u);

@@ -29,17 +29,25 @@ TEST_F(ShutDownTest, ExitClosesTheWindowAndReleasesTheDeviceHandle) {
 
 TEST_F(ShutDownTest, NoChangeIsMadeForAWorkerOnceTheWindowHasClosed) {
   app::TForm2& form = Start();
+  operations::WindowPort& port = form.State().Port();
   form.close();
-  std::atomic<int> result{-1};
-  std::thread worker([&] { result = form.RunOnUiThread([&] { form.AddLogLine("late\r\n"); }) ? 1 : 0; });
-  EXPECT_TRUE(QTest::qWaitFor([&] { return result.load() != -1; }, 5000));
+  std::atomic<bool> done{false};
+  std::atomic<bool> ran{false};
+  std::thread worker([&] {
+    port.AddLogLine("late\r\n");
+    port.RunOnUiThread([&] { ran = true; });
+    port.ShowMessage({"late", "WARNING", links::MessageBox::Icon::Warning});
+    done = true;
+  });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 5000));
   worker.join();
-  EXPECT_EQ(result.load(), 0);
+  EXPECT_FALSE(ran.load());
   EXPECT_TRUE(form.LogLines().empty());
+  EXPECT_TRUE(messages_.Boxes().empty());
 }
 
 TEST(ExceptionBoxTest, AnUncaughtExceptionIsShownWithItsMessage) {
-  RecordingMessageSink messages;
+  flowtest::CapturingMessages messages;
   app::ShowException(messages, std::make_exception_ptr(std::runtime_error("disk full")));
   app::ShowException(messages, std::make_exception_ptr(42));
   const std::vector<links::MessageBox> boxes = messages.Boxes();

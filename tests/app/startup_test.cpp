@@ -144,8 +144,8 @@ TEST_P(DebugMarkerTest, TracingFollowsTheMarkerFile) {
   if (c.folder) std::filesystem::create_directory(Dir() / "debugmode.dat");
   app::TForm2& form = Start();
   EXPECT_EQ(form.State().DebugTrace.load(), c.tracing);
-  form.TraceLine("(Timer1)WattingTimer = 1", form.State().DebugTrace);
-  form.TraceAlways("(ConnectThread)enter Execute()");
+  form.State().TraceLine("(Timer1)WattingTimer = 1");
+  form.State().TraceAlways("(ConnectThread)enter Execute()");
   std::vector<std::string> expected;
   if (c.tracing) expected.push_back("(Timer1)WattingTimer = 1");
   expected.push_back("(ConnectThread)enter Execute()");

@@ -1,40 +1,11 @@
 // TcpClient1 as the window holds it: its error event marks the operation
 // failed, and closing the window closes the connection.
-#include <arpa/inet.h>
 #include <cerrno>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "form_fixture.h"
+#include "tests/app/loopback_listener.h"
 
 namespace {
-
-// A listening socket on loopback; the kernel completes connects to it
-// without an accept.
-class LoopbackListener {
- public:
-  LoopbackListener() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::listen(fd_, 4) == 0 && ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-      port_ = ntohs(address.sin_port);
-    }
-  }
-  ~LoopbackListener() { Stop(); }
-  void Stop() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  int Port() const { return port_; }
-
- private:
-  int fd_;
-  int port_ = 0;
-};
 
 using TcpLinkTest = FormTest;
 

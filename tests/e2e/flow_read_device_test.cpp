@@ -18,53 +18,59 @@ using operations::Button;
 using operations::Field;
 using operations::LinkKind;
 
-// Whether the printer took the lines-printed query: its n (0x1B) is the ESC
-// byte, which the simulator's frame reader may take for a new command; the
-// device read then rightly logs nothing for it.
-int LinesPrintedTaken(const SimPrinter& printer) {
-  return printer.CountFrames(operations::MakeInfoQuery(operations::info::kLinesPrinted));
-}
-
-Bytes DeviceReadRequests(int banks) {
-  std::vector<operations::Frame> frames{operations::MakeIdQuery(operations::kIdModelName, LinkKind::DeviceHandle)};
-  for (int bank = 1; bank <= banks; ++bank) frames.push_back(operations::MakeBankQuery(bank));
-  for (const auto& request : operations::InfoRequests()) {
-    frames.push_back(RequestFrame(request, LinkKind::DeviceHandle));
-  }
-  return Concat(frames);
-}
-
 struct DeviceSetup {
   explicit DeviceSetup(const std::string& model, double scale = kTestScale) : printer(model), rig(scale) {
-    rig.MapComPort(7, printer.Pty().slavePath());
-    rig.SetPortText("COM7");
+    rig.UseComPort(7, printer);
   }
   SimPrinter printer;
   FlowRig rig;
 };
 
-TEST(DeviceRead, ComSevenReadsEveryValueWithOneQueryEach) {
-  DeviceSetup s("KR-5400");
+struct DeviceModelCase {
+  const char* model;
+  int banks;  // bank 6 is asked for only on the models that have it
+  const char* firmware;
+  operations::BankSwitches bank6;
+};
+
+class DeviceReadModels : public ::testing::TestWithParam<DeviceModelCase> {};
+
+TEST_P(DeviceReadModels, ComSevenReadsEveryValueWithOneQueryEach) {
+  const DeviceModelCase c = GetParam();
+  DeviceSetup s(c.model);
   ASSERT_TRUE(s.rig.Read());
 
-  EXPECT_TRUE(ReceivedExactly(s.printer, DeviceReadRequests(5)));
+  EXPECT_TRUE(ReceivedExactly(s.printer, ReadRequests(LinkKind::DeviceHandle, 1, c.banks)));
   EXPECT_TRUE(s.rig.Boxes().empty());
   auto& port = *s.rig.port;
   auto lock = port.Lock();
-  ASSERT_EQ(port.log.size(), 17u + LinesPrintedTaken(s.printer));
-  EXPECT_EQ(port.log[0], "Read Model Name = KR-5400\r\n");
+  // The model name, one line per bank asked for, the twelve values.
+  ASSERT_EQ(port.log.size(), 13u + c.banks);
+  EXPECT_EQ(port.log[0], "Read Model Name = " + std::string(c.model) + "\r\n");
+  EXPECT_EQ(port.log[c.banks + 6], "Read Line Printed = 1290455\r\n");
   // Boxes show the text with a blank after it.
-  EXPECT_EQ(port.fields[Field::KRInfoModelName], "KR-5400 ");
-  EXPECT_EQ(port.fields[Field::KRInfoFrwv], "KR5400 V2.11 ");
+  EXPECT_EQ(port.fields[Field::KRInfoModelName], std::string(c.model) + " ");
+  EXPECT_EQ(port.fields[Field::KRInfoLinePrinted], "1290455 ");
+  EXPECT_EQ(port.fields[Field::KRInfoFailedPaperCut], "3 ");
   EXPECT_EQ(port.fields[Field::AdLanModel], "STANDARD ");
   EXPECT_EQ(port.codePagesShown, std::vector<long>{0});
-  EXPECT_EQ(port.switches[3], (operations::BankSwitches{0, 0, 0, 0, 1, 0, 0, 0}));
-  // Bank 6 was not asked for: it shows as missing.
-  EXPECT_EQ(port.switches[5], (operations::BankSwitches{1, 1, 1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(port.fields[Field::KRInfoFrwv], std::string(c.firmware) + " ");
+  EXPECT_EQ(port.switches[3], (operations::BankSwitches{0, 0, 0, 0, 1, 0, 0, 0}));  // bank 4 = 16
+  EXPECT_EQ(port.switches[5], c.bank6);
   EXPECT_EQ(port.progressPosition, 100);
   EXPECT_TRUE(port.buttons[Button::SelfTest]);
   EXPECT_FALSE(s.rig.state->DeviceHandle.IsOpen());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeviceReadModels,
+                         // KR-5400: bank 6 not asked for, shown as missing; KR-6000: bank 6 = 4.
+                         ::testing::Values(DeviceModelCase{"KR-5400", 5, "KR5400 V2.11", {1, 1, 1, 1, 1, 1, 1, 1}},
+                                           DeviceModelCase{"KR-6000", 6, "KR6000 V1.30", {0, 0, 1, 0, 0, 0, 0, 0}}),
+                         [](const auto& info) {
+                           std::string name = info.param.model;
+                           std::erase(name, '-');
+                           return name;
+                         });
 
 TEST(DeviceRead, ModelNameAnsweredOnTheThirdReadIsTakenWithoutASecondQuery) {
   // Reads come 250 ms apart (scaled): the reply lands between the second and third.
@@ -147,7 +153,9 @@ TEST_F(UsbRead, PrinterWithoutModelAnswerCompletesWithTheKindDiscoverySet) {
   EXPECT_TRUE(rig.Boxes().empty());
   auto lock = rig.port->Lock();
   EXPECT_EQ(rig.port->fields[Field::KRInfoModelName], "");
-  EXPECT_EQ(rig.port->log.size(), 16u + LinesPrintedTaken(printer));
+  // Five banks and the twelve values; no model-name line.
+  EXPECT_EQ(rig.port->log.size(), 17u);
+  EXPECT_EQ(rig.port->fields[Field::KRInfoLinePrinted], "1290455 ");
   EXPECT_EQ(rig.port->captionLoads, std::vector<int>{catalog::MODEL_KR5400});
   EXPECT_TRUE(rig.port->buttons[Button::WriteSW]);
 }

@@ -18,17 +18,9 @@ using operations::Button;
 using operations::Field;
 using operations::LinkKind;
 
-Bytes SerialReadRequests(int banks) {
-  std::vector<operations::Frame> frames(3, operations::MakeIdQuery(operations::kIdModelName, LinkKind::Serial));
-  for (int bank = 1; bank <= banks; ++bank) frames.push_back(operations::MakeBankQuery(bank));
-  for (const auto& request : operations::InfoRequests()) frames.push_back(RequestFrame(request, LinkKind::Serial));
-  return Concat(frames);
-}
-
 struct SerialSetup {
-  explicit SerialSetup(const std::string& model) : printer(model) {
-    rig.MapComPort(3, printer.Pty().slavePath());
-    rig.SetPortText("COM3");
+  explicit SerialSetup(const std::string& model) : printer(model), rig(kSerialTestScale) {
+    rig.UseComPort(3, printer);
   }
   SimPrinter printer;
   FlowRig rig;
@@ -46,14 +38,17 @@ TEST_P(SerialReadModels, AsksForBankSixOnlyOnTheModelsThatHaveIt) {
   ASSERT_TRUE(s.rig.Read());
 
   const int banks = GetParam().asksBankSix ? 6 : 5;
-  EXPECT_TRUE(ReceivedExactly(s.printer, SerialReadRequests(banks)));
+  EXPECT_TRUE(ReceivedExactly(s.printer, ReadRequests(LinkKind::Serial, 3, banks)));
   EXPECT_TRUE(s.rig.Boxes().empty());
   auto& port = *s.rig.port;
   auto lock = port.Lock();
-  EXPECT_EQ(port.log.size(), 13u + banks);
+  // The model name, one line per bank asked for, the twelve values.
+  ASSERT_EQ(port.log.size(), 13u + banks);
   EXPECT_EQ(port.log[0], "Read Model Name = " + std::string(GetParam().model) + "\r\n");
+  EXPECT_EQ(port.log[banks + 6], "Read Line Printed = 1290455\r\n");
   EXPECT_EQ(port.fields[Field::KRInfoModelName], GetParam().model);
   EXPECT_EQ(port.fields[Field::KRInfoHoursPowered], "1532");
+  EXPECT_EQ(port.fields[Field::KRInfoLinePrinted], "1290455");
   EXPECT_EQ(port.progressPosition, 100);
   EXPECT_TRUE(port.buttons[Button::WriteSW]);
   EXPECT_FALSE(port.portListEnabled);
@@ -95,6 +90,7 @@ TEST(SerialRead, RequestWithoutNewBytesCountsAsUnanswered) {
   EXPECT_TRUE(s.rig.Boxes().empty());
   auto& port = *s.rig.port;
   auto lock = port.Lock();
+  ASSERT_EQ(port.log.size(), 18u);
   // Bank 2's reply ("_2") is not shown again as bank 3: bank 3 is missing.
   EXPECT_EQ(port.log[3], "Read Software Switch 3 = \r\n");
   EXPECT_EQ(port.switches[2], (operations::BankSwitches{1, 1, 1, 1, 1, 1, 1, 1}));

@@ -1,12 +1,20 @@
 // Read Settings over TCP/IP against the simulated printer.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "catalog/model_catalog.h"
 #include "operations/read_requests.h"
+#include "tests/app/loopback_listener.h"
 #include "tests/e2e/flow_rig.h"
 
 namespace flowtest {
@@ -17,14 +25,6 @@ using operations::Field;
 using operations::LinkKind;
 
 constexpr const char* kReadFailed = "Read software switch FAILED";
-
-// The 21 requests of a TCP read, back to back.
-Bytes TcpReadRequests() {
-  std::vector<operations::Frame> frames(3, operations::MakeIdQuery(operations::kIdModelName, LinkKind::Tcp));
-  for (int bank = 1; bank <= 6; ++bank) frames.push_back(operations::MakeBankQuery(bank));
-  for (const auto& request : operations::InfoRequests()) frames.push_back(RequestFrame(request, LinkKind::Tcp));
-  return Concat(frames);
-}
 
 bool IdleWindow(RecordingPort& port) {
   auto lock = port.Lock();
@@ -49,7 +49,7 @@ class TcpRead : public ::testing::Test {
 TEST_F(TcpRead, AnsweredReadSendsTheTwentyOneRequestsAndFillsTheWindow) {
   ASSERT_TRUE(rig.Read());
 
-  EXPECT_TRUE(ReceivedExactly(printer, TcpReadRequests()));
+  EXPECT_TRUE(ReceivedExactly(printer, ReadRequests(LinkKind::Tcp, 3, 6)));
   EXPECT_TRUE(rig.Boxes().empty());
   auto& port = *rig.port;
   auto lock = port.Lock();
@@ -57,6 +57,7 @@ TEST_F(TcpRead, AnsweredReadSendsTheTwentyOneRequestsAndFillsTheWindow) {
   EXPECT_EQ(port.log[0], "Read Model Name = KR-5400\r\n");
   EXPECT_EQ(port.log[2], "Read Software Switch 2 = 2\r\n");
   EXPECT_EQ(port.log[7], "Read Firmware Revision = KR5400 V2.11\r\n");
+  EXPECT_EQ(port.log[12], "Read Line Printed = 1290455\r\n");
   EXPECT_EQ(port.log[18], "Read New 8x16 Font = \r\n");
   // 16 steps of 5, then the last step sets 100.
   ASSERT_GE(port.progressHistory.size(), 2u);
@@ -66,6 +67,8 @@ TEST_F(TcpRead, AnsweredReadSendsTheTwentyOneRequestsAndFillsTheWindow) {
   EXPECT_EQ(port.fields[Field::KRInfoModelName], "KR-5400");
   EXPECT_EQ(port.fields[Field::KRInfoHoursPowered], "1532");
   EXPECT_EQ(port.fields[Field::KRInfoInstallationDate], "2021/03/15");
+  EXPECT_EQ(port.fields[Field::KRInfoFailedPaperCut], "3");
+  EXPECT_EQ(port.fields[Field::KRInfoLinePrinted], "1290455");
   EXPECT_EQ(port.fields[Field::KRInfoSerialNumber], "KR5400A0012345");
   EXPECT_EQ(port.fields[Field::LanInfoFontRom], "FR-B2");
   EXPECT_EQ(port.fields[Field::AdFontRom], "FR-B2");
@@ -99,7 +102,7 @@ TEST_F(TcpRead, SecondReadReusesTheConnectionAndARestartedPrinterIsReachedAgain)
   ASSERT_TRUE(rig.Read());
   EXPECT_TRUE(rig.Boxes().empty());
   EXPECT_EQ(printer.Tcp().acceptedConnections(), 2u);
-  EXPECT_TRUE(ReceivedExactly(printer, TcpReadRequests()));
+  EXPECT_TRUE(ReceivedExactly(printer, ReadRequests(LinkKind::Tcp, 3, 6)));
   EXPECT_EQ(rig.port->FieldText(Field::KRInfoModelName), "KR-5400");
 }
 
@@ -113,6 +116,7 @@ TEST_F(TcpRead, SilentBankIsAskedFourTimesAndShowsAllOff) {
   EXPECT_EQ(printer.CountFrames(operations::MakeBankQuery(2)), 1);
   EXPECT_TRUE(rig.Boxes().empty());
   auto lock = rig.port->Lock();
+  ASSERT_EQ(rig.port->log.size(), 19u);
   EXPECT_EQ(rig.port->log[3], "Read Software Switch 3 = \r\n");
   EXPECT_EQ(rig.port->switches[2], (operations::BankSwitches{1, 1, 1, 1, 1, 1, 1, 1}));
   EXPECT_FALSE(rig.state->BankGot[2]);
@@ -207,6 +211,53 @@ TEST_F(TcpRead, UnknownModelFailsOnlyWhenTheWatchdogRunsOut) {
   EXPECT_EQ(TickLines(*rig.trace, 7), 2);
   EXPECT_EQ(TickLines(*rig.trace, 8), 0);
   EXPECT_EQ(rig.BoxTexts(), std::vector<std::string>{kReadFailed});
+}
+
+// Something on the printer's port that, once connected, sends without end
+// (another kind of device answering on port 9100).
+class FloodingPeer {
+ public:
+  FloodingPeer() : thread_([this] { Run(); }) {}
+  ~FloodingPeer() {
+    stop_ = true;
+    thread_.join();
+  }
+  int Port() const { return listener_.Port(); }
+
+ private:
+  void Run() {
+    int peer = -1;
+    while (!stop_ && peer < 0) {
+      pollfd waiting{listener_.Fd(), POLLIN, 0};
+      if (::poll(&waiting, 1, 20) > 0) peer = ::accept4(listener_.Fd(), nullptr, nullptr, SOCK_CLOEXEC);
+    }
+    const std::vector<char> noise(4096, 'x');
+    while (!stop_ && peer >= 0) {
+      pollfd room{peer, POLLOUT, 0};
+      if (::poll(&room, 1, 20) <= 0) continue;
+      if (::send(peer, noise.data(), noise.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN) break;
+    }
+    if (peer >= 0) ::close(peer);
+  }
+
+  LoopbackListener listener_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;  // last: it starts once the rest is there
+};
+
+TEST(TcpReadFlood, PeerThatNeverStopsSendingEndsInTheFailureBox) {
+  FloodingPeer peer;
+  ASSERT_NE(peer.Port(), 0);
+  FlowRig rig;
+  {
+    auto lock = rig.port->Lock();
+    rig.port->portText = "TCP/IP";
+    rig.port->ipAddress = 0x7F000001;
+    rig.port->portBoxText = std::to_string(peer.Port());
+  }
+  ASSERT_TRUE(rig.Read());
+  EXPECT_EQ(rig.BoxTexts(), std::vector<std::string>{kReadFailed});
+  EXPECT_TRUE(IdleWindow(*rig.port));
 }
 
 TEST(UnknownPort, LptFailsOnTheWatchdogAndSendsNothing) {

@@ -23,6 +23,7 @@
 #include "operations/command_codec.h"
 #include "operations/operation_controller.h"
 #include "operations/operation_state.h"
+#include "operations/read_requests.h"
 #include "sim/fake_usb_tree.h"
 #include "sim/printer_core.h"
 #include "sim/printer_state.h"
@@ -38,6 +39,9 @@ using Bytes = std::vector<std::uint8_t>;
 // Fast enough for the suite, slow enough that the simulator answers within
 // a scaled 200 ms pause on a loaded machine.
 inline constexpr double kTestScale = 0.05;
+// A read over COM1 to COM4 takes what has arrived when each pause ends, with
+// no wait beyond it: the printer needs a longer pause on a loaded machine.
+inline constexpr double kSerialTestScale = 0.2;
 
 // The printer: its memory and what it received, reachable over TCP, a
 // pseudo-terminal or both.
@@ -72,9 +76,16 @@ struct SimPrinter {
     return got;
   }
   std::vector<sim::ReceivedFrame> Frames() const { return core.frames(); }
-  int CountFrames(const operations::Frame& frame) const {
+  int CountFrames(const operations::Frame& frame) const { return Count(core.frames(), frame); }
+  // The printer parses the bytes of a read after storing them: waits
+  // (bounded) until it has taken `count` frames that are `frame`.
+  bool AwaitFrames(const operations::Frame& frame, int count = 1) const {
+    return core.WaitForFrames([&](const std::vector<sim::ReceivedFrame>& frames) { return Count(frames, frame) >= count; },
+                              2s);
+  }
+  static int Count(const std::vector<sim::ReceivedFrame>& frames, const operations::Frame& frame) {
     int count = 0;
-    for (const auto& f : core.frames()) count += StartsWith(frame, f.bytes) ? 1 : 0;
+    for (const auto& f : frames) count += StartsWith(frame, f.bytes) ? 1 : 0;
     return count;
   }
   // A received frame (stored without its padding) is `frame` when the frame
@@ -127,6 +138,12 @@ class FlowRig {
     port->portText = "TCP/IP";
     port->ipAddress = 0x7F000001;
     port->portBoxText = std::to_string(printer.Tcp().port());
+  }
+
+  // The port text "COMn", reaching the printer's pseudo-terminal.
+  void UseComPort(int number, SimPrinter& printer) {
+    MapComPort(number, printer.Pty().slavePath());
+    SetPortText("COM" + std::to_string(number));
   }
 
   void SetPortText(const std::string& text) {
@@ -200,6 +217,16 @@ inline Bytes Concat(const std::vector<operations::Frame>& frames) {
   Bytes all;
   for (const auto& f : frames) all.insert(all.end(), f.begin(), f.end());
   return all;
+}
+
+// The requests of a read on `link` that all get their answer, back to back:
+// the model-name query `modelSends` times, banks 1 to `banks`, then the
+// twelve information requests.
+inline Bytes ReadRequests(operations::LinkKind link, int modelSends, int banks) {
+  std::vector<operations::Frame> frames(modelSends, operations::MakeIdQuery(operations::kIdModelName, link));
+  for (int bank = 1; bank <= banks; ++bank) frames.push_back(operations::MakeBankQuery(bank));
+  for (const auto& request : operations::InfoRequests()) frames.push_back(RequestFrame(request, link));
+  return Concat(frames);
 }
 
 }  // namespace flowtest

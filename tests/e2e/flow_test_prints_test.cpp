@@ -21,13 +21,19 @@ Bytes WithNul(Bytes bytes) {
   return bytes;
 }
 
-TEST(TestPrints, TcpSelfTestSendsTheSevenBytesOnTheReadsConnection) {
-  SimPrinter printer("KR-5400");
+// After a read over TCP/IP, on its connection.
+class TcpTestPrints : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rig.UseTcp(printer);
+    ASSERT_TRUE(rig.Read());
+    printer.core.ClearRecords();
+  }
+  SimPrinter printer{"KR-5400"};
   FlowRig rig;
-  rig.UseTcp(printer);
-  ASSERT_TRUE(rig.Read());
-  printer.core.ClearRecords();
+};
 
+TEST_F(TcpTestPrints, SelfTestSendsTheSevenBytesOnTheReadsConnection) {
   rig.controller->BTN_SelfTestClick();
   EXPECT_TRUE(ReceivedExactly(printer, kSelfTest));
   EXPECT_EQ(printer.Tcp().acceptedConnections(), 1u);
@@ -35,25 +41,19 @@ TEST(TestPrints, TcpSelfTestSendsTheSevenBytesOnTheReadsConnection) {
   EXPECT_EQ(rig.port->Log().size(), 19u);  // the read's, untouched
 }
 
-TEST(TestPrints, TcpFontTestSendsTheFourHundredNinetyBytesOfTheSevenFrames) {
-  SimPrinter printer("KR-5400");
-  FlowRig rig;
-  rig.UseTcp(printer);
-  ASSERT_TRUE(rig.Read());
-  printer.core.ClearRecords();
-
+TEST_F(TcpTestPrints, FontTestSendsTheFourHundredNinetyBytesOfTheSevenFrames) {
   rig.controller->BTN_FontTestClick();
   const Bytes received = printer.AwaitReceived(490);
   EXPECT_EQ(received.size(), 490u);
   EXPECT_EQ(received, Concat(operations::MakeFontTestFrames()));
-  EXPECT_EQ(printer.CountFrames({0x1B, 0x40}), 1);  // the last frame's initialise
+  ASSERT_TRUE(printer.AwaitFrames({0x1B, 0x40}));  // the last frame's initialise
+  EXPECT_EQ(printer.CountFrames({0x1B, 0x40}), 1);
 }
 
 TEST(TestPrints, ComSelfTestRightAfterAReadOverTheSamePortUsesTheDeviceHandle) {
   SimPrinter printer("KR-5400");
-  FlowRig rig;
-  rig.MapComPort(2, printer.Pty().slavePath());
-  rig.SetPortText("COM2");
+  FlowRig rig(kSerialTestScale);
+  rig.UseComPort(2, printer);
   ASSERT_TRUE(rig.Read());
   printer.core.ClearRecords();
 
@@ -68,8 +68,7 @@ TEST(TestPrints, ComSelfTestRightAfterAReadOverTheSamePortUsesTheDeviceHandle) {
 TEST(TestPrints, ComFontTestSendsTheSevenFrames) {
   SimPrinter printer("KR-5400");
   FlowRig rig;
-  rig.MapComPort(8, printer.Pty().slavePath());
-  rig.SetPortText("COM8");
+  rig.UseComPort(8, printer);
 
   rig.controller->BTN_FontTestClick();
   ASSERT_TRUE(rig.RunUntilIdle());
@@ -162,8 +161,7 @@ TEST_F(UsbTestPrints, TestPrintWhileAWorkerUsesTheDeviceIsRefused) {
 TEST(TestPrints, ComTestWaitsForTheWorkerThatUsesTheDevice) {
   SimPrinter printer("KR-5400");
   FlowRig rig;
-  rig.MapComPort(6, printer.Pty().slavePath());
-  rig.SetPortText("COM6");
+  rig.UseComPort(6, printer);
   {
     DeviceHolder worker(*rig.state);
     rig.controller->BTN_SelfTestClick();

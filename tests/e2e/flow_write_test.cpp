@@ -177,9 +177,8 @@ TEST_F(TcpWrite, PrinterSwitchedOffShowsTheFailureAndSendsNothing) {
 
 TEST(SerialWrite, BankThreeFrameIsEightBytesAndTheOthersNine) {
   SimPrinter printer("KR-5400");
-  FlowRig rig;
-  rig.MapComPort(2, printer.Pty().slavePath());
-  rig.SetPortText("COM2");
+  FlowRig rig(kSerialTestScale);
+  rig.UseComPort(2, printer);
   ASSERT_TRUE(rig.Read());
   WindowAfterRead(*rig.port);
   printer.core.ClearRecords();
@@ -199,8 +198,7 @@ TEST(SerialWrite, BankThreeFrameIsEightBytesAndTheOthersNine) {
 class DeviceWrite : public ::testing::Test {
  protected:
   void SetUp() override {
-    rig.MapComPort(7, printer.Pty().slavePath());
-    rig.SetPortText("COM7");
+    rig.UseComPort(7, printer);
     ASSERT_TRUE(rig.Read());
     WindowAfterRead(*rig.port);
     printer.core.ClearRecords();
@@ -211,6 +209,7 @@ class DeviceWrite : public ::testing::Test {
 
 TEST_F(DeviceWrite, ChangedBankGoesAsTwoFourByteWritesAndTheOutcomeFollowsTheWorker) {
   SetSwitch(*rig.port, 5, 2, 1);  // bank 5 = 2
+  const auto clicked = sim::Clock::now();
   rig.controller->BTN_WriteSWClick();
   ASSERT_TRUE(rig.RunUntilIdle());
 
@@ -228,11 +227,12 @@ TEST_F(DeviceWrite, ChangedBankGoesAsTwoFourByteWritesAndTheOutcomeFollowsTheWor
   const auto lastBox = std::find(events.rbegin(), events.rend(), "ShowMessage");
   EXPECT_LT(lastBox - events.rbegin(), lastLog - events.rbegin());
   EXPECT_EQ(rig.port->Log(), std::vector<std::string>{"Write Software Switch 5 = 2\r\n"});
-  // The pause after a bank write, before the lock.
+  // The pause after a bank write comes before the lock, so the lock cannot
+  // arrive sooner after the click. (The gap between two arrivals says little:
+  // a busy printer may take the value bytes and the lock in one read.)
+  ASSERT_TRUE(printer.AwaitFrames(operations::MakeLock()));
   const auto frames = printer.Frames();
-  ASSERT_GE(frames.size(), 2u);
-  const auto gap = frames.back().at - frames[frames.size() - 2].at;
-  EXPECT_GE(gap, rig.Pacing().Scaled(std::chrono::milliseconds(500)));
+  EXPECT_GE(frames.back().at - clicked, rig.Pacing().Scaled(std::chrono::milliseconds(500)));
 }
 
 TEST_F(DeviceWrite, MissingPortShowsTheFailureAfterTheWorker) {

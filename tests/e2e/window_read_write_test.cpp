@@ -35,6 +35,8 @@ TEST_F(WindowTcp, ReadShowsThePrintersValuesSwitchMeaningsAndLanguageSettings) {
   EXPECT_EQ(c.TXT_KRInfoModelName->text(), "KR-5400");
   EXPECT_EQ(c.TXT_KRInfoFrwv->text(), "KR5400 V2.11");
   EXPECT_EQ(c.TXT_KRInfoCutPaperCount->text(), "48210");
+  EXPECT_EQ(c.TXT_KRInfoLinePrinted->text(), "1290455");
+  EXPECT_EQ(log[12], "Read Line Printed = 1290455\r\n");
   EXPECT_EQ(c.TXT_LanInfoLanModel->text(), "STANDARD");
   EXPECT_EQ(c.TXT_AdLanModel->text(), "STANDARD");
   EXPECT_EQ(c.TXT_LanInfoCodePage->text(), "0  - Standard");
@@ -135,15 +137,18 @@ TEST(WindowWatchdog, PortOfNoKnownKindFailsWhenTheWatchdogRunsOut) {
 
 TEST(WindowSerial, ReadOverComThreeClosesThePortAfterwards) {
   SimPrinter printer("KR-6000");
-  WindowRig rig;
+  WindowRig rig(kSerialTestScale);
   rig.Start();
   std::filesystem::create_symlink(printer.Pty().slavePath(), rig.PortMapFolder() / "COM3");
   rig.C().CMB_KRPortSelection->setEditText(QStringLiteral("COM3"));
 
   ASSERT_TRUE(rig.Read());
   EXPECT_TRUE(rig.BoxTexts().empty());
-  EXPECT_EQ(rig.Log().size(), 19u);  // bank 6 too
+  const auto log = rig.Log();
+  ASSERT_EQ(log.size(), 19u);  // bank 6 too
+  EXPECT_EQ(log[12], "Read Line Printed = 1290455\r\n");
   EXPECT_EQ(rig.C().TXT_KRInfoModelName->text(), "KR-6000");
+  EXPECT_EQ(rig.C().TXT_KRInfoLinePrinted->text(), "1290455");
   EXPECT_FALSE(rig.form->Comm1().PortOpen());
   EXPECT_TRUE(rig.C().IpAddress->isEnabled());
 }

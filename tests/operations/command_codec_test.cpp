@@ -147,32 +147,19 @@ TEST(CommandFrames, RefusesValuesThePrinterWouldMisread) {
   EXPECT_THROW(operations::MakeSelfTest(6), std::invalid_argument);
 }
 
-TEST(Replies, TextRunsFromAfterTheHeaderToTheFirstNul) {
+TEST(Replies, TextRunsFromAfterTheFirstByteToTheFirstNul) {
   const struct {
     const char* hex;
-    bool valid;
     const char* text;
   } cases[] = {
-      {"5F 4B 52 2D 35 34 30 30 00", true, "KR-5400"},
-      {"5F 31 36 30 00 39 39", true, "160"},  // bytes after the first 0x00 are not text
-      {"5F 00 00", true, ""},
-      {"5F 31 32", true, "12"},               // no 0x00: text runs to the end
-      {"41 31 32 00", false, "12"},
-      {"", false, ""},
+      {"5F 4B 52 2D 35 34 30 30 00", "KR-5400"},
+      {"5F 31 36 30 00 39 39", "160"},  // bytes after the first 0x00 are not text
+      {"5F 00 00", ""},
+      {"5F 31 32", "12"},               // no 0x00: text runs to the end
+      {"41 31 32 00", "12"},            // the first byte is skipped, whatever it is
+      {"", ""},
   };
-  for (const auto& c : cases) {
-    const auto reply = operations::ParseReply(Hex(c.hex));
-    EXPECT_EQ(reply.valid, c.valid) << c.hex;
-    EXPECT_EQ(reply.text, c.text) << c.hex;
-  }
-}
-
-TEST(Replies, New8x16FontIsJudgedOnTwoBytes) {
-  EXPECT_EQ(operations::DecodeNew8x16Font(Hex("5F 4F 4E 00")), std::optional<bool>(true));
-  EXPECT_EQ(operations::DecodeNew8x16Font(Hex("5F 00 00 00")), std::optional<bool>(false));
-  EXPECT_EQ(operations::DecodeNew8x16Font(Hex("5F 00")), std::optional<bool>(false));
-  EXPECT_EQ(operations::DecodeNew8x16Font(Hex("5F 4F 46 46 00")), std::nullopt);  // "OFF"
-  EXPECT_EQ(operations::DecodeNew8x16Font(Frame{}), std::nullopt);
+  for (const auto& c : cases) EXPECT_EQ(operations::ReplyText(Hex(c.hex)), c.text) << c.hex;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-// Sinks that record what they get, and a WindowPort for tests: it keeps the window's state in plain members and
+// A WindowPort for tests: it keeps the window's state in plain members and
 // records every change in order, so a test can check what a flow showed
 // without a window. Calls may come from the test thread (standing in for the
 // UI thread) and from a worker; a mutex keeps them whole and ordered.
@@ -14,40 +14,9 @@
 #include <vector>
 
 #include "operations/window_port.h"
+#include "tests/operations/capturing_sinks.h"
 
 namespace flowtest {
-
-class CapturingMessages : public links::MessageSink {
- public:
-  void Show(const links::MessageBox& box) override {
-    std::lock_guard lock(mutex_);
-    boxes_.push_back(box);
-  }
-  std::vector<links::MessageBox> Boxes() {
-    std::lock_guard lock(mutex_);
-    return boxes_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<links::MessageBox> boxes_;
-};
-
-class CapturingTrace : public links::TraceSink {
- public:
-  void Write(std::string_view line) override {
-    std::lock_guard lock(mutex_);
-    lines_.emplace_back(line);
-  }
-  std::vector<std::string> Lines() {
-    std::lock_guard lock(mutex_);
-    return lines_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> lines_;
-};
 
 class RecordingPort : public operations::WindowPort {
  public:

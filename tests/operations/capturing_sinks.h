@@ -1,0 +1,46 @@
+#pragma once
+
+// Message and trace sinks that record what they get, from any thread.
+
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "links/platform_sinks.h"
+
+namespace flowtest {
+
+class CapturingMessages : public links::MessageSink {
+ public:
+  void Show(const links::MessageBox& box) override {
+    std::lock_guard lock(mutex_);
+    boxes_.push_back(box);
+  }
+  std::vector<links::MessageBox> Boxes() {
+    std::lock_guard lock(mutex_);
+    return boxes_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<links::MessageBox> boxes_;
+};
+
+class CapturingTrace : public links::TraceSink {
+ public:
+  void Write(std::string_view line) override {
+    std::lock_guard lock(mutex_);
+    lines_.emplace_back(line);
+  }
+  std::vector<std::string> Lines() {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace flowtest
