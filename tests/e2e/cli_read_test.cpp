@@ -24,7 +24,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QString kPaceScale = QString::number(kTestScale);
 
 // What one read leaves on show: every box by its key in the tool's JSON,
 // each switch's state ("ON", "OFF", "" for none) and label, and the kind.
@@ -114,9 +113,9 @@ class CliRead : public ::testing::Test {
     std::filesystem::create_directories(PortMap());
   }
 
-  CliRun Run(QStringList args) {
+  CliRun Run(QStringList args, double scale = kTestScale) {
     args.prepend("read");
-    args << "--pace-scale" << kPaceScale;
+    args << "--pace-scale" << QString::number(scale);
     QProcess process;
     const auto start = std::chrono::steady_clock::now();
     process.start(cli_, args);
@@ -134,8 +133,8 @@ class CliRead : public ::testing::Test {
     return run;
   }
 
-  Shown RunJson(QStringList args) {
-    const CliRun run = Run(args << "--json");
+  Shown RunJson(QStringList args, double scale = kTestScale) {
+    const CliRun run = Run(args << "--json", scale);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     QJsonParseError error;
@@ -173,8 +172,8 @@ class CliAgainstWindow : public CliRead {
   }
 
   // The window's read over the port text, each with its own line to the printer.
-  Shown WindowRead(const QString& portText) {
-    WindowRig rig;
+  Shown WindowRead(const QString& portText, double scale = kTestScale) {
+    WindowRig rig(scale);
     rig.Start();
     if (portText == "TCP/IP") {
       rig.UseTcp(printer);
@@ -215,10 +214,11 @@ TEST_F(CliAgainstWindow, SameValuesSwitchStatesAndLabelsOverEveryLink) {
   EXPECT_EQ(cliTcp.states[1], "OFF");
   EXPECT_EQ(cliTcp.labels[42], "Paper Feed Back - 8mm");  // SW6-3 and SW6-4 both ON
 
-  // The serial component (COM1 to COM4), with the window's line settings.
-  const Shown windowCom1 = WindowRead("COM1");
+  // The serial component (COM1 to COM4), with the window's line settings. It
+  // takes what has arrived when each pause ends, so it gets longer pauses.
+  const Shown windowCom1 = WindowRead("COM1", kSerialTestScale);
   MapCom(1, NewLine());
-  ExpectSame(windowCom1, RunJson({"COM1", "--port-map-folder", PortMapText()}), "COM1");
+  ExpectSame(windowCom1, RunJson({"COM1", "--port-map-folder", PortMapText()}, kSerialTestScale), "COM1");
 
   // A device handle (COM5 and up), and the USB printer, read the same way.
   const Shown windowCom5 = WindowRead("COM5");

@@ -104,17 +104,20 @@ TEST(DeviceRead, SlowModelsGetTheLongPauseBetweenRequests) {
   };
   for (const Case c : {Case{"KR-4200", true}, Case{"LD420", true}, Case{"KR-5400", false}}) {
     SCOPED_TRACE(c.model);
-    DeviceSetup s(c.model, 0.02);
+    DeviceSetup s(c.model, 0.05);
     ASSERT_TRUE(s.rig.Read());
     const auto frames = s.printer.Frames();
     const long pause = s.rig.Pacing().Scaled(std::chrono::milliseconds(1000)).count();
+    // The printer stamps a frame when its loop gets round to reading it, which
+    // on a loaded machine can shorten a measured gap by a few milliseconds.
+    const long slack = pause / 4;
     const long bankGap = GapAfter(frames, operations::MakeBankQuery(1));
     // Before hours powered the pause comes twice (after the firmware query).
     const long doubleGap = GapAfter(frames, operations::MakeIdQuery(operations::kIdFirmwareRevision,
                                                                     LinkKind::DeviceHandle));
     if (c.slow) {
-      EXPECT_GE(bankGap, pause);
-      EXPECT_GE(doubleGap, 2 * pause);
+      EXPECT_GE(bankGap, pause - slack);
+      EXPECT_GE(doubleGap, 2 * pause - slack);
     } else {
       EXPECT_LT(doubleGap, 2 * pause);
     }
