@@ -13,7 +13,7 @@
 #include "app/form2.h"
 #include "links/pacing.h"
 #include "links/platform_sinks.h"
-#include "tests/operations/capturing_sinks.h"
+#include "tests/support/capturing_sinks.h"
 
 // A main window in its own scratch folder, with recording sinks and a fast
 // pace. Files the start-up reads are placed before Start().
@@ -35,8 +35,8 @@ class FormTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  flowtest::CapturingMessages messages_;
-  flowtest::CapturingTrace trace_;
+  testsupport::CapturingMessages messages_;
+  testsupport::CapturingTrace trace_;
   links::Pacing pacing_{0.01};
   std::unique_ptr<app::TForm2> form_;
 };

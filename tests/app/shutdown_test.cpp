@@ -47,7 +47,7 @@ TEST_F(ShutDownTest, NoChangeIsMadeForAWorkerOnceTheWindowHasClosed) {
 }
 
 TEST(ExceptionBoxTest, AnUncaughtExceptionIsShownWithItsMessage) {
-  flowtest::CapturingMessages messages;
+  testsupport::CapturingMessages messages;
   app::ShowException(messages, std::make_exception_ptr(std::runtime_error("disk full")));
   app::ShowException(messages, std::make_exception_ptr(42));
   const std::vector<links::MessageBox> boxes = messages.Boxes();

@@ -84,7 +84,7 @@ class TCommOnPty : public ::testing::Test {
   QTemporaryDir dir;
   std::filesystem::path folder;
   int master = -1, slave = -1;
-  serial_test::RecordingMessages messages;
+  testsupport::CapturingMessages messages;
   std::unique_ptr<TComm> comm;
 };
 

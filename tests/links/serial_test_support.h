@@ -18,25 +18,9 @@
 #include "links/platform_sinks.h"
 #include "links/serial_platform.h"
 #include "links/tcomm.h"
+#include "tests/support/capturing_sinks.h"
 
 namespace serial_test {
-
-// Keeps every message box text instead of showing it.
-class RecordingMessages : public links::MessageSink {
- public:
-  void Show(const links::MessageBox& box) override {
-    std::lock_guard lock(mutex_);
-    texts_.push_back(box.text);
-  }
-  std::vector<std::string> Texts() const {
-    std::lock_guard lock(mutex_);
-    return texts_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::string> texts_;
-};
 
 inline std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
@@ -177,7 +161,7 @@ class TCommWithFakePort : public ::testing::Test {
     port->ClearCalls();
   }
 
-  RecordingMessages messages;
+  testsupport::CapturingMessages messages;
   FakeSerialPlatform* port = nullptr;  // owned by comm
   std::unique_ptr<links::TComm> comm;
 };

@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "operations/window_port.h"
-#include "tests/operations/capturing_sinks.h"
+#include "tests/support/capturing_sinks.h"
 
 namespace flowtest {
+
+using testsupport::CapturingMessages;
+using testsupport::CapturingTrace;
 
 class RecordingPort : public operations::WindowPort {
  public:

@@ -20,13 +20,13 @@ using namespace std::chrono_literals;
 using flowtest::RecordingPort;
 using operations::Button;
 
-using Trace = flowtest::CapturingTrace;
+using Trace = testsupport::CapturingTrace;
 
 std::shared_ptr<operations::OperationState> MakeState(std::shared_ptr<RecordingPort> port,
                                                       std::shared_ptr<Trace> trace) {
   operations::OperationSetup setup;
   setup.port = std::move(port);
-  setup.messages = std::make_shared<flowtest::CapturingMessages>();
+  setup.messages = std::make_shared<testsupport::CapturingMessages>();
   setup.trace = std::move(trace);
   setup.pacing = links::Pacing(0.01);
   return std::make_shared<operations::OperationState>(std::move(setup));

@@ -9,7 +9,7 @@
 
 #include "links/platform_sinks.h"
 
-namespace flowtest {
+namespace testsupport {
 
 class CapturingMessages : public links::MessageSink {
  public:
@@ -20,6 +20,12 @@ class CapturingMessages : public links::MessageSink {
   std::vector<links::MessageBox> Boxes() {
     std::lock_guard lock(mutex_);
     return boxes_;
+  }
+  std::vector<std::string> Texts() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> texts;
+    for (const auto& box : boxes_) texts.push_back(box.text);
+    return texts;
   }
 
  private:
@@ -43,4 +49,4 @@ class CapturingTrace : public links::TraceSink {
   std::vector<std::string> lines_;
 };
 
-}  // namespace flowtest
+}  // namespace testsupport
