@@ -56,7 +56,7 @@ echo "Reach it over TCP/IP: address ${address%:*}, port ${address##*:}."
 # The window's "Read Settings" on this terminal, so the program's main job
 # shows also where no window can open.
 echo "Reading it with: swutil-cli read TCP/IP --host ${address%:*} --port ${address##*:}"
-build/app/swutil-cli read TCP/IP --host "${address%:*}" --port "${address##*:}" ||
+build/cli/swutil-cli read TCP/IP --host "${address%:*}" --port "${address##*:}" ||
   echo "swutil-cli read did not succeed (status $?)." >&2
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then

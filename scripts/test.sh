@@ -6,7 +6,10 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 
 build=build-test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+launcher=()
+# A compiler cache, when installed, makes rebuilds after a checkout cheap.
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${launcher[@]}" \
   -DSWUTIL_SANITIZE=ON -DSWUTIL_WERROR=ON -DSWUTIL_TESTS=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cli_options.h"
+#include "cli/options.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/cli_report.h"
+#include "cli/report.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/cli_read.h"
+#include "cli/read.h"
 #include "catalog/model_catalog.h"
 #include "sim/printer_core.h"
 #include "sim/printer_state.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cli_screen.h"
+#include "cli/screen.h"
 #include "app/form2.h"
 #include "app/radio_group.h"
 #include "catalog/caption_display.h"

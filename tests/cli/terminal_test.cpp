@@ -9,8 +9,8 @@
 #include <sstream>
 #include <thread>
 
-#include "app/cli_terminal_output.h"
-#include "app/cli_ui_thread.h"
+#include "cli/terminal_output.h"
+#include "cli/ui_thread.h"
 
 namespace {
 

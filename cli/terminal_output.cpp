@@ -1,4 +1,4 @@
-#include "app/cli_terminal_output.h"
+#include "cli/terminal_output.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -7,8 +7,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/cli_options.h"
-#include "app/cli_read.h"
+#include "cli/options.h"
+#include "cli/read.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/cli_read.h"
+#include "cli/read.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/cli_report.h"
-#include "app/cli_terminal_port.h"
+#include "cli/report.h"
+#include "cli/terminal_port.h"
 #include "catalog/caption_display.h"
 #include "operations/operation_controller.h"
 #include "operations/operation_state.h"

@@ -5,9 +5,9 @@
 #include <functional>
 #include <memory>
 
-#include "app/cli_screen.h"
-#include "app/cli_terminal_output.h"
-#include "app/cli_ui_thread.h"
+#include "cli/screen.h"
+#include "cli/terminal_output.h"
+#include "cli/ui_thread.h"
 #include "links/pacing.h"
 #include "operations/window_port.h"
 

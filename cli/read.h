@@ -3,7 +3,7 @@
 #include <chrono>
 #include <ostream>
 
-#include "app/cli_options.h"
+#include "cli/options.h"
 #include "links/pacing.h"
 
 namespace cli {

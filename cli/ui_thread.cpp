@@ -1,4 +1,4 @@
-#include "app/cli_ui_thread.h"
+#include "cli/ui_thread.h"
 
 #include <QMetaObject>
 #include <QThread>

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "app/cli_screen.h"
+#include "cli/screen.h"
 #include "catalog/model_catalog.h"
 #include "catalog/switch_ids.h"
 #include "operations/window_port.h"

@@ -2,8 +2,8 @@
 #include <iomanip>
 #include <string>
 
-#include "app/cli_report.h"
-#include "app/cli_terminal_output.h"
+#include "cli/report.h"
+#include "cli/terminal_output.h"
 #include "catalog/caption_display.h"
 
 namespace cli {

@@ -1,7 +1,7 @@
 // The read's result as one JSON document.
 #include <string>
 
-#include "app/cli_report.h"
+#include "cli/report.h"
 #include "catalog/caption_json.h"
 
 namespace cli {

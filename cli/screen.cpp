@@ -1,4 +1,4 @@
-#include "app/cli_screen.h"
+#include "cli/screen.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/cli_terminal_port.h"
+#include "cli/terminal_port.h"
 
 #include <chrono>
 
