@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
@@ -28,9 +30,11 @@ void LinkOnBus(const fs::path& sysfsRoot, const std::string& name, const fs::pat
 
 }  // namespace
 
-FakeUsbTree::FakeUsbTree() {
-  std::string pattern = (fs::temp_directory_path() / "fake-usb-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+FakeUsbTree::FakeUsbTree(const fs::path& parent) {
+  std::string pattern = (parent / "fake-usb-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("cannot make a folder in " + parent.string() + ": " + std::strerror(errno));
+  }
   root_ = pattern;
   sysfsRoot_ = root_ / "sys";
   deviceFolder_ = root_ / "dev" / "usb";

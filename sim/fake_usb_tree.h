@@ -14,7 +14,8 @@ namespace sim {
 // as bound to the printer driver, and <deviceFolder>/lpN, here a symlink to a
 // node the caller provides (a pseudo-terminal's slave, for instance). A root
 // hub without a printer interface is always present, as on a real machine.
-// The folder is removed when the tree is destroyed.
+// The tree lives in a new folder of its own, removed when the tree is
+// destroyed.
 class FakeUsbTree {
  public:
   // Ways an entry can be broken; discovery must pass over each of them.
@@ -25,8 +26,9 @@ class FakeUsbTree {
     DanglingLink,        // the bus entry links to a device folder that is gone
   };
 
-  // Throws std::runtime_error when the temporary folder cannot be made.
-  FakeUsbTree();
+  // Makes the tree in a new folder inside `parent` (the system's temporary
+  // folder by default). Throws std::runtime_error when it cannot be made.
+  explicit FakeUsbTree(const std::filesystem::path& parent = std::filesystem::temp_directory_path());
   ~FakeUsbTree();
   FakeUsbTree(const FakeUsbTree&) = delete;
   FakeUsbTree& operator=(const FakeUsbTree&) = delete;

@@ -1,5 +1,6 @@
 #include "sim/sim_options.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <stdexcept>
 
@@ -41,24 +42,40 @@ SimOptions ParseSimOptions(std::span<const std::string> args) {
       options.tcp = ParseEndpoint(value());
     } else if (arg == "--pty") {
       options.pty = true;
+    } else if (arg == "--usb") {
+      options.usbFolder = value();
+      // The folder's path goes into the options printed for swutil-cli.
+      const bool control = std::any_of(options.usbFolder->begin(), options.usbFolder->end(), [](unsigned char c) {
+        return c < 0x20 || c == 0x7F;
+      });
+      if (options.usbFolder->empty() || control) {
+        throw std::invalid_argument("--usb wants a folder, without control characters in its name");
+      }
+    } else if (arg == "--ignore-bank-writes") {
+      options.ignoreBankWrites = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else {
       throw std::invalid_argument("unknown option " + arg);
     }
   }
-  if (!options.tcp && !options.pty) options.tcp = SimOptions::Endpoint{kDefaultHost, kDefaultPort};
+  if (!options.tcp && !options.pty && !options.usbFolder) options.tcp = SimOptions::Endpoint{kDefaultHost, kDefaultPort};
   return options;
 }
 
 std::string SimUsage() {
-  return "usage: printer-sim [--model NAME] [--tcp HOST:PORT] [--pty]\n"
+  return "usage: printer-sim [--model NAME] [--tcp HOST:PORT] [--pty] [--usb DIR] [--ignore-bank-writes]\n"
          "  --model NAME     the model name the printer reports (default KR-5400)\n"
-         "  --tcp HOST:PORT  listen on this IPv4 address and port (default 127.0.0.1:9100);\n"
-         "                   port 0 picks a free one. The first line of output is HOST:PORT.\n"
+         "  --tcp HOST:PORT  listen on this IPv4 address and port (default 127.0.0.1:9100\n"
+         "                   when no --pty or --usb is given); port 0 picks a free one.\n"
+         "                   The first line of output is HOST:PORT.\n"
          "  --pty            serve a pseudo-terminal as a serial printer; prints its path\n"
-         "Prints every frame received (hex and meaning) and every printed page; stops on\n"
-         "Ctrl-C or SIGTERM.\n";
+         "  --usb DIR        serve a USB printer on a fake sysfs tree made inside DIR;\n"
+         "                   prints the swutil-cli read USB options that find it\n"
+         "  --ignore-bank-writes  take bank writes but keep the old bank values\n"
+         "The addresses come first, one line each, in the order above. Then every frame\n"
+         "received (hex and meaning) and every printed page; output that is not read\n"
+         "fast enough is dropped. Stops on Ctrl-C or SIGTERM.\n";
 }
 
 }  // namespace sim

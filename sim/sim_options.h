@@ -14,8 +14,10 @@ struct SimOptions {
     std::uint16_t port = 0;
   };
   std::string model = "KR-5400";
-  std::optional<Endpoint> tcp;  // when neither --tcp nor --pty is given: 127.0.0.1:9100
+  std::optional<Endpoint> tcp;  // when no other transport is given: 127.0.0.1:9100
   bool pty = false;
+  std::optional<std::string> usbFolder;  // where the fake USB bus is made
+  bool ignoreBankWrites = false;
   bool help = false;
 };
 

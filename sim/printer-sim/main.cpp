@@ -1,5 +1,6 @@
 // The simulated printer on the command line: serves the command set on a
-// loopback TCP port and/or a pseudo-terminal until SIGINT or SIGTERM.
+// loopback TCP port, a pseudo-terminal and/or a fake USB bus until SIGINT or
+// SIGTERM.
 
 #include <csignal>
 #include <exception>
@@ -12,6 +13,7 @@
 
 #include "catalog/terminal_text.h"
 #include "sim/line_output.h"
+#include "sim/printer-sim/usb_bus.h"
 #include "sim/printer_core.h"
 #include "sim/pty_transport.h"
 #include "sim/sim_options.h"
@@ -45,16 +47,22 @@ int main(int argc, char** argv) {
   sim::LineOutput output(STDOUT_FILENO);
   sim::PrinterCore core(sim::DefaultPrinterState(options.model));
   core.SetLogSink([&output](const std::string& line) { output.Line(catalog::TerminalSafe(line)); });
+  sim::Faults faults;
+  faults.ignoreBankWrites = options.ignoreBankWrites;
+  core.SetFaults(faults);
   std::unique_ptr<sim::TcpTransport> tcp;
   std::unique_ptr<sim::PtyTransport> pty;
+  std::unique_ptr<UsbBus> usb;
   try {
     if (options.tcp) tcp = std::make_unique<sim::TcpTransport>(core, options.tcp->host, options.tcp->port);
     if (options.pty) pty = std::make_unique<sim::PtyTransport>(core);
+    if (options.usbFolder) usb = std::make_unique<UsbBus>(core, *options.usbFolder);
   } catch (const std::exception& e) {
     std::cerr << "printer-sim: " << catalog::TerminalSafe(e.what()) << "\n";
     return 1;
   }
-  output.Release((tcp ? tcp->address() + "\n" : "") + (pty ? pty->slavePath() + "\n" : ""));
+  output.Release((tcp ? tcp->address() + "\n" : "") + (pty ? pty->slavePath() + "\n" : "") +
+                 (usb ? usb->cliOptions() + "\n" : ""));
   std::cerr << "printer-sim: a " << catalog::TerminalSafe(options.model) << " printer; stop it with Ctrl-C\n";
 
   int signal = 0;

@@ -128,6 +128,21 @@ TEST_F(PrinterCoreTest, TakesAWholeWriteSequenceOnEveryLink) {
   }
 }
 
+TEST_F(PrinterCoreTest, APrinterThatIgnoresBankWritesKeepsItsBanksAndTakesTheRest) {
+  sim::Faults faults;
+  faults.ignoreBankWrites = true;
+  core.SetFaults(faults);
+  const auto before = core.state().banks;
+  Send({operations::MakeUnlock(), operations::MakeCodePageWrite(17)});
+  for (int bank = 1; bank <= 6; ++bank) Send(operations::MakeBankWrite(bank, 255 - bank, LinkKind::Tcp));
+  Send({operations::MakeLock()});
+  EXPECT_EQ(core.state().banks, before);
+  EXPECT_EQ(core.state().codePage, 17);
+  EXPECT_EQ(Ask(operations::MakeBankQuery(2)), Reply(std::to_string(before[1])));
+  const auto log = core.logLines();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "   ignored: this printer keeps its bank values"), 6);
+}
+
 TEST_F(PrinterCoreTest, BadValuesAreLoggedAndIgnored) {
   Send({operations::MakeUnlock()});
   session.Feed(Hex("1D 67 38 28 2D 31 00"), now);      // bank 2 = "-1"
@@ -197,7 +212,7 @@ TEST_F(PrinterCoreTest, ALateReplyDoesNotHoldBackAnEarlierDueOne) {
   session.Feed(operations::MakeBankQuery(1), now);
   session.Feed(operations::MakeBankQuery(2), now);
   EXPECT_EQ(session.TakeDueReplies(now), Reply("2"));
-  EXPECT_EQ(session.TakeDueReplies(now + 100ms), Reply("0"));
+  EXPECT_EQ(session.TakeDueReplies(now + 100ms), Reply("8"));
 }
 
 TEST_F(PrinterCoreTest, HangsUpAfterTheChosenNumberOfRequests) {
@@ -209,7 +224,7 @@ TEST_F(PrinterCoreTest, HangsUpAfterTheChosenNumberOfRequests) {
   // The second request is answered; what follows it in the same read is not.
   session.Feed(simtest::Cat({operations::MakeBankQuery(1), operations::MakeBankQuery(2)}), now);
   EXPECT_FALSE(session.hangUpDue()) << "replies are still to go out";
-  EXPECT_EQ(session.TakeDueReplies(now), simtest::Cat({Reply("KR-5400"), Reply("0")}));
+  EXPECT_EQ(session.TakeDueReplies(now), simtest::Cat({Reply("KR-5400"), Reply("8")}));
   EXPECT_TRUE(session.hangUpDue());
 }
 

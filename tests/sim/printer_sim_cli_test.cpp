@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -211,7 +218,7 @@ TEST(PrinterSimCli, KeepsAnsweringAndStopsWhenItsOutputIsNotRead) {
   constexpr std::size_t kBatches = 60, kBatch = 100;
   simtest::Bytes batch;
   for (std::size_t i = 0; i < kBatch; ++i) {
-    const auto query = operations::MakeBankQuery(1);
+    const auto query = operations::MakeBankQuery(5);
     batch.insert(batch.end(), query.begin(), query.end());
   }
   const simtest::Bytes bankReply = simtest::Hex("5F 30 00");
@@ -253,6 +260,43 @@ TEST(PrinterSimCli, IdleClientsMakeRoomForANewOne) {
   EXPECT_TRUE(ClosedWithin(idle.front().get(), 10s));
   EXPECT_EQ(Ask(idle.back().get(), kModelQuery, kModelReply.size()), kModelReply);
   EXPECT_EQ(sim.Terminate(10s), 0);
+}
+
+TEST(PrinterSimCli, ServesAFakeUsbPrinterThatSwutilCliReads) {
+  const struct {
+    std::string model;
+    std::string listItem;  // the model printer-sim says to choose
+    int kind;              // what the read recognises
+    std::vector<int> banks;
+  } cases[] = {
+      {"KR-4500", "KR4500", 21, {16, 0, 120, 0, 0, 2}},
+      // No list item chooses it: a product taken whatever model is chosen.
+      {"KR-5502", "KR5400", 11, {0, 2, 112, 16, 8}},
+  };
+  for (const auto& c : cases) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    PrinterSimProcess sim({"--model", c.model, "--usb", folder.path().toStdString()});
+    ASSERT_TRUE(sim.started());
+    const QString options = QString::fromStdString(sim.NextLine(10s));
+    ASSERT_TRUE(options.startsWith(QString::fromStdString("--model " + c.listItem + " --sysfs-root ")))
+        << options.toStdString();
+
+    QProcess cli;
+    cli.start(SWUTIL_CLI_PATH, QStringList{"read", "USB"} + options.split(' ') +
+                                   QStringList{"--pace-scale", "0.05", "--json"});
+    ASSERT_TRUE(cli.waitForFinished(60000)) << c.model;
+    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    const QJsonObject read = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
+    EXPECT_TRUE(read["information"]["modelName"].toString().startsWith(QString::fromStdString(c.model)));
+    EXPECT_EQ(read["model"]["kind"].toInt(), c.kind);
+    for (std::size_t bank = 0; bank < c.banks.size(); ++bank) {
+      EXPECT_EQ(read["banks"][static_cast<int>(bank)].toInt(), c.banks[bank]) << c.model << " bank " << bank + 1;
+    }
+
+    EXPECT_EQ(sim.Terminate(10s), 0);
+    EXPECT_TRUE(QDir(folder.path()).isEmpty()) << "the fake bus is removed";
+  }
 }
 
 }  // namespace

@@ -150,4 +150,29 @@ TEST(TcpTransport, ANewConnectionTakesThePlaceOfTheOneIdleTheLongest) {
   EXPECT_EQ(transport.openConnections(), sim::TcpTransport::kMaxConnections);
 }
 
+TEST(TcpTransport, PrintersOnSeveralLoopbackAddressesShareOnePort) {
+  // As a fleet is simulated: 127.0.0.2, 127.0.0.3, ... all on one port.
+  sim::PrinterCore first{sim::DefaultPrinterState("KR-5400")};
+  sim::PrinterCore second{sim::DefaultPrinterState("LD420")};
+  sim::TcpTransport one(first, "127.0.0.2", 0);
+  sim::TcpTransport two(second, "127.0.0.3", one.port());
+  EXPECT_EQ(two.address(), "127.0.0.3:" + std::to_string(one.port()));
+
+  const links::Pacing pacing(0.01);
+  for (const auto& [host, reply] : {std::pair{"127.0.0.2", "_KR-5400"}, std::pair{"127.0.0.3", "_LD420"}}) {
+    links::TcpClient client(pacing);
+    client.SetRemoteHost(host);
+    client.SetRemotePort(std::to_string(one.port()));
+    ASSERT_TRUE(client.Connect()) << host;
+    const auto query = operations::MakeIdQuery('C', 4);
+    ASSERT_EQ(client.Send(query.data(), query.size()), 4);
+    ASSERT_TRUE(client.WaitForData(kClientDeadline));
+    char text[64] = {};
+    EXPECT_GT(client.Receive(text, sizeof text), 0);
+    EXPECT_STREQ(text, reply) << host;
+  }
+  EXPECT_EQ(one.acceptedConnections(), 1u);
+  EXPECT_EQ(two.acceptedConnections(), 1u);
+}
+
 }  // namespace
