@@ -76,10 +76,10 @@ TEST_F(TcpRead, AnsweredReadSendsTheTwentyOneRequestsAndFillsTheWindow) {
   EXPECT_EQ(port.charSetsShown, std::vector<long>{0});
   EXPECT_EQ(port.fontRepliesShown, std::vector<std::string>{std::string(2, '\0')});
 
-  // Bank 2 = 2: SW2-2 OFF; bank 4 = 16: SW4-5 OFF; the rest ON.
+  // Bank 1 = 8: SW1-4 OFF; bank 2 = 2: SW2-2 OFF; bank 4 = 16: SW4-5 OFF; the rest ON.
   EXPECT_EQ(port.switches[1], (operations::BankSwitches{0, 1, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(port.switches[3], (operations::BankSwitches{0, 0, 0, 0, 1, 0, 0, 0}));
-  EXPECT_EQ(port.switches[0], (operations::BankSwitches{0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(port.switches[0], (operations::BankSwitches{0, 0, 0, 1, 0, 0, 0, 0}));
   EXPECT_EQ(port.captionLoads, std::vector<int>{catalog::MODEL_KR5400});
 
   EXPECT_TRUE(port.buttons[Button::ReadSW]);

@@ -89,8 +89,8 @@ class TcpWrite : public ::testing::Test {
 TEST_F(TcpWrite, NothingChangedSendsTheLanguageSettingsAndTheTwoRewrites) {
   rig.controller->BTN_WriteSWClick();
 
-  // KR-5400 banks: 1 = 0, 4 = 16.
-  EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({}), Rewrite(4, 16), Rewrite(1, 0)})));
+  // KR-5400 banks: 1 = 8, 4 = 16.
+  EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({}), Rewrite(4, 16), Rewrite(1, 8)})));
   EXPECT_EQ(Described(rig.Boxes()), Described({kWarningBox, kFinishBox}));
   EXPECT_TRUE(rig.port->Log().empty());
   EXPECT_FALSE(rig.port->Enabled(Button::WriteSW));
@@ -98,13 +98,13 @@ TEST_F(TcpWrite, NothingChangedSendsTheLanguageSettingsAndTheTwoRewrites) {
 }
 
 TEST_F(TcpWrite, ChangedSwitchWritesItsBankAndANewReadShowsIt) {
-  SetSwitch(*rig.port, 3, 1, 1);  // SW3-1 OFF: bank 3 becomes 1
+  SetSwitch(*rig.port, 3, 1, 1);  // SW3-1 OFF: bank 3 becomes 241 (SW3-5 to SW3-8 are OFF)
   rig.controller->BTN_WriteSWClick();
 
-  EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({operations::MakeBankWrite(3, 1, LinkKind::Tcp)}),
-                                      Rewrite(4, 16), Rewrite(1, 0)})));
-  EXPECT_EQ(rig.port->Log(), std::vector<std::string>{"Write Software Switch 3 = 1\r\n"});
-  EXPECT_EQ(printer.core.state().banks[2], 1);
+  EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({operations::MakeBankWrite(3, 241, LinkKind::Tcp)}),
+                                      Rewrite(4, 16), Rewrite(1, 8)})));
+  EXPECT_EQ(rig.port->Log(), std::vector<std::string>{"Write Software Switch 3 = 241\r\n"});
+  EXPECT_EQ(printer.core.state().banks[2], 241);
   EXPECT_EQ(printer.core.state().codePageName, "Standard");
 
   {
@@ -113,14 +113,14 @@ TEST_F(TcpWrite, ChangedSwitchWritesItsBankAndANewReadShowsIt) {
   }
   ASSERT_TRUE(rig.Read());
   auto lock = rig.port->Lock();
-  EXPECT_EQ(rig.port->switches[2], (operations::BankSwitches{1, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(rig.port->switches[2], (operations::BankSwitches{1, 0, 0, 0, 1, 1, 1, 1}));
   EXPECT_TRUE(rig.port->buttons[Button::WriteSW]);
 }
 
 TEST_F(TcpWrite, ModelWithoutBankSixNeverGetsABankSixWrite) {
   SetSwitch(*rig.port, 6, 1, 1);
   rig.controller->BTN_WriteSWClick();
-  EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({}), Rewrite(4, 16), Rewrite(1, 0)})));
+  EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({}), Rewrite(4, 16), Rewrite(1, 8)})));
 }
 
 class TcpWriteBankSix : public TcpWrite {
@@ -156,7 +156,7 @@ TEST(TcpWriteMissingBank, BankTheReadDidNotGetIsNotSentUnlessChanged) {
 
   // Bank 4 shows all OFF; left as it is, the printer's real setting is kept.
   rig.controller->BTN_WriteSWClick();
-  EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({}), Rewrite(1, 0)})));
+  EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({}), Rewrite(1, 8)})));
   EXPECT_EQ(printer.core.state().banks[3], 16);
 
   // Changed by the user, it is sent: in the sequence and by its rewrite.
@@ -164,7 +164,7 @@ TEST(TcpWriteMissingBank, BankTheReadDidNotGetIsNotSentUnlessChanged) {
   SetSwitch(*rig.port, 4, 8, 0);
   rig.controller->BTN_WriteSWClick();
   EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({operations::MakeBankWrite(4, 127, LinkKind::Tcp)}),
-                                      Rewrite(4, 127), Rewrite(1, 0)})));
+                                      Rewrite(4, 127), Rewrite(1, 8)})));
 }
 
 TEST_F(TcpWrite, PrinterSwitchedOffShowsTheFailureAndSendsNothing) {
@@ -183,11 +183,11 @@ TEST(SerialWrite, BankThreeFrameIsEightBytesAndTheOthersNine) {
   WindowAfterRead(*rig.port);
   printer.core.ClearRecords();
 
-  SetSwitch(*rig.port, 3, 1, 1);  // bank 3 = 1
+  SetSwitch(*rig.port, 3, 1, 1);  // bank 3 = 241
   SetSwitch(*rig.port, 2, 1, 1);  // bank 2 = 3
   rig.controller->BTN_WriteSWClick();
 
-  const Bytes bank3{0x1D, 0x67, 0x38, 0x29, '1', 0, 0, 0};
+  const Bytes bank3{0x1D, 0x67, 0x38, 0x29, '2', '4', '1', 0};
   const Bytes bank2{0x1D, 0x67, 0x38, 0x28, '3', 0, 0, 0, 0};
   EXPECT_TRUE(ReceivedExactly(printer, MainSequence({bank3, bank2})));
   EXPECT_EQ(Described(rig.Boxes()), Described({kWarningBox, kFinishBox}));

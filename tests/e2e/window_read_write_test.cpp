@@ -71,10 +71,10 @@ TEST_F(WindowTcp, WrittenSwitchReachesThePrinterAndTheNextReadShowsIt) {
 
   EXPECT_EQ(rig.BoxTexts(), (std::vector<std::string>{"Don't let printer shut down when writing settings",
                                                       "Write software switch settings OK, please reboot your printer"}));
-  EXPECT_EQ(rig.Log(), std::vector<std::string>{"Write Software Switch 3 = 1\r\n"});
+  EXPECT_EQ(rig.Log(), std::vector<std::string>{"Write Software Switch 3 = 241\r\n"});  // SW3-5 to SW3-8 OFF
   EXPECT_FALSE(c.BTN_WriteSW->isEnabled());
   const sim::PrinterState written = printer.core.state();
-  EXPECT_EQ(written.banks[2], 1);
+  EXPECT_EQ(written.banks[2], 241);
   EXPECT_EQ(written.codePage, 17);
   EXPECT_EQ(written.codePageName, "Cyrillic");
   EXPECT_EQ(written.characterSet, 15);

@@ -4,7 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "sim/line_output.h"
@@ -50,21 +51,41 @@ TEST(LineOutput, AStalledReaderCostsLinesNotTime) {
   output.Release("");
   // Several pipes' worth, none of it read yet: every call returns.
   const std::string line(99, 'x');
-  constexpr int kLines = 2 * sim::LineOutput::kBacklogLimit / 100;
-  for (int i = 0; i < kLines; ++i) output.Line(line);
+  constexpr std::size_t kLines = 2 * sim::LineOutput::kBacklogLimit / 100;
+  for (std::size_t i = 0; i < kLines; ++i) output.Line(line);
   EXPECT_GT(output.dropped(), 0u);
-  // The reader wakes up: every line that was kept comes, then a note of what
-  // was dropped before the next line.
-  const std::size_t dropped = output.dropped();
-  const std::size_t keptBytes = (kLines - dropped) * (line.size() + 1);
-  const auto kept = simtest::ReadFor(pipe.read.get(), keptBytes, 10s);
-  ASSERT_EQ(kept.size(), keptBytes);
-  EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), static_cast<std::ptrdiff_t>(kLines - dropped));
-  output.Line("after");
-  output.Close(sim::LineOutput::kCloseGrace);
-  pipe.write.reset();
-  EXPECT_EQ(pipe.Drain(),
-            "(" + std::to_string(dropped) + " lines dropped here: the output was not read fast enough)\nafter\n");
+  // The reader wakes up: every line kept comes whole and in order, with a
+  // note of how many were dropped wherever lines went missing.
+  std::string shown;
+  std::size_t refused = 0;  // tries of the last line while the backlog was still full
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  const auto readSome = [&] {
+    const auto bytes = simtest::ReadFor(pipe.read.get(), 64 * 1024, 50ms);
+    shown.append(bytes.begin(), bytes.end());
+  };
+  for (bool taken = false; !taken && std::chrono::steady_clock::now() < deadline;) {
+    readSome();
+    const std::size_t before = output.dropped();
+    output.Line("after");
+    taken = output.dropped() == before;
+    refused += taken ? 0 : 1;
+  }
+  while (!shown.ends_with("after\n") && std::chrono::steady_clock::now() < deadline) readSome();
+  ASSERT_TRUE(shown.ends_with(")\nafter\n")) << "a note comes before the first line kept after a drop";
+  std::size_t kept = 0, noted = 0;
+  std::istringstream lines(shown);
+  for (std::string text; std::getline(lines, text) && text != "after";) {
+    std::size_t count = 0;
+    if (text == line) {
+      ++kept;
+    } else if (std::sscanf(text.c_str(), "(%zu lines dropped here: the output was not read fast enough)", &count) == 1) {
+      noted += count;
+    } else {
+      ADD_FAILURE() << "not a whole line: " << text;
+    }
+  }
+  EXPECT_EQ(noted, output.dropped());
+  EXPECT_EQ(kept + noted, kLines + refused);
 }
 
 TEST(LineOutput, CloseGivesUpOnAReaderThatNeverReads) {

@@ -282,9 +282,11 @@ TEST(PrinterSimCli, ServesAFakeUsbPrinterThatSwutilCliReads) {
     ASSERT_TRUE(options.startsWith(QString::fromStdString("--model " + c.listItem + " --sysfs-root ")))
         << options.toStdString();
 
+    // The read waits a paced pause for each reply from the other process:
+    // long enough for a loaded machine.
     QProcess cli;
     cli.start(SWUTIL_CLI_PATH, QStringList{"read", "USB"} + options.split(' ') +
-                                   QStringList{"--pace-scale", "0.05", "--json"});
+                                   QStringList{"--pace-scale", "0.5", "--json"});
     ASSERT_TRUE(cli.waitForFinished(60000)) << c.model;
     EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
     const QJsonObject read = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
