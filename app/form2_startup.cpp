@@ -79,7 +79,7 @@ void TForm2::RestoreModelChoice() {
   c_.CMB_ModelList->clear();
   for (std::string_view item : catalog::ModelListItems()) c_.CMB_ModelList->addItem(DisplayText(item));
   int index = catalog::kDefaultModelListIndex;
-  if (const std::optional<std::string> saved = ReadFirstCharacters(currentDirectory_ / kModelChoiceFile)) {
+  if (const std::optional<std::string> saved = ReadFirstBytes(currentDirectory_ / kModelChoiceFile, 3)) {
     const long number = links::LeadingNumber(*saved);
     index = number >= 0 && number < c_.CMB_ModelList->count() ? static_cast<int>(number) : -1;
   }
@@ -90,7 +90,7 @@ void TForm2::RestoreModelChoice() {
 void TForm2::CMB_ModelListChange() {
   state_->ChosenModelKind = catalog::ModelListKind(c_.CMB_ModelList->currentText().toStdString());
   const int index = c_.CMB_ModelList->currentIndex();
-  if (!WriteWholeFile(currentDirectory_ / kModelChoiceFile, std::to_string(index))) {
+  if (!SaveWholeFile(currentDirectory_ / kModelChoiceFile, std::to_string(index))) {
     messages_.Show({"Can't save default com port setting !!", "Error", links::MessageBox::Icon::Error});
   }
 }
