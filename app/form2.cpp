@@ -49,6 +49,11 @@ void TForm2::showEvent(QShowEvent* event) {
 }
 
 void TForm2::closeEvent(QCloseEvent* event) {
+  if (closing_) {
+    event->ignore();
+    return;
+  }
+  FinishDeviceOperation();
   FormClose();
   event->accept();
 }

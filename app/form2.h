@@ -104,6 +104,7 @@ class TForm2 : public QWidget {
   void CreateIpAddressControl();
   void RestoreModelChoice();
   void ConnectOperations();
+  void FinishDeviceOperation();
 
   std::filesystem::path currentDirectory_;
   links::MessageSink& messages_;
@@ -119,6 +120,7 @@ class TForm2 : public QWidget {
   FormComponents c_;
   int progressStep_ = 10;
   bool shown_ = false;
+  bool closing_ = false;  // waiting for a device operation before closing
   bool closed_ = false;
 };
 

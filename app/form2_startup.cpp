@@ -1,5 +1,7 @@
 // Start-up on the first show of the window, and shut-down when it closes.
+#include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -69,6 +71,10 @@ void TForm2::CreateIpAddressControl() {
   control->setFont(SansSerifFont(16));
   control->SetAddress(kDefaultPrinterAddress);
   control->show();
+  // Made after every other control, it would come last in the focus chain:
+  // put its fields where it is drawn, between the port list and the port box.
+  QWidget::setTabOrder(c_.CMB_KRPortSelection, control->Field(0));
+  for (int field = 1; field < 4; ++field) QWidget::setTabOrder(control->Field(field - 1), control->Field(field));
   QWidget::setTabOrder(control->Field(3), c_.TXT_Port);
   c_.IpAddress = control;
 }
@@ -79,7 +85,7 @@ void TForm2::RestoreModelChoice() {
   c_.CMB_ModelList->clear();
   for (std::string_view item : catalog::ModelListItems()) c_.CMB_ModelList->addItem(DisplayText(item));
   int index = catalog::kDefaultModelListIndex;
-  if (const std::optional<std::string> saved = ReadFirstCharacters(currentDirectory_ / kModelChoiceFile)) {
+  if (const std::optional<std::string> saved = ReadFirstBytes(currentDirectory_ / kModelChoiceFile, 3)) {
     const long number = links::LeadingNumber(*saved);
     index = number >= 0 && number < c_.CMB_ModelList->count() ? static_cast<int>(number) : -1;
   }
@@ -90,9 +96,28 @@ void TForm2::RestoreModelChoice() {
 void TForm2::CMB_ModelListChange() {
   state_->ChosenModelKind = catalog::ModelListKind(c_.CMB_ModelList->currentText().toStdString());
   const int index = c_.CMB_ModelList->currentIndex();
-  if (!WriteWholeFile(currentDirectory_ / kModelChoiceFile, std::to_string(index))) {
+  if (!SaveWholeFile(currentDirectory_ / kModelChoiceFile, std::to_string(index))) {
     messages_.Show({"Can't save default com port setting !!", "Error", links::MessageBox::Icon::Error});
   }
+}
+
+// A write or test print over the device handle runs to its end first: cut
+// off between unlock and lock it would leave the printer unlocked. Its own
+// pauses bound the wait; meanwhile the window takes no input and shows that
+// it is busy. A read is not waited for.
+void TForm2::FinishDeviceOperation() {
+  if (closed_ || !controller_->DeviceOperationRunning()) return;
+  closing_ = true;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QEventLoop loop;
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (!controller_->DeviceOperationRunning()) loop.quit();
+  });
+  poll.start(10);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  QApplication::restoreOverrideCursor();
+  closing_ = false;
 }
 
 void TForm2::FormClose() {

@@ -32,11 +32,12 @@ void TForm2::BuildSwitchTab(QWidget* page, int bank) {
     auto* definition = new QGroupBox(QStringLiteral("Definition"), page);
     definition->setObjectName(QStringLiteral("GB_SW") + id + QStringLiteral("Definition"));
     definition->setGeometry(144, top, 625, 41);
+    // The box names the context; the label keeps its text as its name, so a
+    // screen reader speaks what the switch means now.
     definition->setAccessibleName(title + QStringLiteral(" Definition"));
     auto* label = new QLabel(QStringLiteral("NULL"), definition);
     label->setObjectName(QStringLiteral("TXT_SW") + id + QStringLiteral("info"));
     label->setGeometry(16, 18, 600, 20);
-    label->setAccessibleName(title + QStringLiteral(" Definition"));
 
     c_.RBG_SW[bank - 1][sw - 1] = group;
     c_.TXT_SWinfo[bank - 1][sw - 1] = label;

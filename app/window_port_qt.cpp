@@ -143,6 +143,13 @@ void QtWindowPort::LoadSwitchCaptions(std::uint8_t) {
   OnUi([](TForm2& f) { f.LoadSwitchCaptions(); });
 }
 
+void QtWindowPort::SetBankEditable(int bank, bool editable) {
+  // A disabled group still shows its state: the tab looks as before.
+  OnUi([&](TForm2& f) {
+    for (RadioGroup* group : f.Components().RBG_SW.at(bank - 1)) group->setEnabled(editable);
+  });
+}
+
 void QtWindowPort::ShowCodePage(long number) {
   OnUi([&](TForm2& f) {
     f.ShowCodePage(number);
@@ -175,8 +182,11 @@ void QtWindowPort::SetPortListEnabled(bool enabled) {
   OnUi([&](TForm2& f) { f.Components().CMB_KRPortSelection->setEnabled(enabled); });
 }
 void QtWindowPort::SetIpControlEnabled(bool enabled) {
+  // The port box goes with the address: after a read both name the printer
+  // that was read, and a write must reach that one.
   OnUi([&](TForm2& f) {
     if (f.Components().IpAddress) f.Components().IpAddress->setEnabled(enabled);
+    f.Components().TXT_Port->setEnabled(enabled);
   });
 }
 

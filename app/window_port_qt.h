@@ -44,6 +44,7 @@ class QtWindowPort : public operations::WindowPort,
   void SetFieldText(operations::Field field, const std::string& text) override;
   void SetSwitchStates(int bank, const operations::BankSwitches& states) override;
   void LoadSwitchCaptions(std::uint8_t kind) override;
+  void SetBankEditable(int bank, bool editable) override;
   void ShowCodePage(long number) override;
   void ShowInternationalCharSet(long number) override;
   void ShowNew8x16Font(const std::string& reply) override;

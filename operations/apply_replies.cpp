@@ -39,6 +39,7 @@ int ApplySwitchReplies(OperationState& state) {
       // what a write compares against.
       state.BankShownValue[bank - 1] = EncodeBank(port.SwitchStates(bank));
     }
+    port.SetBankEditable(bank, state.BankGot[bank - 1]);
   }
 
   port.LoadSwitchCaptions(state.ModelKind);

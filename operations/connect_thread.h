@@ -46,6 +46,7 @@ class ConnectThread {
 
   void Start();
   bool Finished() const { return finished_->load(); }
+  int OperationCode() const { return operationCode_; }
 
  private:
   std::shared_ptr<OperationState> state_;

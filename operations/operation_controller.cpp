@@ -144,6 +144,12 @@ void OperationController::StartWorker(int operationCode) {
   threads_.push_back(std::move(worker));
 }
 
+bool OperationController::DeviceOperationRunning() const {
+  return std::any_of(threads_.begin(), threads_.end(), [](const std::unique_ptr<ConnectThread>& worker) {
+    return worker->OperationCode() >= kOperationWriteDevice && !worker->Finished();
+  });
+}
+
 void OperationController::ReleaseFinishedWorkers() {
   std::erase_if(threads_, [](const std::unique_ptr<ConnectThread>& worker) { return worker->Finished(); });
 }

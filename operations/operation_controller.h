@@ -38,6 +38,9 @@ class OperationController {
   // Starts a worker with an operation code.
   void StartWorker(int operationCode);
   bool WorkerRunning() const { return !workers_->Idle(); }
+  // Whether a worker is writing or printing a test page over the device
+  // handle: one that must not be cut off, or the printer may stay unlocked.
+  bool DeviceOperationRunning() const;
   // For front ends that run the flows to their end (a terminal, tests): waits
   // until no worker runs. Never call it on a UI thread that workers wait for.
   bool WaitForWorkers(std::chrono::milliseconds timeout) { return workers_->WaitIdle(timeout); }

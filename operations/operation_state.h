@@ -79,8 +79,7 @@ class OperationState : public std::enable_shared_from_this<OperationState> {
   operations::SwitchReplyBuffer SwitchReplyBuffer{};
   // Per bank, after the last read: whether the printer gave a usable value,
   // and the value the window's switches were left showing. A write compares
-  // against the shown value and never sends a bank the read did not get
-  // unless the user changed it.
+  // against the shown value and never sends a bank the read did not get.
   std::array<bool, kBankCount> BankGot{};
   std::array<int, kBankCount> BankShownValue{};
 

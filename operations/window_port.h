@@ -69,6 +69,10 @@ class WindowPort {
   // Resets and loads the switch captions of `kind`, refreshes the 48 labels and
   // the print density and Thai pass boxes.
   virtual void LoadSwitchCaptions(std::uint8_t kind) = 0;
+  // Whether the user may change the switches of bank 1..6: after a read, only
+  // those of a bank the printer answered. Front ends that show no switches
+  // ignore it.
+  virtual void SetBankEditable(int /*bank*/, bool /*editable*/) {}
 
   // --- Language values read from the printer, each with its box updates:
   // ShowCodePage + the code page list's change handler + the code page boxes.

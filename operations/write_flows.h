@@ -32,16 +32,16 @@ struct WriteStep {
 
 // Unlock, code page, code page name, character set, new 8x16 font, the banks
 // the user changed since the read in the order 3, 5, 6, 2, 4, 1 (bank 6 only
-// on the models that have it), lock.
+// on the models that have it, and never a bank the read did not get), lock.
 std::vector<WriteStep> WriteSequence(const OperationState& state, const WriteValues& values, LinkKind link);
 
 // "Write Software Switch <bank> = <value>\r\n".
 std::string WriteLogLine(int bank, int value);
 
-// Whether the TCP rewrite may send a bank: the read got it from the printer,
-// or the user changed it. A bank the printer did not answer shows all OFF;
-// sending that unchanged would overwrite the printer's real setting.
-bool MayRewriteBank(const OperationState& state, const WriteValues& values, int bank);
+// Whether a write may send a bank: only when the read got it from the
+// printer. A bank the printer did not answer shows all OFF, but its real bits
+// are unknown: a write of it, changed or not, would flip switches nobody chose.
+bool BankWritable(const OperationState& state, int bank);
 
 // The Write Settings click, on the UI thread, for the links it serves there:
 // true when every frame went out.

@@ -47,7 +47,7 @@ std::vector<WriteStep> WriteSequence(const OperationState& state, const WriteVal
   steps.push_back(Single(MakeNew8x16FontWrite(values.new8x16Font)));
   for (int bank : kBankWriteOrder) {
     if (bank == 6 && !state.HasBank6) continue;
-    if (!BankChanged(state, values, bank)) continue;
+    if (!BankWritable(state, bank) || !BankChanged(state, values, bank)) continue;
     const int value = values.banks[bank - 1];
     steps.push_back({MakeBankWrite(bank, value, link), bank, WriteLogLine(bank, value)});
   }
@@ -55,9 +55,7 @@ std::vector<WriteStep> WriteSequence(const OperationState& state, const WriteVal
   return steps;
 }
 
-bool MayRewriteBank(const OperationState& state, const WriteValues& values, int bank) {
-  return state.BankGot[bank - 1] || BankChanged(state, values, bank);
-}
+bool BankWritable(const OperationState& state, int bank) { return state.BankGot[bank - 1]; }
 
 void ShowWriteOutcome(OperationState& state, bool written) {
   if (written) {

@@ -12,8 +12,8 @@ namespace {
 
 int RewriteBank(OperationState& state, int bank, const char* tag) {
   try {
+    if (!BankWritable(state, bank)) return 0;
     const WriteValues values = TakeWriteValues(state);
-    if (!MayRewriteBank(state, values, bank)) return 0;
     if (!ConnectTcpLink(state)) return -1;
     bool sent = SendPaced(state, MakeUnlock());
     sent = SendPaced(state, MakeBankWrite(bank, values.banks[bank - 1], LinkKind::Tcp).front()) && sent;

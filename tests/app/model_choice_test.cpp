@@ -1,6 +1,8 @@
 // The USB model list: the choice restored from modelno.dat at start-up, and
 // every choice saved back to it.
 #include <QComboBox>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "form_fixture.h"
 
@@ -76,6 +78,79 @@ TEST_F(FormTest, AChoiceThatCannotBeSavedStillTakesEffect) {
   EXPECT_EQ(form.State().ChosenModelKind.load(), catalog::MODEL_KR4200X);
   ASSERT_EQ(messages_.Boxes().size(), 1u);
   EXPECT_EQ(messages_.Boxes()[0].text, "Can't save default com port setting !!");
+}
+
+// A link in the folder under the file's name: what start-up leaves behind.
+struct LinkCase {
+  const char* name;
+  const char* target;         // relative to the scratch folder
+  const char* targetContent;  // nullptr: the link dangles
+  int index;
+  bool stillALink;  // the choice did not change, so nothing was written
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class ModelChoiceLinkTest : public FormTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(ModelChoiceLinkTest, SavingReplacesALinkAndNeverWritesThroughIt) {
+  const LinkCase& c = GetParam();
+  std::filesystem::create_directory(Dir() / "elsewhere");
+  if (c.targetContent != nullptr) WriteFile(c.target, c.targetContent);
+  std::filesystem::create_symlink(Dir() / c.target, Dir() / "modelno.dat");
+  Start();
+  EXPECT_EQ(Find<QComboBox>("CMB_ModelList")->currentIndex(), c.index);
+  EXPECT_EQ(std::filesystem::is_symlink(Dir() / "modelno.dat"), c.stillALink);
+  EXPECT_EQ(ReadFile("modelno.dat"), std::to_string(c.index));
+  if (c.targetContent != nullptr) {
+    EXPECT_EQ(ReadFile(c.target), c.targetContent);
+  } else {
+    EXPECT_FALSE(std::filesystem::exists(Dir() / c.target));
+  }
+  EXPECT_TRUE(messages_.Boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, ModelChoiceLinkTest,
+    ::testing::Values(LinkCase{"ToAnotherFile", "elsewhere/notes.txt", "IMPORTANT DATA", 0, false},
+                      LinkCase{"Dangling", "elsewhere/new.txt", nullptr, 6, false},
+                      LinkCase{"ToTheSameChoice", "elsewhere/choice.txt", "3", 3, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The file's identity and when it was last written. A rewrite in place
+// changes the time; one that renames a new file into place, the inode.
+struct FileStamp {
+  ino_t inode;
+  std::int64_t seconds;
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp Stamp(const std::filesystem::path& path) {
+  struct stat status {};
+  EXPECT_EQ(::lstat(path.c_str(), &status), 0);
+  return {status.st_ino, status.st_mtim.tv_sec};
+}
+
+TEST_F(FormTest, TheFileIsWrittenOnlyWhenTheChoiceChangesAndNothingElseIsLeft) {
+  WriteFile("modelno.dat", "5");
+  // Written long ago: any write now shows.
+  const timespec longAgo[2] = {{1000, 0}, {1000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (Dir() / "modelno.dat").c_str(), longAgo, 0), 0);
+  const FileStamp before = Stamp(Dir() / "modelno.dat");
+  Start();
+  EXPECT_EQ(Stamp(Dir() / "modelno.dat"), before);
+  auto* models = Find<QComboBox>("CMB_ModelList");
+  ASSERT_EQ(models->currentIndex(), 5);
+  emit models->activated(5);
+  EXPECT_EQ(Stamp(Dir() / "modelno.dat"), before);
+
+  models->setCurrentIndex(7);
+  emit models->activated(7);
+  EXPECT_EQ(ReadFile("modelno.dat"), "7");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(Dir())) names.push_back(entry.path().filename());
+  std::erase(names, "ports");
+  EXPECT_EQ(names, std::vector<std::string>{"modelno.dat"});
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_F(StartUpTest, EverySwitchStartsWithoutSelectionAndReadsNull) {
       EXPECT_EQ(group->ItemIndex(), -1) << id.toStdString();
       EXPECT_EQ(group->title(), QStringLiteral("SW%1-%2").arg(bank).arg(sw));
       EXPECT_EQ(label->text(), "NULL") << id.toStdString();
-      EXPECT_EQ(label->accessibleName(), QStringLiteral("SW%1-%2 Definition").arg(bank).arg(sw));
+      EXPECT_EQ(label->parentWidget()->accessibleName(), QStringLiteral("SW%1-%2 Definition").arg(bank).arg(sw));
     }
   }
 }

@@ -143,7 +143,7 @@ TEST_F(TcpWriteBankSix, ModelWithBankSixGetsItInItsPlace) {
                                                        "Write Software Switch 1 = 0\r\n"}));
 }
 
-TEST(TcpWriteMissingBank, BankTheReadDidNotGetIsNotSentUnlessChanged) {
+TEST(TcpWriteMissingBank, BankTheReadDidNotGetIsNeverSent) {
   SimPrinter printer("KR-5400");
   FlowRig rig;
   rig.UseTcp(printer);
@@ -159,12 +159,12 @@ TEST(TcpWriteMissingBank, BankTheReadDidNotGetIsNotSentUnlessChanged) {
   EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({}), Rewrite(1, 8)})));
   EXPECT_EQ(printer.core.state().banks[3], 16);
 
-  // Changed by the user, it is sent: in the sequence and by its rewrite.
+  // Changed, it is still not sent: its other seven bits are unknown.
   printer.core.ClearRecords();
   SetSwitch(*rig.port, 4, 8, 0);
   rig.controller->BTN_WriteSWClick();
-  EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({operations::MakeBankWrite(4, 127, LinkKind::Tcp)}),
-                                      Rewrite(4, 127), Rewrite(1, 8)})));
+  EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({}), Rewrite(1, 8)})));
+  EXPECT_EQ(printer.core.state().banks[3], 16);
 }
 
 TEST_F(TcpWrite, PrinterSwitchedOffShowsTheFailureAndSendsNothing) {

@@ -1,11 +1,21 @@
-// Closing the window while a read runs: the window is left alone, nothing
-// crashes, and the program does not wait for the worker.
+// Closing the window while an operation runs: a read is abandoned (nothing
+// crashes, the program does not wait for it), a write or test print over the
+// device handle is finished first; a terminating signal closes it too.
+#include <QApplication>
+#include <QCursor>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/close_on_signals.h"
 #include "tests/e2e/window_rig.h"
 
 namespace flowtest {
@@ -53,6 +63,93 @@ TEST_F(WindowClose, DestroyedWindowDoesNotWaitForTheWorkerWhichEndsOnItsOwn) {
   EXPECT_TRUE(WindowRig::RunUntil([&] { return state.expired(); }));
   EXPECT_TRUE(rig.messages.Boxes().empty());
 }
+
+// A window that has read a printer over COM7, a device handle.
+class WindowCloseDuringDeviceWrite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rig.Start();
+    std::filesystem::create_symlink(printer.Pty().slavePath(), rig.PortMapFolder() / "COM7");
+    rig.C().CMB_KRPortSelection->setEditText(QStringLiteral("COM7"));
+    ASSERT_TRUE(rig.Read());
+    ASSERT_TRUE(rig.C().BTN_WriteSW->isEnabled());
+  }
+  SimPrinter printer{"KR-5400"};
+  WindowRig rig{kSerialTestScale};
+};
+
+TEST_F(WindowCloseDuringDeviceWrite, ClosingWaitsWithABusyCursorUntilThePrinterIsLockedAgain) {
+  // Three changed banks: each is followed by a pause while the printer is unlocked.
+  rig.C().RBG_SW[2][0]->SetItemIndex(1);
+  rig.C().RBG_SW[4][1]->SetItemIndex(1);
+  rig.C().RBG_SW[1][0]->SetItemIndex(1);
+  rig.Click(rig.C().BTN_WriteSW);
+  ASSERT_TRUE(WindowRig::RunUntil([&] { return printer.core.unlocked(); }));
+
+  int cursorWhileWaiting = -1;
+  QTimer::singleShot(0, [&] {
+    if (const QCursor* cursor = QApplication::overrideCursor()) cursorWhileWaiting = cursor->shape();
+  });
+  rig.form->close();
+
+  EXPECT_FALSE(rig.form->isVisible());
+  EXPECT_FALSE(rig.form->Operations().WorkerRunning());
+  EXPECT_EQ(cursorWhileWaiting, Qt::WaitCursor);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  ASSERT_TRUE(printer.AwaitFrames(operations::MakeLock()));
+  EXPECT_FALSE(printer.core.unlocked());
+  const sim::PrinterState written = printer.core.state();
+  EXPECT_EQ(written.banks[1], 3);
+  EXPECT_EQ(written.banks[2], 1);
+  EXPECT_EQ(written.banks[4], 2);
+  EXPECT_EQ(rig.BoxTexts().back(), "Write software switch settings OK, please reboot your printer");
+}
+
+// Whether the tty behind `path` is in exclusive mode, and whether another
+// user can take its lock.
+struct PortHold {
+  bool exclusive;
+  bool locked;
+};
+PortHold HoldOn(const std::filesystem::path& path) {
+  // Root may open a tty in exclusive mode, so the test can look.
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  EXPECT_GE(fd, 0);
+  int exclusive = 0;
+  EXPECT_EQ(::ioctl(fd, TIOCGEXCL, &exclusive), 0);
+  const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+  ::close(fd);
+  return {exclusive != 0, locked};
+}
+
+class WindowSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(WindowSignal, ReleasesTheOpenSerialPortAndClosesTheWindow) {
+  SimPrinter printer("KR-5400");
+  WindowRig rig(kSerialTestScale);
+  rig.Start();
+  const std::filesystem::path device = printer.Pty().slavePath();
+  std::filesystem::create_symlink(device, rig.PortMapFolder() / "COM3");
+  app::CloseOnSignals closeOnSignals(*rig.form);
+
+  // COM3 open as during a read: exclusive and locked.
+  rig.form->Comm1().SetCommPort(links::TComPortNumber::pnCOM3);
+  rig.form->Comm1().SetPortOpen(true);
+  ASSERT_TRUE(rig.form->Comm1().PortOpen());
+  const PortHold before = HoldOn(device);
+  EXPECT_TRUE(before.exclusive);
+  EXPECT_TRUE(before.locked);
+
+  ASSERT_EQ(::raise(GetParam()), 0);
+  ASSERT_TRUE(WindowRig::RunUntil([&] { return !rig.form->isVisible(); }));
+  EXPECT_FALSE(rig.form->Comm1().PortOpen());
+  const PortHold after = HoldOn(device);
+  EXPECT_FALSE(after.exclusive);
+  EXPECT_FALSE(after.locked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, WindowSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace
 }  // namespace flowtest

@@ -91,6 +91,66 @@ TEST_F(WindowTcp, WrittenSwitchReachesThePrinterAndTheNextReadShowsIt) {
   EXPECT_TRUE(c.BTN_WriteSW->isEnabled());
 }
 
+TEST_F(WindowTcp, AfterAReadTheWriteReachesOnlyThePrinterThatWasRead) {
+  ASSERT_TRUE(rig.Read());
+  const auto& c = rig.C();
+  EXPECT_FALSE(c.IpAddress->isEnabled());
+  EXPECT_FALSE(c.TXT_Port->isEnabled());
+
+  // The printer that was read drops the connection; the user types the port
+  // of another printer and writes.
+  SimPrinter other("KR-5400");
+  const QString readPort = c.TXT_Port->text();
+  printer.tcp.reset();
+  c.TXT_Port->setFocus();
+  QTest::keyClick(c.TXT_Port, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(c.TXT_Port, QString::number(other.Tcp().port()));
+  EXPECT_EQ(c.TXT_Port->text(), readPort);
+  rig.Click(c.BTN_WriteSW);
+
+  EXPECT_EQ(other.Tcp().acceptedConnections(), 0u);
+  EXPECT_TRUE(other.Received().empty());
+  EXPECT_EQ(rig.BoxTexts(), (std::vector<std::string>{"Don't let printer shut down when writing settings",
+                                                      "Write software switch FAILED"}));
+}
+
+TEST(WindowUnreadBank, ABankThePrinterDidNotAnswerCanNeitherBeChangedNorWritten) {
+  SimPrinter printer("KR-5400");
+  auto memory = printer.core.state();
+  memory.banks[1] = 6;
+  printer.core.SetState(memory);
+  sim::Faults faults;
+  faults.perQuery[sim::BankQuery(2)] = {sim::Misbehaviour::Silent};
+  printer.core.SetFaults(faults);
+  WindowRig rig;
+  rig.Start();
+  rig.UseTcp(printer);
+  ASSERT_TRUE(rig.Read());
+  const auto& c = rig.C();
+  for (int bank = 1; bank <= 6; ++bank) {
+    for (int sw = 1; sw <= 8; ++sw) {
+      EXPECT_EQ(c.RBG_SW[bank - 1][sw - 1]->isEnabled(), bank != 2) << "SW" << bank << "-" << sw;
+    }
+  }
+  // It shows what it showed before: every switch OFF.
+  EXPECT_EQ(rig.Switch(2, 1), 1);
+
+  // The user's click on SW2-1 ON does not take; the write leaves bank 2 as it is.
+  c.PAGE_Main->setCurrentIndex(2);
+  rig.Click(c.RBG_SW[1][0]->Button(0));
+  EXPECT_EQ(rig.Switch(2, 1), 1);
+  printer.core.ClearRecords();
+  rig.Click(c.BTN_WriteSW);
+  EXPECT_EQ(printer.core.state().banks[1], 6);
+  EXPECT_TRUE(rig.Log().empty());
+
+  // Once the printer answers again, the bank can be changed again.
+  printer.core.SetFaults({});
+  ASSERT_TRUE(rig.Read());
+  EXPECT_TRUE(c.RBG_SW[1][0]->isEnabled());
+  EXPECT_EQ(rig.Switch(2, 1), 0);  // 6: only SW2-2 and SW2-3 are OFF
+}
+
 TEST_F(WindowTcp, UnknownModelEndsInOneBoxAndTheIdleWindow) {
   auto state = printer.core.state();
   state.modelName = "ZX-9999";

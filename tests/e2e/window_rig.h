@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,7 +50,7 @@ class WindowRig {
   }
 
   // Clicks a button, as the user does.
-  void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+  void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
   // Runs the event loop, as the program does, until `done` holds or `ms`
   // pass. A worker's calls are handled as soon as they are posted.

@@ -1,0 +1,116 @@
+// The window as assistive technology sees it: its accessibility tree and the
+// order in which the keyboard focus moves.
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <algorithm>
+
+#include "app/ip_address_control.h"
+#include "app/radio_group.h"
+#include "catalog/model_catalog.h"
+#include "form_fixture.h"
+
+namespace {
+
+using AccessibilityTest = FormTest;
+
+// Every interface below `node`, depth first.
+void Collect(QAccessibleInterface* node, std::vector<QAccessibleInterface*>& all) {
+  for (int i = 0; i < node->childCount(); ++i) {
+    if (QAccessibleInterface* child = node->child(i)) {
+      all.push_back(child);
+      Collect(child, all);
+    }
+  }
+}
+
+// The names of the static texts under the node called `name`.
+QStringList TextsUnder(QAccessibleInterface* root, const QString& name) {
+  std::vector<QAccessibleInterface*> all;
+  Collect(root, all);
+  QStringList texts;
+  for (QAccessibleInterface* node : all) {
+    if (node->text(QAccessible::Name) != name) continue;
+    std::vector<QAccessibleInterface*> below;
+    Collect(node, below);
+    for (QAccessibleInterface* inner : below) {
+      if (inner->role() == QAccessible::StaticText) texts << inner->text(QAccessible::Name);
+    }
+  }
+  return texts;
+}
+
+TEST_F(AccessibilityTest, EverySwitchDefinitionIsReadOutUnderItsName) {
+  app::TForm2& form = Start();
+  // A model whose switches mean different things, with some switches chosen.
+  form.State().ModelKind = catalog::MODEL_KR3100;
+  form.LoadSwitchCaptions();
+  for (int bank = 1; bank <= 6; ++bank) {
+    for (int sw = 1; sw <= 8; sw += 2) form.Components().RBG_SW[bank - 1][sw - 1]->SetItemIndex((bank + sw) % 2);
+  }
+
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
+  ASSERT_NE(window, nullptr);
+  for (int bank = 1; bank <= 6; ++bank) {
+    for (int sw = 1; sw <= 8; ++sw) {
+      const QString name = QStringLiteral("SW%1-%2 Definition").arg(bank).arg(sw);
+      const QString shown = form.Components().TXT_SWinfo[bank - 1][sw - 1]->text();
+      EXPECT_EQ(TextsUnder(window, name), QStringList{shown}) << name.toStdString();
+    }
+  }
+  // A label that changes is read out as it now is.
+  form.Components().RBG_SW[4][3]->SetItemIndex(catalog::kStateOn);
+  EXPECT_EQ(TextsUnder(window, "SW5-4 Definition"),
+            QStringList{QString::fromUtf8("The Beep Sound For \u201CPaper Out\u201D - Disable")});
+}
+
+TEST_F(AccessibilityTest, FocusMovesThroughTheWindowAsItIsDrawn) {
+  app::TForm2& form = Start();
+  const app::FormComponents& c = form.Components();
+  std::vector<QWidget*> chain;
+  QWidget* widget = c.CMB_KRPortSelection;
+  do {
+    if (widget->focusPolicy() & Qt::TabFocus) chain.push_back(widget);
+    widget = widget->nextInFocusChain();
+  } while (widget != c.CMB_KRPortSelection);
+
+  struct Stop {
+    const char* name;
+    QWidget* widget;
+  };
+  const Stop drawn[] = {
+      {"port list", c.CMB_KRPortSelection},
+      {"address field 1", c.IpAddress->Field(0)},
+      {"address field 2", c.IpAddress->Field(1)},
+      {"address field 3", c.IpAddress->Field(2)},
+      {"address field 4", c.IpAddress->Field(3)},
+      {"port box", c.TXT_Port},
+      {"tabs", c.PAGE_Main->findChild<QTabBar*>()},
+      {"SW1-1", c.RBG_SW[0][0]->Button(0)},
+      {"SW6-8", c.RBG_SW[5][7]->Button(1)},
+      {"Read Settings", c.BTN_ReadSW},
+      {"Write Settings", c.BTN_WriteSW},
+      {"Self Test", c.BTN_SelfTest},
+      {"Fonts Test", c.BTN_FontTest},
+      {"Exit", c.BTN_Exit},
+  };
+  std::ptrdiff_t previous = -1;
+  for (const auto& [name, expected] : drawn) {
+    const auto place = std::find(chain.begin(), chain.end(), expected) - chain.begin();
+    ASSERT_LT(place, static_cast<std::ptrdiff_t>(chain.size())) << name << " is not in the focus chain";
+    EXPECT_GT(place, previous) << name << " comes too early";
+    previous = place;
+  }
+  // Nothing the user can reach comes after Exit.
+  for (auto it = chain.begin() + previous + 1; it != chain.end(); ++it) {
+    EXPECT_FALSE((*it)->isVisibleTo(&form)) << (*it)->objectName().toStdString() << " comes after Exit";
+  }
+}
+
+}  // namespace
