@@ -163,7 +163,9 @@ std::string FormatSettingsFile(const PrinterSettings& settings) {
   Json information = Json::object();
   for (const auto& [name, value] : settings.information) information[name] = value;
   document["information"] = information;
-  document["savedAt"] = settings.savedAt;
+  // Optional, and an empty text is no RFC 3339 time: left out rather than
+  // written as a file the reader would refuse.
+  if (!settings.savedAt.empty()) document["savedAt"] = settings.savedAt;
   // ASCII only: every control character and every non-ASCII character is
   // escaped, so the file is safe to show on a terminal; a byte that is not
   // UTF-8 becomes U+FFFD rather than failing the save.

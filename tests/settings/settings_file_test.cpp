@@ -75,6 +75,13 @@ TEST(SettingsFile, WrittenFileReadsBackTheSame) {
   EXPECT_EQ(read.savedAt, saved.savedAt);
 }
 
+TEST(SettingsFile, SettingsWithNothingKnownSaveAndReadBack) {
+  const PrinterSettings read = ParseSettingsFile(FormatSettingsFile(PrinterSettings{}));
+  EXPECT_EQ(read.banks, (std::array<std::optional<int>, 6>{}));
+  EXPECT_EQ(read.language.new8x16Font, std::nullopt);
+  EXPECT_TRUE(read.savedAt.empty());
+}
+
 TEST(SettingsFile, TextThatIsNotUtf8StillSaves) {
   PrinterSettings saved;
   saved.model = "KR\xFF";
