@@ -120,7 +120,8 @@ PrinterSettings ParseSettingsFile(std::string_view text) {
   Json document;
   try {
     document = Json::parse(text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // A syntax error, and also a number too large for a double (out_of_range).
     Refuse("not JSON: " + Printable(e.what()));
   }
   if (!document.is_object()) Refuse("not a settings file: the document is not a JSON object");

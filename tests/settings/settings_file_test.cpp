@@ -115,6 +115,7 @@ TEST(SettingsFile, RefusesWithAMessageNamingTheFault) {
       {"swutil-settings", "not JSON"},
       {kValid.substr(0, kValid.size() - 2), "not JSON"},
       {kValid + "x", "not JSON"},
+      {Replaced(kValid, "\"version\": 1", "\"version\": 1e400"), "not JSON: number overflow"},
       {"[1, 2]", "not a JSON object"},
       {Replaced(kValid, "\"swutil-settings\"", "\"other-settings\""), "another format: \"other-settings\""},
       {Replaced(kValid, "\"swutil-settings\"", "7"), "another format: 7"},
