@@ -7,6 +7,9 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "app/form2.h"
 #include "app/radio_group.h"

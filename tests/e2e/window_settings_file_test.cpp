@@ -22,10 +22,14 @@ using settings::PrinterSettings;
 class FixedChooser : public app::SettingsFileChooser {
  public:
   explicit FixedChooser(std::optional<fs::path>& path, int& asked) : path_(path), asked_(asked) {}
-  std::optional<fs::path> SavePath(QWidget*) override { return (++asked_, path_); }
-  std::optional<fs::path> LoadPath(QWidget*) override { return (++asked_, path_); }
+  std::optional<fs::path> SavePath(QWidget*) override { return Ask(); }
+  std::optional<fs::path> LoadPath(QWidget*) override { return Ask(); }
 
  private:
+  std::optional<fs::path> Ask() {
+    ++asked_;
+    return path_;
+  }
   std::optional<fs::path>& path_;
   int& asked_;
 };
