@@ -6,6 +6,7 @@
 
 #include "app/fonts.h"
 #include "app/logo.h"
+#include "app/settings_file_chooser.h"
 #include "app/window_port_qt.h"
 
 namespace app {
@@ -32,6 +33,7 @@ TForm2::TForm2(std::filesystem::path currentDirectory, links::MessageSink& messa
   BuildTabs();
   BuildButtons();
   BuildHiddenSerialLists();
+  BuildSettingsFileActions();
 
   ConnectOperations();
 

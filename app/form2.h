@@ -17,9 +17,16 @@
 #include "links/tcp_client.h"
 #include "operations/operation_controller.h"
 
+class QAction;
+
+namespace settings {
+struct PrinterSettings;
+}
+
 namespace app {
 
 class QtWindowPort;
+class SettingsFileChooser;
 
 inline constexpr char kWindowCaption[] = "Norvane Software Switch Utility v2.0.9";
 inline constexpr char kApplicationTitle[] = "Norvane Software Switch Utility";
@@ -87,6 +94,14 @@ class TForm2 : public QWidget {
   void ShowInternationalCharSet(long number);
   void ShowNew8x16Font(std::string_view reply);  // the bytes after the reply marker
 
+  // Settings files: Save Settings... (Ctrl+S) after a successful read, Load
+  // Settings... (Ctrl+O) while Write Settings is enabled; both in the
+  // window's context menu. The chooser is where the file dialogs are.
+  void SetSettingsFileChooser(std::unique_ptr<SettingsFileChooser> chooser);
+  settings::PrinterSettings ShownSettings() const;
+  void SaveSettingsFile();
+  void LoadSettingsFile();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -105,6 +120,10 @@ class TForm2 : public QWidget {
   void RestoreModelChoice();
   void ConnectOperations();
   void FinishDeviceOperation();
+  void BuildSettingsFileActions();
+  // Why the window cannot take the file; empty when it can.
+  std::string SettingsLoadFault(const settings::PrinterSettings& file) const;
+  void ApplyLoadedSettings(const settings::PrinterSettings& file);
 
   std::filesystem::path currentDirectory_;
   links::MessageSink& messages_;
@@ -118,6 +137,9 @@ class TForm2 : public QWidget {
   std::unique_ptr<operations::OperationController> controller_;
 
   FormComponents c_;
+  std::unique_ptr<SettingsFileChooser> settingsFileChooser_;
+  QAction* saveSettingsAction_ = nullptr;
+  QAction* loadSettingsAction_ = nullptr;
   int progressStep_ = 10;
   bool shown_ = false;
   bool closing_ = false;  // waiting for a device operation before closing

@@ -25,6 +25,9 @@ QMessageBox::Icon IconOf(links::MessageBox::Icon icon) {
 void ShowNow(const links::MessageBox& box) {
   QMessageBox dialog(IconOf(box.icon), QString::fromStdString(box.caption), QString::fromStdString(box.text),
                      QMessageBox::Ok);
+  // A box may quote a printer's reply or a file's text: shown as it is, never
+  // taken as rich text.
+  dialog.setTextFormat(Qt::PlainText);
   dialog.exec();
 }
 
