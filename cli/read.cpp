@@ -132,6 +132,8 @@ ReadExit RunRead(const ReadOptions& options, std::ostream& out, std::ostream& er
     if (result.workerStillRunning) new std::shared_ptr<operations::OperationState>(state);
   } else if (screen.message) {
     output->Line(screen.message->text);
+    // Why the port would not open: another program holds it, or the adapter is not there.
+    if (const std::string why = state->OpenFailure(); !why.empty()) output->Line(why);
     result.status = 1;
   } else {
     ReadReport report{options.port, state->ModelKind, {}, screen};

@@ -62,7 +62,8 @@ int OpenDeviceNode(const std::filesystem::path& node, NodeSharing sharing) {
   const bool terminal = ::isatty(fd) == 1;
   if (sharing == NodeSharing::Exclusive) {
     if (!terminal) return Refuse(fd, ENOTTY);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return Refuse(fd, errno);
+    // A lock held by another opener is a busy port, as TIOCEXCL reports it.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return Refuse(fd, errno == EWOULDBLOCK ? EBUSY : errno);
   }
   if (terminal && !MakeRaw(fd)) return Refuse(fd, errno);
   return AboveStandardStreams(fd);

@@ -14,7 +14,8 @@ enum class NodeSharing {
 // A terminal is put in raw mode with its speed and framing kept and
 // VMIN = VTIME = 0. Exclusive takes flock(LOCK_EX | LOCK_NB), so a port that
 // another descriptor holds is refused. The descriptor is never 0, 1 or 2.
-// Returns -1 (errno set) when the node cannot be used.
+// Returns -1 (errno set; EBUSY for a port another opener holds) when the
+// node cannot be used.
 int OpenDeviceNode(const std::filesystem::path& node, NodeSharing sharing);
 
 }  // namespace links

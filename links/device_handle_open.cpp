@@ -2,6 +2,8 @@
 
 #include "links/device_handle_node.h"
 
+#include <cerrno>
+
 namespace links {
 
 DeviceOpenResult OpenDevice(DeviceHandle& handle, std::string_view portText, std::uint8_t chosenModelKind,
@@ -10,18 +12,18 @@ DeviceOpenResult OpenDevice(DeviceHandle& handle, std::string_view portText, std
     handle.Close();
     const auto path = ComDevicePath(ComPortNumber(portText), seams.portMapFolder);
     const int fd = path.empty() ? -1 : OpenDeviceNode(path, NodeSharing::Exclusive);
-    if (fd < 0) return {kComPortOpenFailed, std::nullopt};
+    if (fd < 0) return {kComPortOpenFailed, std::nullopt, path, path.empty() ? ENOENT : errno};
     // Linux serial drivers size their own queues; there is nothing to set.
     handle.Adopt(fd);
-    return {0, std::nullopt};
+    return {0, std::nullopt, {}, 0};
   }
   if (portText.find("USB") != std::string_view::npos) {
     handle.Close();
     const UsbOpenResult usb = OpenUsbPrinter(chosenModelKind, seams.vendorId, seams.usb);
     handle.Adopt(usb.fd);
-    return {usb.code, usb.modelKind};
+    return {usb.code, usb.modelKind, {}, 0};
   }
-  return {0, std::nullopt};
+  return {0, std::nullopt, {}, 0};
 }
 
 }  // namespace links

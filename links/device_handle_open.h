@@ -27,6 +27,9 @@ struct DeviceOpenResult {
   int code = 0;  // 0 opened (or nothing to open), kComPortOpenFailed, or 1 no USB printer accepted
   // For USB: the model kind the accepting product row names, if any.
   std::optional<std::uint8_t> modelKind;
+  // For a COM port that did not open: the device tried and the system's error.
+  std::filesystem::path device;
+  int error = 0;
 };
 
 // Opens the device that the port list's text names into handle:

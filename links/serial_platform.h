@@ -24,7 +24,8 @@ class SerialPlatform {
   virtual ~SerialPlatform() = default;
 
   // Opens the device for reading and writing, held by no one else. False when
-  // it is missing, not a serial line, or already held.
+  // it is missing, not a serial line, or already held, with errno telling
+  // why (EBUSY when another opener holds it).
   virtual bool Open(const std::filesystem::path& device) = 0;
   virtual bool IsOpen() const = 0;
   // Closes the device if open; safe to call when closed.
@@ -51,6 +52,11 @@ class SerialPlatform {
   // Writes the bytes in order, giving up when the line stays busy past a
   // bounded time or fails. Returns the count written.
   virtual std::size_t Write(std::span<const std::uint8_t> bytes) = 0;
+
+  // 0 while the line is there; once a call found the device gone (an adapter
+  // unplugged, a line hung up: EIO, ENXIO, ENODEV), that error, until the
+  // port is opened again.
+  virtual int LostError() const = 0;
 };
 
 }  // namespace links

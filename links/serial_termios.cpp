@@ -33,22 +33,28 @@ int RemainingMs(Clock::time_point deadline) {
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
-// Waits until fd is ready for `events`; false on timeout or hang-up.
-bool WaitReady(int fd, short events, Clock::time_point deadline) {
+enum class Readiness { Ready, TimedOut, HungUp };
+
+// Waits until fd is ready for `events`, the line hangs up, or the deadline passes.
+Readiness WaitReady(int fd, short events, Clock::time_point deadline) {
   pollfd p{fd, events, 0};
   for (;;) {
     const int r = ::poll(&p, 1, RemainingMs(deadline));
     if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0 && (p.revents & events) != 0;
+    if (r < 0) return Readiness::HungUp;
+    if (r == 0) return Readiness::TimedOut;
+    if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return Readiness::HungUp;
+    return (p.revents & events) != 0 ? Readiness::Ready : Readiness::TimedOut;
   }
 }
 
 // Moves `count` bytes on the non-blocking fd with `step(done)` (one read or
 // write of the rest), waiting for the line when it is not ready, until all
-// moved, the device failed, or no byte moved for `bound`. Returns the count moved.
+// moved, the device failed, or no byte moved for `bound`. Returns the count
+// moved; `lost` gets the error of a device that went away.
 template <typename Step>
-std::size_t Transfer(int fd, std::chrono::milliseconds bound, std::size_t count, short events, Step step) {
+std::size_t Transfer(int fd, std::chrono::milliseconds bound, std::size_t count, short events, Step step,
+                     std::atomic<int>& lost) {
   std::size_t done = 0;
   auto deadline = Clock::now() + bound;
   while (done < count) {
@@ -59,10 +65,16 @@ std::size_t Transfer(int fd, std::chrono::milliseconds bound, std::size_t count,
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    // A device that went away (EIO, ENXIO, ENODEV) ends the transfer quietly.
-    if (n < 0 && errno != EAGAIN) break;
-    // Nothing arrived yet, or flow control holds the output: wait, but not forever.
-    if (!WaitReady(fd, events, deadline)) break;
+    // An unplugged adapter (EIO, ENXIO, ENODEV) is a lost line, not silence.
+    if (n < 0 && errno != EAGAIN) {
+      lost = errno;
+      break;
+    }
+    // Nothing arrived yet (a raw tty reads 0 then), or flow control holds
+    // the output: wait, but not forever. A hung-up line also reads 0.
+    const Readiness ready = WaitReady(fd, events, deadline);
+    if (ready == Readiness::HungUp) lost = EIO;
+    if (ready != Readiness::Ready) break;
   }
   return done;
 }
@@ -153,10 +165,14 @@ bool TermiosSerialPlatform::Open(const std::filesystem::path& device) {
   // TIOCEXCL keeps other programs out but not root; the lock keeps out every
   // other holder that asks for it, root included.
   if (!::isatty(fd) || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd, TIOCEXCL) != 0) {
+    // A lock held by another opener is a busy port, as TIOCEXCL reports it.
+    const int error = errno == EWOULDBLOCK ? EBUSY : errno;
     ::close(fd);
+    errno = error;
     return false;
   }
   fd_ = fd;
+  lost_ = 0;
   TakeCounterBaseline();
   return true;
 }
@@ -202,7 +218,18 @@ bool TermiosSerialPlatform::Apply(const SerialLineSettings& settings) {
 std::optional<SerialLineStatus> TermiosSerialPlatform::LineStatus() {
   std::shared_lock lock(fdMutex_);
   SerialLineStatus status;
-  if (fd_ < 0 || ::ioctl(fd_, FIONREAD, &status.waiting) != 0) return std::nullopt;
+  if (fd_ < 0) return std::nullopt;
+  if (::ioctl(fd_, FIONREAD, &status.waiting) != 0) {
+    if (errno == EIO || errno == ENXIO || errno == ENODEV) lost_ = errno;
+    return std::nullopt;
+  }
+  // A pseudo-terminal whose other side closed still counts its input; only
+  // the hang-up tells that it is gone.
+  pollfd p{fd_, POLLIN, 0};
+  if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    lost_ = EIO;
+    return std::nullopt;
+  }
   // Lines without error counters (USB adapters without them, pseudo-terminals)
   // simply report no errors.
   serial_icounter_struct now{};
@@ -231,14 +258,14 @@ std::size_t TermiosSerialPlatform::Read(std::span<std::uint8_t> into) {
   std::shared_lock lock(fdMutex_);
   if (fd_ < 0) return 0;
   return Transfer(fd_, ioBound_, into.size(), POLLIN,
-                  [&](std::size_t done) { return ::read(fd_, into.data() + done, into.size() - done); });
+                  [&](std::size_t done) { return ::read(fd_, into.data() + done, into.size() - done); }, lost_);
 }
 
 std::size_t TermiosSerialPlatform::Write(std::span<const std::uint8_t> bytes) {
   std::shared_lock lock(fdMutex_);
   if (fd_ < 0) return 0;
   return Transfer(fd_, ioBound_, bytes.size(), POLLOUT,
-                  [&](std::size_t done) { return ::write(fd_, bytes.data() + done, bytes.size() - done); });
+                  [&](std::size_t done) { return ::write(fd_, bytes.data() + done, bytes.size() - done); }, lost_);
 }
 
 void TermiosSerialPlatform::DrainOutputBounded() const {

@@ -3,6 +3,7 @@
 #include <linux/serial.h>
 #include <termios.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -35,6 +36,7 @@ class TermiosSerialPlatform : public SerialPlatform {
   bool SetControlLine(SerialControlLine line, bool on) override;
   std::size_t Read(std::span<std::uint8_t> into) override;
   std::size_t Write(std::span<const std::uint8_t> bytes) override;
+  int LostError() const override { return lost_; }
 
  private:
   void DrainOutputBounded() const;
@@ -47,6 +49,7 @@ class TermiosSerialPlatform : public SerialPlatform {
   int fd_ = -1;
   std::mutex countersMutex_;
   std::optional<serial_icounter_struct> lastCounters_;
+  std::atomic<int> lost_{0};
 };
 
 // The speed constant for a standard rate; nullopt for any other rate.

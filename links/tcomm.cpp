@@ -63,6 +63,7 @@ void TComm::OpenComm() {
       }
       SetDTRStatus(true);
       DriveRts();
+      lostReported_ = false;
       portOpen_ = true;
       pollWanted_ = true;
     }
@@ -161,7 +162,10 @@ bool TComm::OutputByte(std::span<const std::uint8_t> bytes) {
     return false;
   }
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (platform_->Write(bytes.subspan(i, 1)) != 1) return false;
+    if (LineLost() || platform_->Write(bytes.subspan(i, 1)) != 1) {
+      NoticeLostLine();
+      return false;
+    }
   }
   return true;
 }
@@ -172,13 +176,24 @@ bool TComm::OutputString(std::string_view text) {
     return false;
   }
   const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
-  return platform_->Write({data, text.size()}) == text.size();
+  const bool sent = !LineLost() && platform_->Write({data, text.size()}) == text.size();
+  NoticeLostLine();
+  return sent;
+}
+
+void TComm::NoticeLostLine() {
+  const int error = platform_->LostError();
+  if (error == 0 || lostReported_.exchange(true)) return;
+  if (OnLineLost) OnLineLost(error);
 }
 
 void TComm::ReadProcess() {
   if (!platform_->IsOpen()) return;
   const auto status = platform_->LineStatus();
-  if (!status) return;
+  if (!status) {
+    NoticeLostLine();
+    return;
+  }
   commError_ = status->errors;
   if (status->waiting <= 0) return;
   if (status->waiting > kReceiveBufferSize) {
@@ -190,6 +205,7 @@ void TComm::ReadProcess() {
   const int count = std::min(length > 0 ? length : status->waiting, kReceiveBufferSize);
   std::lock_guard lock(inputMutex_);
   const std::size_t got = platform_->Read(std::span(receiveBuffer_).first(static_cast<std::size_t>(count)));
+  NoticeLostLine();
   // Only what really arrived: a short read never pads the reply with old bytes.
   if (got > 0) input_.assign(receiveBuffer_.begin(), receiveBuffer_.begin() + static_cast<std::ptrdiff_t>(got));
 }
@@ -214,7 +230,10 @@ std::string TComm::Input() {
 int TComm::ReadInDataCount() {
   if (!platform_->IsOpen()) return 0;
   const auto status = platform_->LineStatus();
-  if (!status) return 0;
+  if (!status) {
+    NoticeLostLine();
+    return 0;
+  }
   commError_ = status->errors;
   return status->waiting;
 }
@@ -233,7 +252,10 @@ void TComm::ProcTimer() {
 
   if (!platform_->IsOpen()) return;
   const auto status = platform_->LineStatus();
-  if (!status) return;
+  if (!status) {
+    NoticeLostLine();
+    return;
+  }
   commError_ = status->errors;
   const int threshold = rThreshold_;
   if (threshold > 0 && status->waiting >= threshold && OnReceiveData) OnReceiveData();

@@ -94,7 +94,7 @@ class TComm {
   // Writes the bytes one at a time. True when all went out (also for none);
   // it stops at the first byte the line does not take, so the printer never
   // gets a frame with a byte missing from its middle. Closed: shows "COM Port
-  // is not opened yet!" and returns false.
+  // is not opened yet!" and returns false; a lost line: false.
   bool OutputByte(std::span<const std::uint8_t> bytes);
   // Writes the text in one write; true when all of it went out.
   bool OutputString(std::string_view text);
@@ -126,11 +126,18 @@ class TComm {
   // Whether the poll timer runs. UI thread only.
   bool Polling() const { return pollTimer_.isActive(); }
 
+  // Whether a call found the device gone since the port was opened.
+  bool LineLost() const { return platform_->LostError() != 0; }
+
   // Events, raised on the UI thread; an empty one is skipped. Set them before
   // opening the port.
   std::function<void()> OnReceiveData;
   std::function<void(std::uint32_t errorMask)> OnReceiveError;
   std::function<void(std::uint32_t eventMask)> OnModemStateChange;
+  // The device went away (an adapter unplugged: the system error), raised
+  // once per opening on the thread whose call found it, which may be a
+  // worker's. Reads then bring nothing and writes send nothing.
+  std::function<void(int systemError)> OnLineLost;
 
  private:
   void ShowMessage(const char* text);
@@ -145,6 +152,8 @@ class TComm {
   void ReadProcess();
   // Closed: the message. Then ReadProcess.
   void ReadWithNotice();
+  // Raises OnLineLost the first time the platform reports the line gone.
+  void NoticeLostLine();
 
   MessageSink& messages_;
   const std::filesystem::path portMapFolder_;
@@ -168,6 +177,7 @@ class TComm {
   std::atomic<bool> rtsStatus_{false};
   std::atomic<std::uint32_t> commEvent_{0};
   std::atomic<std::uint32_t> commError_{0};
+  std::atomic<bool> lostReported_{false};
 
   // The bytes of the last read, kept until a read brings new ones.
   std::mutex inputMutex_;

@@ -44,10 +44,12 @@ class TcpClient {
   // 200 ms after each request; a reply that has not begun 1 s after that
   // counts as missing.
   static constexpr std::chrono::milliseconds kReceiveBound{1000};
-  // How long a connect may take (ETIMEDOUT after it): a read's watchdog
-  // gives up after 4 s. A port outside 1..65535 or a host that is not a
+  // How long a connect may take (ETIMEDOUT after it). Longer than a read's
+  // watchdog (4 s), with a tick to spare: a printer that does not answer
+  // fails the read through the watchdog's 8th tick and its trace, as every
+  // other failed read does. A port outside 1..65535 or a host that is not a
   // dotted IPv4 address fails at once with EADDRNOTAVAIL.
-  static constexpr std::chrono::milliseconds kConnectBound{3000};
+  static constexpr std::chrono::milliseconds kConnectBound{5000};
   // How long a send may wait for room when the printer stops taking data.
   static constexpr std::chrono::milliseconds kSendBound{1000};
   // Receive() result when nothing arrived within kReceiveBound.

@@ -1,6 +1,10 @@
 #include "operations/device_access.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
 #include <span>
 
 #include "links/com_port_names.h"
@@ -16,6 +20,18 @@ using namespace std::chrono_literals;
 // model over USB is under a minute).
 constexpr auto kDeviceWaitBound = 120s;
 constexpr std::size_t kSerialQueueSize = 4096;
+
+// "COM3: /dev/ttyUSB0: Device or resource busy": the port, the device the
+// user linked it to (or its built-in one), and the system's reason, so the
+// user knows whether to close another program or plug the adapter in.
+void TellOpenFailure(OperationState& state, long portNumber, const std::filesystem::path& device, int error) {
+  std::error_code ec;
+  const auto target = std::filesystem::read_symlink(device, ec);
+  std::string reason = "COM" + std::to_string(portNumber) + ": " + (ec ? device : target).string() + ": " +
+                       std::strerror(error);
+  state.Port().AddLogLine(reason + "\r\n");
+  state.SetOpenFailure(std::move(reason));
+}
 
 }  // namespace
 
@@ -38,9 +54,12 @@ bool WriteFrame(OperationState& state, const Frame& frame) {
   return state.DeviceHandle.Write(std::as_bytes(std::span(frame)));
 }
 
-int OpenDevice(OperationState& state, std::string_view portText) {
+int OpenDevice(OperationState& state, std::string_view portText, bool tellWhy) {
   const auto result = links::OpenDevice(state.DeviceHandle, portText, state.ChosenModelKind, state.DeviceSeams());
   if (result.modelKind) state.ModelKind = *result.modelKind;
+  if (tellWhy && result.code == links::kComPortOpenFailed) {
+    TellOpenFailure(state, links::ComPortNumber(portText), result.device, result.error);
+  }
   return result.code;
 }
 
@@ -48,7 +67,10 @@ int ProbeSerialPort(OperationState& state, long portNumber) {
   const auto device = links::ComDevicePath(portNumber, state.DeviceSeams().portMapFolder);
   if (device.empty()) return -1;
   links::TermiosSerialPlatform probe(state.Pacing().Scaled(links::kSerialIoBound));
-  if (!probe.Open(device)) return -1;
+  if (!probe.Open(device)) {
+    TellOpenFailure(state, portNumber, device, errno);
+    return -1;
+  }
   const int result = probe.SetBufferSizes(kSerialQueueSize, kSerialQueueSize) ? 0 : -1;
   probe.Purge(links::SerialQueues::InputAndOutput);
   probe.Close();

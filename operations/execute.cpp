@@ -18,7 +18,7 @@ namespace {
 
 void ReadOverDevice(OperationState& state, const std::string& port, bool usb) {
   auto device = AcquireDevice(state);
-  int result = device.owns_lock() ? OpenDevice(state, port) : -1;
+  int result = device.owns_lock() ? OpenDevice(state, port, true) : -1;
   if (result == 0) result = ReadDeviceData(state);
   if (result != 0) {
     // Only a USB printer that was not found has its own message.
@@ -72,20 +72,28 @@ void ExecuteRead(OperationState& state) {
   }
 }
 
+void ShowDeviceOutcome(OperationState& state, int operationCode, bool done) {
+  if (operationCode == kOperationWriteDevice) {
+    ShowWriteOutcome(state, done);
+  } else if (operationCode == kOperationSelfTest || operationCode == kOperationFontTest) {
+    ShowTestPrintOutcome(state, operationCode, done);
+  }
+}
+
 void ExecuteDeviceOperation(OperationState& state, int operationCode) {
-  bool written = false;
+  bool done = false;
   {
     auto device = AcquireDevice(state);
     if (device.owns_lock() && OpenDevice(state, state.Port().PortText()) == 0) {
       switch (operationCode) {
         case kOperationWriteDevice:
-          written = WriteDeviceSW(state);
+          done = WriteDeviceSW(state);
           break;
         case kOperationSelfTest:
-          DeviceSelfTest(state);
+          done = DeviceSelfTest(state) == 0;
           break;
         case kOperationFontTest:
-          DeviceFontTest(state);
+          done = DeviceFontTest(state) == 0;
           break;
         default:
           break;
@@ -93,8 +101,8 @@ void ExecuteDeviceOperation(OperationState& state, int operationCode) {
     }
     if (device.owns_lock() && state.DeviceHandle.IsOpen()) state.DeviceHandle.Close();
   }
-  // The write's outcome, once the device is free again.
-  if (operationCode == kOperationWriteDevice) ShowWriteOutcome(state, written);
+  // The outcome, once the device is free again.
+  ShowDeviceOutcome(state, operationCode, done);
 }
 
 void Recover(OperationState& state, int operationCode, const char* message) {
@@ -107,7 +115,7 @@ void Recover(OperationState& state, int operationCode, const char* message) {
     return;
   }
   ReleaseLinks(state);
-  if (operationCode == kOperationWriteDevice) ShowWriteOutcome(state, false);
+  ShowDeviceOutcome(state, operationCode, false);
 }
 
 }  // namespace

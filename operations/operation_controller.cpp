@@ -17,14 +17,17 @@ namespace operations {
 
 namespace {
 
-// A test print reports nothing to the user; an exception only leaves a trace.
+// A test print on the UI thread: its failure is shown; an exception also
+// leaves a trace.
 template <class Print>
-void GuardedTestPrint(OperationState& state, const char* tag, Print print) {
+void GuardedTestPrint(OperationState& state, int operationCode, const char* tag, Print print) {
+  bool printed = false;
   try {
-    print();
+    printed = print();
   } catch (const std::exception& e) {
     state.TraceLine(std::string(tag) + e.what());
   }
+  ShowTestPrintOutcome(state, operationCode, printed);
 }
 
 }  // namespace
@@ -47,6 +50,7 @@ void OperationController::BTN_ReadSWClick() {
   state.LinkErrorFlag = false;
   state.ModelKind = 0;
   state.HasBank6 = false;
+  state.SetOpenFailure({});
   port.SetProgressPosition(0);
 
   const std::string portText = port.PortText();
@@ -97,41 +101,29 @@ void OperationController::BTN_WriteSWClick() {
   port.SetButtonEnabled(Button::WriteSW, false);
 }
 
-void OperationController::BTN_SelfTestClick() {
-  OperationState& state = *state_;
-  GuardedTestPrint(state, "(SelfTest)", [&] {
-    switch (KindOfPort(state.Port().PortText())) {
-      case PortKind::Usb:
-        SelfTestUsb(state);
-        break;
-      case PortKind::Tcp:
-        SelfTestTcp(state);
-        break;
-      case PortKind::Com:
-        StartWorker(kOperationSelfTest);
-        break;
-      case PortKind::None:
-        break;
-    }
-  });
-}
+void OperationController::BTN_SelfTestClick() { TestPrint(kOperationSelfTest); }
 
-void OperationController::BTN_FontTestClick() {
+void OperationController::BTN_FontTestClick() { TestPrint(kOperationFontTest); }
+
+void OperationController::TestPrint(int operationCode) {
   OperationState& state = *state_;
-  GuardedTestPrint(state, "(FontTest)", [&] {
-    switch (KindOfPort(state.Port().PortText())) {
+  const bool selfTest = operationCode == kOperationSelfTest;
+  const PortKind kind = KindOfPort(state.Port().PortText());
+  if (kind == PortKind::Com) {
+    StartWorker(operationCode);  // the worker tells how it went
+    return;
+  }
+  GuardedTestPrint(state, operationCode, selfTest ? "(SelfTest)" : "(FontTest)", [&] {
+    switch (kind) {
       case PortKind::Usb:
-        FontTestUsb(state);
-        break;
+        return selfTest ? SelfTestUsb(state) : FontTestUsb(state);
       case PortKind::Tcp:
-        FontTestTcp(state);
-        break;
+        return selfTest ? SelfTestTcp(state) : FontTestTcp(state);
       case PortKind::Com:
-        StartWorker(kOperationFontTest);
-        break;
       case PortKind::None:
         break;
     }
+    return false;
   });
 }
 

@@ -29,7 +29,7 @@ class OperationController {
   // "Write Settings": the warning box, then the write over the port's link;
   // its outcome box (on the worker links once the worker has written).
   void BTN_WriteSWClick();
-  // "Self Test" and "Fonts Test".
+  // "Self Test" and "Fonts Test": a failure box when the page did not go out.
   void BTN_SelfTestClick();
   void BTN_FontTestClick();
   // The watchdog's 500 ms tick.
@@ -47,6 +47,7 @@ class OperationController {
 
  private:
   void ReleaseFinishedWorkers();
+  void TestPrint(int operationCode);
 
   std::shared_ptr<OperationState> state_;
   std::shared_ptr<WorkerCount> workers_ = std::make_shared<WorkerCount>();

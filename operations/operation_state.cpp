@@ -1,6 +1,8 @@
 #include "operations/operation_state.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <utility>
 
 namespace operations {
@@ -20,6 +22,7 @@ OperationState::OperationState(OperationSetup setup)
   Comm1.SetDataBits(links::TDataBits::DB8);
   Comm1.SetStopBits(links::TStopBits::SB1);
   Comm1.OnReceiveError = [this](std::uint32_t mask) { Comm1ReceiveError(mask); };
+  Comm1.OnLineLost = [this](int error) { Comm1LineLost(error); };
 }
 
 OperationState::~OperationState() = default;
@@ -41,6 +44,21 @@ void OperationState::Comm1ReceiveError(std::uint32_t eventMask) {
   char line[48];
   std::snprintf(line, sizeof line, "(Comm1)errorcode = %u", static_cast<unsigned>(eventMask));
   TraceLine(line);
+  LinkErrorFlag = true;
+}
+
+std::string OperationState::OpenFailure() const {
+  std::lock_guard lock(openFailureMutex_);
+  return openFailure_;
+}
+
+void OperationState::SetOpenFailure(std::string reason) {
+  std::lock_guard lock(openFailureMutex_);
+  openFailure_ = std::move(reason);
+}
+
+void OperationState::Comm1LineLost(int systemError) {
+  TraceLine(std::string("(Comm1)line lost: ") + std::strerror(systemError));
   LinkErrorFlag = true;
 }
 

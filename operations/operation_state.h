@@ -63,6 +63,9 @@ class OperationState : public std::enable_shared_from_this<OperationState> {
   // The link error events: trace the code, mark the running read as failed.
   void TcpClient1Error(int socketError);
   void Comm1ReceiveError(std::uint32_t eventMask);
+  // The serial component's device went away: as a TCP hang-up, it fails the
+  // running read.
+  void Comm1LineLost(int systemError);
 
   std::atomic<std::uint8_t> ModelKind{0};
   std::atomic<bool> HasBank6{false};
@@ -86,6 +89,12 @@ class OperationState : public std::enable_shared_from_this<OperationState> {
   // Set when Read Settings or Write Settings is clicked.
   std::string TcpHostText;
 
+  // Why the port of the last read would not open, as its log line gives it
+  // ("COM3: /dev/ttyUSB0: Device or resource busy"); empty when it opened.
+  // Set by the worker, read once it has ended.
+  std::string OpenFailure() const;
+  void SetOpenFailure(std::string reason);
+
   links::DeviceHandle DeviceHandle;
   links::TcpClient TcpClient1;
   links::TComm Comm1;
@@ -95,6 +104,10 @@ class OperationState : public std::enable_shared_from_this<OperationState> {
   // so that the failure routine, run by the worker that holds it, may close
   // the handle too.
   std::recursive_timed_mutex DeviceBusy;
+
+ private:
+  mutable std::mutex openFailureMutex_;
+  std::string openFailure_;
 };
 
 }  // namespace operations

@@ -1,6 +1,8 @@
 // The exchange over a device handle (USB, COM5 and up): each request is
 // written once and its reply looked for in up to three reads 250 ms apart.
-// A request without a reply leaves its box empty; the read goes on.
+// A request without a reply leaves its box empty; the read goes on. A device
+// that answered not one request (a node that swallows everything) fails the
+// read: there is nothing to show.
 #include <array>
 #include <chrono>
 #include <span>
@@ -63,7 +65,9 @@ int ReadDeviceData(OperationState& state) {
   DeviceRequests link(state);
 
   std::array<std::uint8_t, 256> reply{};
+  int answers = 0;
   if (link.Ask(MakeIdQuery(kIdModelName, LinkKind::DeviceHandle), reply)) {
+    ++answers;
     const std::string name = ReplyText(reply);
     port.AddLogLine(ReadLogLine("Model Name", name));
     port.StepProgress();
@@ -77,6 +81,7 @@ int ReadDeviceData(OperationState& state) {
   const int banks = state.HasBank6 ? kBankCount : kBankCount - 1;
   for (int bank = 1; bank <= banks; ++bank) {
     if (link.Ask(MakeBankQuery(bank), reply)) {
+      ++answers;
       BankSlot& slot = state.SwitchReplyBuffer[bank - 1];
       slot.fill(0);
       std::copy_n(reply.begin(), kBankBytesKept, slot.begin());
@@ -92,11 +97,13 @@ int ReadDeviceData(OperationState& state) {
     const bool answered = link.Ask(RequestFrame(request, LinkKind::DeviceHandle), reply);
     if (link.LinkFailed()) return FailRead(state);
     if (!answered) continue;
+    ++answers;
     port.AddLogLine(ReadLogLine(request.logName, ReplyText(reply)));
     port.StepProgress();
     ShowInfoValue(state, request, reply, true, true);
   }
 
+  if (answers == 0) return FailRead(state);
   state.DeviceHandle.Purge();
   state.DeviceHandle.Close();
   return 0;

@@ -17,7 +17,8 @@ int ReadDataTcp(OperationState& state);
 // The whole read over the open serial component (COM1 to COM4).
 int ReadDataSerial(OperationState& state);
 // The exchange over the open device handle (USB, COM5 and up); ReadData then
-// applies it. -1 when no handle is open or the device failed on the way.
+// applies it. -1 when no handle is open, the device failed on the way, or it
+// answered not one request.
 int ReadDeviceData(OperationState& state);
 
 // The last step of every read: switch states from the bank replies, the

@@ -1,5 +1,6 @@
 #include "operations/read_requests.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -78,17 +79,26 @@ void RecognizeModel(OperationState& state, std::string_view name) {
   }
 }
 
-void TakeModelNameAttempt(OperationState& state, const char* tag, int attempt, std::span<const std::uint8_t> reply) {
-  RecognizeModel(state, ReplyText(reply));
+bool KeepAnswer(std::span<std::uint8_t> reply) {
+  if (!reply.empty() && reply[0] == kReplyHeader) return true;
+  std::fill(reply.begin(), reply.end(), std::uint8_t{0});
+  return false;
+}
+
+void TakeModelNameAttempt(OperationState& state, const char* tag, int attempt, std::span<const std::uint8_t> reply,
+                          std::string& name) {
+  if (!reply.empty() && reply[0] == kReplyHeader) {
+    name = ReplyText(reply);
+    RecognizeModel(state, name);
+  }
   char line[200];
   std::snprintf(line, sizeof line, "(%s)read model name failed cc=%d, tmp=%s", tag, attempt,
                 reinterpret_cast<const char*>(reply.data()));
   state.TraceLine(line);
 }
 
-bool ShowRecognizedModelName(OperationState& state, std::span<const std::uint8_t> reply) {
+bool ShowRecognizedModelName(OperationState& state, const std::string& name) {
   if (state.ModelKind == catalog::MODEL_NONE) return false;
-  const std::string name = ReplyText(reply);
   WindowPort& port = state.Port();
   port.AddLogLine(ReadLogLine("Model Name", name));
   port.StepProgress();
@@ -98,7 +108,7 @@ bool ShowRecognizedModelName(OperationState& state, std::span<const std::uint8_t
 
 void ShowInfoValue(OperationState& state, const InfoRequest& request, std::span<const std::uint8_t> reply,
                    bool answered, bool trailingBlank) {
-  if (!answered) return;
+  if (!answered || reply.empty() || reply[0] != kReplyHeader) return;
   WindowPort& port = state.Port();
   const std::string text = ReplyText(reply);
   switch (request.target) {

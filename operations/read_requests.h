@@ -46,18 +46,24 @@ void ClearPrinterInformation(OperationState& state);
 // a name that matches no model changes nothing.
 void RecognizeModel(OperationState& state, std::string_view name);
 
-// One model-name attempt over TCP or the serial component: recognise the
-// name in `reply` and trace "(<tag>)read model name failed cc=<attempt>,
-// tmp=<reply>"; `reply` ends in NUL.
-void TakeModelNameAttempt(OperationState& state, const char* tag, int attempt, std::span<const std::uint8_t> reply);
+// Whether received bytes are an answer at all: a reply begins with the
+// header '_'. Anything else (another device's noise, a flood) is dropped: the
+// buffer is emptied, as if the printer had said nothing.
+bool KeepAnswer(std::span<std::uint8_t> reply);
+
+// One model-name attempt over TCP or the serial component: trace "(<tag>)read
+// model name failed cc=<attempt>, tmp=<reply>" and, when `reply` is an answer,
+// recognise the name in it and keep its text in `name`; `reply` ends in NUL.
+void TakeModelNameAttempt(OperationState& state, const char* tag, int attempt, std::span<const std::uint8_t> reply,
+                          std::string& name);
 
 // After the model-name attempts: true when a model was recognised, and then
-// the name's log line, progress step and box.
-bool ShowRecognizedModelName(OperationState& state, std::span<const std::uint8_t> reply);
+// the log line, progress step and box of `name`, the last name answered.
+bool ShowRecognizedModelName(OperationState& state, const std::string& name);
 
 // Shows the answer to an information request. `reply` holds the bytes
 // received, from the reply's first byte on; `answered` is false when the
-// printer sent nothing for it, and then no value is shown (a language list
+// printer sent nothing for it or sent no answer (no header), and then no value is shown (a language list
 // keeps its entry). The device-handle read shows box texts with a blank after
 // them (`trailingBlank`).
 void ShowInfoValue(OperationState& state, const InfoRequest& request, std::span<const std::uint8_t> reply,

@@ -73,13 +73,14 @@ int ReadDataSerial(OperationState& state) {
   link.DropLateReplies();
 
   std::array<std::uint8_t, kReplyBufferSize> reply{};
+  std::string name;
   for (int attempt = 1; attempt <= kModelNameSends; ++attempt) {
     reply.fill(0);
     link.Send(MakeIdQuery(kIdModelName, LinkKind::Serial));
     if (auto bytes = link.Take()) CopyReply(*bytes, reply, kReplyBufferSize - 1);
-    TakeModelNameAttempt(state, "COM", attempt, reply);
+    TakeModelNameAttempt(state, "COM", attempt, reply, name);
   }
-  if (link.LinkFailed() || !ShowRecognizedModelName(state, reply)) return FailRead(state);
+  if (link.LinkFailed() || !ShowRecognizedModelName(state, name)) return FailRead(state);
 
   const int banks = state.HasBank6 ? kBankCount : kBankCount - 1;
   for (int bank = 1; bank <= banks; ++bank) {
@@ -102,8 +103,9 @@ int ReadDataSerial(OperationState& state) {
     const auto bytes = link.Take();
     if (link.LinkFailed()) return FailRead(state);
     if (bytes) CopyReply(*bytes, reply, kReplyBufferSize - 1);
+    const bool answered = bytes && KeepAnswer(reply);
     port.AddLogLine(ReadLogLine(request.logName, ReplyText(reply)));
-    ShowInfoValue(state, request, reply, bytes.has_value(), false);
+    ShowInfoValue(state, request, reply, answered, false);
     if (request.stepsOnTcpAndSerial) port.StepProgress();
   }
   return ApplySwitchReplies(state);

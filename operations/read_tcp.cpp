@@ -66,13 +66,14 @@ int ReadDataTcp(OperationState& state) {
   TcpRequests link(state);
 
   std::array<std::uint8_t, 128> reply{};
+  std::string name;
   link.DropLateReplies();
   for (int attempt = 1; attempt <= kModelNameSends; ++attempt) {
     link.Send(MakeIdQuery(kIdModelName, LinkKind::Tcp));
     link.Receive(reply.data(), kReceiveMax);
-    TakeModelNameAttempt(state, "TCP", attempt, reply);
+    TakeModelNameAttempt(state, "TCP", attempt, reply, name);
   }
-  if (link.LinkFailed() || !ShowRecognizedModelName(state, reply)) return FailRead(state);
+  if (link.LinkFailed() || !ShowRecognizedModelName(state, name)) return FailRead(state);
 
   for (int bank = 1; bank <= kBankCount; ++bank) {
     BankSlot& slot = state.SwitchReplyBuffer[bank - 1];
@@ -92,7 +93,7 @@ int ReadDataTcp(OperationState& state) {
     reply.fill(0);
     link.DropLateReplies();
     link.Send(RequestFrame(request, LinkKind::Tcp));
-    const bool answered = link.Receive(reply.data(), kReceiveMax);
+    const bool answered = link.Receive(reply.data(), kReceiveMax) && KeepAnswer(reply);
     if (link.LinkFailed()) return FailRead(state);
     port.AddLogLine(ReadLogLine(request.logName, ReplyText(reply)));
     ShowInfoValue(state, request, reply, answered, false);

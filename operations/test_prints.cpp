@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "operations/command_codec.h"
+#include "operations/connect_thread.h"
 #include "operations/device_access.h"
 #include "operations/tcp_link.h"
 
@@ -19,16 +20,16 @@ constexpr auto kFontFramePause = 50ms;
 
 // Runs `print` on the USB printer, opened unless a test left it open.
 // Nothing is printed when there is none, or while a worker uses the device
-// (the user is told).
+// (the user is told, and that counts as said).
 template <class Print>
-void OnUsbPrinter(OperationState& state, Print print) {
+bool OnUsbPrinter(OperationState& state, Print print) {
   auto device = TryAcquireDevice(state);
   if (!device.owns_lock()) {
     ShowDeviceBusy(state);
-    return;
+    return true;
   }
   if (!state.DeviceHandle.IsOpen()) OpenDevice(state, "USB");
-  if (state.DeviceHandle.IsOpen()) print();
+  return state.DeviceHandle.IsOpen() && print();
 }
 
 // The page is let go out before the handle is closed. The queues are not
@@ -38,48 +39,58 @@ void FinishDevice(OperationState& state) {
   state.DeviceHandle.Close();
 }
 
+// Writes the font test's frames, pausing after each; true when all went out.
+template <class Write>
+bool FontFrames(OperationState& state, Write write) {
+  bool sent = true;
+  for (const Frame& frame : MakeFontTestFrames()) {
+    sent = write(frame) && sent;
+    state.Pacing().Sleep(kFontFramePause);
+  }
+  return sent;
+}
+
 }  // namespace
 
-void SelfTestUsb(OperationState& state) {
-  OnUsbPrinter(state, [&] {
-    WriteFrame(state, MakeSelfTest(kSelfTestFrame));
+bool SelfTestUsb(OperationState& state) {
+  return OnUsbPrinter(state, [&] {
+    const bool sent = WriteFrame(state, MakeSelfTest(kSelfTestFrame));
     state.Pacing().Sleep(kUsbSelfTestPause);
+    return sent;
   });
 }
 
-void SelfTestTcp(OperationState& state) {
-  if (ConnectTcpLink(state)) SendPaced(state, MakeSelfTest(kSelfTestFrame));
+bool SelfTestTcp(OperationState& state) {
+  return ConnectTcpLink(state) && SendPaced(state, MakeSelfTest(kSelfTestFrame));
 }
 
-void FontTestUsb(OperationState& state) {
-  OnUsbPrinter(state, [&] {
-    for (const Frame& frame : MakeFontTestFrames()) {
-      WriteFrame(state, frame);
-      state.Pacing().Sleep(kFontFramePause);
-    }
-  });
+bool FontTestUsb(OperationState& state) {
+  return OnUsbPrinter(state, [&] { return FontFrames(state, [&](const Frame& f) { return WriteFrame(state, f); }); });
 }
 
-void FontTestTcp(OperationState& state) {
-  if (!ConnectTcpLink(state)) return;
-  for (const Frame& frame : MakeFontTestFrames()) SendPaced(state, frame, kFontFramePause);
+bool FontTestTcp(OperationState& state) {
+  if (!ConnectTcpLink(state)) return false;
+  return FontFrames(state, [&](const Frame& f) { return SendPaced(state, f, 0ms); });
 }
 
 int DeviceSelfTest(OperationState& state) {
   if (!state.DeviceHandle.IsOpen()) return -1;
-  WriteFrame(state, MakeSelfTest(kDeviceSelfTestFrame));
+  const bool sent = WriteFrame(state, MakeSelfTest(kDeviceSelfTestFrame));
   FinishDevice(state);
-  return 0;
+  return sent ? 0 : -1;
 }
 
 int DeviceFontTest(OperationState& state) {
   if (!state.DeviceHandle.IsOpen()) return -1;
-  for (const Frame& frame : MakeFontTestFrames()) {
-    WriteFrame(state, frame);
-    state.Pacing().Sleep(kFontFramePause);
-  }
+  const bool sent = FontFrames(state, [&](const Frame& f) { return WriteFrame(state, f); });
   FinishDevice(state);
-  return 0;
+  return sent ? 0 : -1;
+}
+
+void ShowTestPrintOutcome(OperationState& state, int operationCode, bool printed) {
+  if (printed) return;
+  state.Port().ShowMessage({operationCode == kOperationSelfTest ? "Self test FAILED" : "Fonts test FAILED", "WARNING",
+                            links::MessageBox::Icon::Warning});
 }
 
 }  // namespace operations

@@ -14,17 +14,18 @@ constexpr auto kBankPause = 500ms;
 bool WriteDeviceSW(OperationState& state) {
   links::DeviceHandle& device = state.DeviceHandle;
   if (!device.IsOpen()) return false;
-  bool sent = true;
-  for (const WriteStep& step : WriteSequence(state, TakeWriteValues(state), LinkKind::DeviceHandle)) {
-    for (const Frame& frame : step.frames) {
-      sent = WriteFrame(state, frame) && sent;
-      device.WaitForCompletion();
-    }
-    if (step.bank != 0) {
-      state.Pacing().Sleep(kBankPause);
-      state.Port().AddLogLine(step.logLine);
-    }
-  }
+  const bool sent = SendWriteSteps(
+      WriteSequence(state, TakeWriteValues(state), LinkKind::DeviceHandle),
+      [&](const Frame& frame) {
+        const bool written = WriteFrame(state, frame);
+        device.WaitForCompletion();
+        return written;
+      },
+      [&](const WriteStep& step) {
+        if (step.bank == 0) return;
+        state.Pacing().Sleep(kBankPause);
+        state.Port().AddLogLine(step.logLine);
+      });
   device.Close();
   return sent;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,15 @@ struct WriteStep {
 // the user changed since the read in the order 3, 5, 6, 2, 4, 1 (bank 6 only
 // on the models that have it, and never a bank the read did not get), lock.
 std::vector<WriteStep> WriteSequence(const OperationState& state, const WriteValues& values, LinkKind link);
+
+// Sends the steps in order: each frame through `send` (true when it went
+// out), then `after(step)`. The first step is the unlock; once it has gone
+// out the lock follows, even when a step throws on the way (the exception
+// then goes on), so the printer is never left taking setting writes. Only a
+// link that has failed keeps the lock from the printer. True when every
+// frame went out.
+bool SendWriteSteps(const std::vector<WriteStep>& steps, const std::function<bool(const Frame&)>& send,
+                    const std::function<void(const WriteStep&)>& after);
 
 // "Write Software Switch <bank> = <value>\r\n".
 std::string WriteLogLine(int bank, int value);

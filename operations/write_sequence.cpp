@@ -55,6 +55,24 @@ std::vector<WriteStep> WriteSequence(const OperationState& state, const WriteVal
   return steps;
 }
 
+bool SendWriteSteps(const std::vector<WriteStep>& steps, const std::function<bool(const Frame&)>& send,
+                    const std::function<void(const WriteStep&)>& after) {
+  bool sent = true;
+  std::size_t begun = 0;  // steps whose frames have been sent
+  try {
+    for (const WriteStep& step : steps) {
+      ++begun;
+      for (const Frame& frame : step.frames) sent = send(frame) && sent;
+      after(step);
+    }
+  } catch (...) {
+    // The last step is the lock: send it unless it went out already.
+    if (begun > 0 && begun < steps.size()) send(MakeLock());
+    throw;
+  }
+  return sent;
+}
+
 bool BankWritable(const OperationState& state, int bank) { return state.BankGot[bank - 1]; }
 
 void ShowWriteOutcome(OperationState& state, bool written) {

@@ -20,16 +20,21 @@ bool WriteSerial(OperationState& state) {
     comm.SetPortOpen(true);
   }
   if (!comm.PortOpen()) return false;
-  bool sent = true;
-  for (const WriteStep& step : WriteSequence(state, TakeWriteValues(state), LinkKind::Serial)) {
-    for (const Frame& frame : step.frames) {
-      sent = comm.OutputByte(frame) && sent;
-      state.Pacing().Sleep(kFramePause);
-    }
-    if (!step.logLine.empty()) state.Port().AddLogLine(step.logLine);
-  }
-  comm.SetPortOpen(false);
-  return sent;
+  // Closed however the write ends: the next read probes the port afresh.
+  struct CloseAtEnd {
+    links::TComm& comm;
+    ~CloseAtEnd() { comm.SetPortOpen(false); }
+  } closeAtEnd{comm};
+  return SendWriteSteps(
+      WriteSequence(state, TakeWriteValues(state), LinkKind::Serial),
+      [&](const Frame& frame) {
+        const bool sent = comm.OutputByte(frame);
+        state.Pacing().Sleep(kFramePause);
+        return sent;
+      },
+      [&](const WriteStep& step) {
+        if (!step.logLine.empty()) state.Port().AddLogLine(step.logLine);
+      });
 }
 
 }  // namespace operations

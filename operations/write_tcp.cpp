@@ -2,6 +2,7 @@
 // follow it.
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "operations/tcp_link.h"
 #include "operations/write_flows.h"
@@ -14,10 +15,12 @@ int RewriteBank(OperationState& state, int bank, const char* tag) {
   try {
     if (!BankWritable(state, bank)) return 0;
     const WriteValues values = TakeWriteValues(state);
+    const std::vector<WriteStep> steps{{{MakeUnlock()}, 0, {}},
+                                       {MakeBankWrite(bank, values.banks[bank - 1], LinkKind::Tcp), bank, {}},
+                                       {{MakeLock()}, 0, {}}};
     if (!ConnectTcpLink(state)) return -1;
-    bool sent = SendPaced(state, MakeUnlock());
-    sent = SendPaced(state, MakeBankWrite(bank, values.banks[bank - 1], LinkKind::Tcp).front()) && sent;
-    sent = SendPaced(state, MakeLock()) && sent;
+    const bool sent = SendWriteSteps(
+        steps, [&](const Frame& frame) { return SendPaced(state, frame); }, [](const WriteStep&) {});
     return sent ? 0 : -1;
   } catch (const std::exception& e) {
     state.TraceLine(std::string(tag) + e.what());
@@ -33,11 +36,12 @@ int WriteSW1(OperationState& state) { return RewriteBank(state, 1, "(WriteSW1)")
 bool WriteTcp(OperationState& state) {
   BuildTcpHostText(state);
   if (!ConnectTcpLink(state)) return false;
-  bool sent = true;
-  for (const WriteStep& step : WriteSequence(state, TakeWriteValues(state), LinkKind::Tcp)) {
-    for (const Frame& frame : step.frames) sent = SendPaced(state, frame) && sent;
-    if (!step.logLine.empty()) state.Port().AddLogLine(step.logLine);
-  }
+  bool sent = SendWriteSteps(
+      WriteSequence(state, TakeWriteValues(state), LinkKind::Tcp),
+      [&](const Frame& frame) { return SendPaced(state, frame); },
+      [&](const WriteStep& step) {
+        if (!step.logLine.empty()) state.Port().AddLogLine(step.logLine);
+      });
   state.Pacing().Sleep(kReplyTimeout);
   sent = WriteSW4(state) == 0 && sent;
   state.Pacing().Sleep(kReplyTimeout);

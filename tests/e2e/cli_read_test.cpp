@@ -16,8 +16,13 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "links/usb_printer.h"
 #include "tests/e2e/window_rig.h"
+#include "tests/links/device_handle_test_pty.h"
 
 namespace flowtest {
 namespace {
@@ -246,6 +251,13 @@ TEST_F(CliRead, FailedReadsSayWhyWithStatusOne) {
   SimPrinter kr5400("KR-5400");
   otherModel.AddPrinter(links::kUsbVendorId, "0338", kr5400.Pty().slavePath());
   MapCom(2, PortMap() / "no-such-device");
+  testpty::Pty heldLine;
+  MapCom(6, heldLine.slavePath());
+  const int holder = ::open(heldLine.slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+  sim::FakeUsbTree silentNode;
+  silentNode.AddPrinter(links::kUsbVendorId, "036b", "/dev/null");
   const auto usb = [](const sim::FakeUsbTree& tree) {
     return QStringList{"--sysfs-root", QString::fromStdString(tree.sysfsRoot().string()), "--device-folder",
                        QString::fromStdString(tree.deviceFolder().string())};
@@ -254,7 +266,7 @@ TEST_F(CliRead, FailedReadsSayWhyWithStatusOne) {
   struct Case {
     const char* what;
     QStringList args;
-    const char* text;
+    std::string text;
   };
   const std::vector<Case> cases = {
       {"refused connection", {"TCP/IP", "--host", "127.0.0.1", "--port", QString::number(closedPort)},
@@ -264,8 +276,13 @@ TEST_F(CliRead, FailedReadsSayWhyWithStatusOne) {
       {"no USB printer", QStringList{"USB"} + usb(noPrinter), "Open usb FAILED\n"},
       {"USB printer of another model", QStringList{"USB", "--model", "KR6000"} + usb(otherModel),
        "Open usb FAILED\n"},
+      // The second line says why the port did not open.
       {"COM port without a device", {"COM2", "--port-map-folder", PortMapText()},
-       "Read software switch FAILED\n"},
+       "Read software switch FAILED\nCOM2: " + (PortMap() / "no-such-device").string() +
+           ": No such file or directory\n"},
+      {"COM port another program holds", {"COM6", "--port-map-folder", PortMapText()},
+       "Read software switch FAILED\nCOM6: " + heldLine.slavePath() + ": Device or resource busy\n"},
+      {"USB node that answers nothing", QStringList{"USB"} + usb(silentNode), "Read software switch FAILED\n"},
   };
   for (const Case& c : cases) {
     const CliRun run = Run(c.args);
@@ -276,6 +293,7 @@ TEST_F(CliRead, FailedReadsSayWhyWithStatusOne) {
     // and 20 s for the links' own waits.
     EXPECT_LT(run.took, 10s) << c.what;
   }
+  ::close(holder);
 }
 
 TEST_F(CliRead, BadCommandLineGivesTheUsageAndStatusTwo) {

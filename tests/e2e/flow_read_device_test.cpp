@@ -10,6 +10,7 @@
 #include "links/usb_printer.h"
 #include "operations/read_requests.h"
 #include "tests/e2e/flow_rig.h"
+#include "tests/links/device_handle_test_pty.h"
 
 namespace flowtest {
 namespace {
@@ -176,6 +177,36 @@ TEST_F(UsbRead, PrinterOfAnotherModelIsNotTaken) {
   ASSERT_TRUE(rig.Read());
   EXPECT_EQ(rig.BoxTexts(), std::vector<std::string>{"Open usb FAILED"});
   EXPECT_TRUE(printer.Received().empty());
+}
+
+// Not one request answered is no printer: the read fails rather than show
+// every box empty and every bank "no usable reply".
+TEST(DeviceRead, NodeThatNeverAnswersFailsTheRead) {
+  testpty::Pty silentLine;  // its printer side is never read or written
+  struct Case {
+    const char* what;
+    const char* portText;
+    std::filesystem::path node;
+  };
+  const Case cases[] = {
+      {"COM7 on a line that never answers", "COM7", silentLine.slavePath()},
+      {"USB node on a line that never answers", "USB", silentLine.slavePath()},
+      {"USB node that swallows everything", "USB", "/dev/null"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FlowRig rig;
+    rig.MapComPort(7, c.node);
+    rig.usb.AddPrinter(links::kUsbVendorId, "036b", c.node);  // any model
+    rig.SetPortText(c.portText);
+
+    ASSERT_TRUE(rig.Read());
+    EXPECT_EQ(rig.BoxTexts(), std::vector<std::string>{"Read software switch FAILED"});
+    EXPECT_TRUE(rig.port->Log().empty());
+    EXPECT_FALSE(rig.port->Enabled(Button::WriteSW));
+    EXPECT_TRUE(rig.port->Enabled(Button::ReadSW));
+    EXPECT_FALSE(rig.state->DeviceHandle.IsOpen());
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "operations/read_requests.h"
 #include "tests/e2e/flow_rig.h"
+#include "tests/e2e/scripted_peer.h"
 
 namespace flowtest {
 namespace {
@@ -101,6 +102,24 @@ TEST(SerialRead, RequestWithoutNewBytesCountsAsUnanswered) {
   EXPECT_EQ(port.charSetsShown, std::vector<long>{0});
 }
 
+TEST(SerialRead, AdapterPulledMidReadFailsTheReadInsteadOfShowingEmptyBoxes) {
+  SimPrinter printer("KR-5400");
+  // The model name three times and banks 1 to 5 are answered; the adapter
+  // goes with the first information request.
+  ScriptedPeer line(printer.core, ScriptedPeer::Line::Serial, {.hangUpAfterFrames = 9});
+  FlowRig rig(kSerialTestScale);
+  rig.MapComPort(3, line.SlavePath());
+  rig.SetPortText("COM3");
+
+  ASSERT_TRUE(rig.Read());
+  EXPECT_TRUE(line.HungUp());
+  EXPECT_EQ(rig.BoxTexts(), std::vector<std::string>{"Read software switch FAILED"});
+  EXPECT_FALSE(rig.port->Enabled(Button::WriteSW));
+  EXPECT_FALSE(rig.state->Comm1.PortOpen());
+  const auto lines = rig.trace->Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "(Comm1)line lost: Input/output error"), lines.end());
+}
+
 TEST(SerialRead, PortHeldByAnotherProgramFailsAtOnce) {
   SerialSetup s("KR-5400");
   const int holder = ::open(s.printer.Pty().slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -115,6 +134,9 @@ TEST(SerialRead, PortHeldByAnotherProgramFailsAtOnce) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "(Timer1)WattingTimer = 7"), 0);
   EXPECT_TRUE(s.printer.Received().empty());
   EXPECT_TRUE(s.rig.messages->Boxes().empty());
+  // The log says why, so the user knows to close the other program.
+  EXPECT_EQ(s.rig.port->Log(),
+            std::vector<std::string>{"COM3: " + s.printer.Pty().slavePath() + ": Device or resource busy\r\n"});
 }
 
 }  // namespace

@@ -155,6 +155,39 @@ TEST_F(TcpRead, PrinterThatStopsAnsweringAfterTheModelNameEndsWithEmptyBoxes) {
   EXPECT_TRUE(rig.port->buttons[Button::WriteSW]);
 }
 
+// A reply that does not begin with '_' is no answer, over either link that
+// takes whatever came: its box stays empty, as for a silent printer.
+TEST(ReadWithoutReplyHeader, NoiseIsNotShownAsAValue) {
+  for (const PrinterLink& link : {kTcpLink, kCom3Link}) {
+    SCOPED_TRACE(link.name);
+    SimPrinter printer("KR-5400");
+    FlowRig rig(link.Scale());
+    link.Use(rig, printer);
+    sim::Faults faults;
+    const sim::QueryFault garbage{sim::Misbehaviour::Garbage};
+    faults.perQuery[sim::IdQuery(operations::kIdModelName)] = {sim::Misbehaviour::Garbage, 2};  // the 3rd answers
+    faults.perQuery[sim::IdQuery(operations::kIdFirmwareRevision)] = garbage;
+    faults.perQuery[sim::InfoQuery(operations::info::kHoursPowered)] = garbage;
+    faults.perQuery[sim::InfoQuery(operations::info::kCodePage)] = garbage;
+    faults.perQuery[sim::InfoQuery(operations::info::kNew8x16Font)] = garbage;
+    printer.core.SetFaults(faults);
+
+    ASSERT_TRUE(rig.Read());
+    EXPECT_TRUE(rig.Boxes().empty());
+    auto lock = rig.port->Lock();
+    EXPECT_EQ(rig.port->fields[Field::KRInfoModelName], "KR-5400");
+    EXPECT_EQ(rig.port->fields[Field::KRInfoFrwv], "");
+    EXPECT_EQ(rig.port->fields[Field::KRInfoHoursPowered], "");
+    EXPECT_EQ(rig.port->fields[Field::KRInfoCutPaperCount], "48210");
+    EXPECT_TRUE(rig.port->codePagesShown.empty());
+    EXPECT_TRUE(rig.port->fontRepliesShown.empty());
+    const auto& log = rig.port->log;
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0], "Read Model Name = KR-5400\r\n");
+    EXPECT_NE(std::find(log.begin(), log.end(), "Read Firmware Revision = \r\n"), log.end());
+  }
+}
+
 struct FailingRead {
   const char* what;
   void (*arrange)(SimPrinter&, FlowRig&);
@@ -217,7 +250,7 @@ TEST_F(TcpRead, UnknownModelFailsOnlyWhenTheWatchdogRunsOut) {
 // (another kind of device answering on port 9100).
 class FloodingPeer {
  public:
-  FloodingPeer() : thread_([this] { Run(); }) {}
+  explicit FloodingPeer(std::string noise = std::string(4096, 'x')) : noise_(std::move(noise)), thread_([this] { Run(); }) {}
   ~FloodingPeer() {
     stop_ = true;
     thread_.join();
@@ -231,32 +264,58 @@ class FloodingPeer {
       pollfd waiting{listener_.Fd(), POLLIN, 0};
       if (::poll(&waiting, 1, 20) > 0) peer = ::accept4(listener_.Fd(), nullptr, nullptr, SOCK_CLOEXEC);
     }
-    const std::vector<char> noise(4096, 'x');
     while (!stop_ && peer >= 0) {
       pollfd room{peer, POLLOUT, 0};
       if (::poll(&room, 1, 20) <= 0) continue;
-      if (::send(peer, noise.data(), noise.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN) break;
+      if (::send(peer, noise_.data(), noise_.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN) break;
     }
     if (peer >= 0) ::close(peer);
   }
 
+  const std::string noise_;
   LoopbackListener listener_;
   std::atomic<bool> stop_{false};
   std::thread thread_;  // last: it starts once the rest is there
 };
 
 TEST(TcpReadFlood, PeerThatNeverStopsSendingEndsInTheFailureBox) {
-  FloodingPeer peer;
-  ASSERT_NE(peer.Port(), 0);
-  FlowRig rig;
+  // The second: noise that, after its first byte, reads as a model name. It
+  // is no reply all the same, and must not fill every box.
+  for (const std::string& noise : {std::string(4096, 'x'), std::string("AKR-5400\0", 9)}) {
+    SCOPED_TRACE(noise.substr(0, 8));
+    FloodingPeer peer(noise);
+    ASSERT_NE(peer.Port(), 0);
+    FlowRig rig;
+    {
+      auto lock = rig.port->Lock();
+      rig.port->portText = "TCP/IP";
+      rig.port->ipAddress = 0x7F000001;
+      rig.port->portBoxText = std::to_string(peer.Port());
+    }
+    ASSERT_TRUE(rig.Read());
+    EXPECT_EQ(rig.BoxTexts(), std::vector<std::string>{kReadFailed});
+    EXPECT_TRUE(IdleWindow(*rig.port));
+    EXPECT_EQ(rig.port->FieldText(Field::KRInfoModelName), "");
+  }
+}
+
+// A printer that never answers the connect fails the read as every other
+// failed read does: through the watchdog's 8th tick, with its trace.
+TEST(TcpReadConnect, UnansweredConnectFailsThroughTheWatchdog) {
+  FullListener silent;
+  ASSERT_NE(silent.port, 0);
+  // Paced slower than the suite's default, so that a loaded machine cannot
+  // stretch eight ticks past the connect's own bound.
+  FlowRig rig(0.5);
   {
     auto lock = rig.port->Lock();
     rig.port->portText = "TCP/IP";
     rig.port->ipAddress = 0x7F000001;
-    rig.port->portBoxText = std::to_string(peer.Port());
+    rig.port->portBoxText = std::to_string(silent.port);
   }
   ASSERT_TRUE(rig.Read());
   EXPECT_EQ(rig.BoxTexts(), std::vector<std::string>{kReadFailed});
+  EXPECT_EQ(TickLines(*rig.trace, 7), 2);
   EXPECT_TRUE(IdleWindow(*rig.port));
 }
 

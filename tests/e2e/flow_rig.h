@@ -194,6 +194,27 @@ class FlowRig {
   links::Pacing pacing_;
 };
 
+// A link a flow runs over to a simulated printer, at the pace it needs:
+// TCP/IP, or COMn (COM1 to COM4 through the serial component, COM5 and up
+// through a device handle) on the printer's pseudo-terminal.
+struct PrinterLink {
+  const char* name;
+  int comNumber;  // 0 for TCP/IP
+
+  double Scale() const { return comNumber >= 1 && comNumber <= 4 ? kSerialTestScale : kTestScale; }
+  void Use(FlowRig& rig, SimPrinter& printer) const {
+    if (comNumber == 0) {
+      rig.UseTcp(printer);
+    } else {
+      rig.UseComPort(comNumber, printer);
+    }
+  }
+};
+inline constexpr PrinterLink kTcpLink{"TCP/IP", 0};
+inline constexpr PrinterLink kCom1Link{"COM1", 1};
+inline constexpr PrinterLink kCom3Link{"COM3", 3};
+inline constexpr PrinterLink kCom7Link{"COM7", 7};
+
 inline std::string Hex(const Bytes& bytes) {
   std::string text;
   char byte[4];

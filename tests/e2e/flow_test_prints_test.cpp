@@ -76,14 +76,32 @@ TEST(TestPrints, ComFontTestSendsTheSevenFrames) {
   EXPECT_FALSE(rig.state->DeviceHandle.IsOpen());
 }
 
-TEST(TestPrints, MissingComPortShowsNothing) {
+TEST(TestPrints, MissingComPortSaysTheTestPrintsFailed) {
   FlowRig rig;
   rig.SetPortText("COM7");
   rig.controller->BTN_SelfTestClick();
+  ASSERT_TRUE(rig.RunUntilIdle());
   rig.controller->BTN_FontTestClick();
   ASSERT_TRUE(rig.RunUntilIdle());
-  EXPECT_TRUE(rig.Boxes().empty());
+  EXPECT_EQ(rig.BoxTexts(), (std::vector<std::string>{"Self test FAILED", "Fonts test FAILED"}));
   EXPECT_TRUE(rig.port->Log().empty());
+}
+
+TEST(TestPrints, TcpPrinterSwitchedOffSaysTheTestPrintsFailed) {
+  std::uint16_t closedPort = 0;
+  {
+    SimPrinter gone("KR-5400");
+    closedPort = gone.Tcp().port();
+  }
+  FlowRig rig;
+  rig.state->TcpHostText = "127.0.0.1";  // as the read before left it
+  {
+    auto lock = rig.port->Lock();
+    rig.port->portBoxText = std::to_string(closedPort);
+  }
+  rig.controller->BTN_SelfTestClick();
+  rig.controller->BTN_FontTestClick();
+  EXPECT_EQ(rig.BoxTexts(), (std::vector<std::string>{"Self test FAILED", "Fonts test FAILED"}));
 }
 
 class UsbTestPrints : public ::testing::Test {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,39 @@ TEST(UsbWrite, WritesOverTheUsbPrinter) {
   EXPECT_TRUE(ReceivedExactly(printer, MainSequence({})));
   EXPECT_EQ(Described(rig.Boxes()), Described({kWarningBox, kFinishBox}));
   EXPECT_FALSE(rig.state->DeviceHandle.IsOpen());
+}
+
+// Once the unlock has gone out the lock follows, even when the write fails
+// on the way (here the window, under a bank's log line): the printer is never
+// left taking setting writes.
+TEST(WriteGuard, LockFollowsTheUnlockWhenTheWindowFailsMidWrite) {
+  for (const PrinterLink& link : {kTcpLink, kCom1Link, kCom7Link}) {
+    SCOPED_TRACE(link.name);
+    SimPrinter printer("KR-5400");
+    FlowRig rig(link.Scale());
+    link.Use(rig, printer);
+    SetSwitch(*rig.port, 3, 1, 1);  // bank 3 is written, and logged
+    {
+      auto lock = rig.port->Lock();
+      rig.port->throwOnLogLine = true;
+    }
+    try {
+      rig.controller->BTN_WriteSWClick();
+    } catch (const std::runtime_error&) {
+      // The links served on the UI thread pass the window's failure on.
+    }
+    ASSERT_TRUE(rig.RunUntilIdle());
+
+    ASSERT_TRUE(printer.AwaitFrames(operations::MakeLock()));
+    const auto frames = printer.Frames();
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_TRUE(SimPrinter::StartsWith(operations::MakeUnlock(), frames.front().bytes));
+    EXPECT_TRUE(SimPrinter::StartsWith(operations::MakeLock(), frames.back().bytes));
+    EXPECT_FALSE(printer.core.unlocked());
+    EXPECT_EQ(printer.core.state().banks[2], 1);
+    EXPECT_FALSE(rig.state->Comm1.PortOpen());
+    EXPECT_FALSE(rig.state->DeviceHandle.IsOpen());
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <numeric>
 
@@ -175,31 +176,62 @@ TEST_F(TCommOnPty, MissingOrNonSerialDeviceDoesNotOpen) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "not a tty");
 }
 
-TEST_F(TCommOnPty, PulledAdapterFailsQuietlyAndStillCloses) {
-  const int fdsClosed = OpenFdCount();
-  std::vector<std::uint32_t> events;
-  comm->OnReceiveError = [&](std::uint32_t mask) { events.push_back(mask); };
-  comm->OnModemStateChange = [&](std::uint32_t mask) { events.push_back(mask); };
-  comm->SetPortOpen(true);
-  ASSERT_EQ(::write(master, "hi", 2), 2);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return comm->ReadInDataCount() == 2; }, 2000));
-  ASSERT_EQ(comm->Input(), "hi");
+// An adapter pulled mid-read is a lost line, reported once through OnLineLost,
+// whichever call finds it first; it is never taken for a quiet printer.
+TEST_F(TCommOnPty, PulledAdapterIsReportedOnceAndStillCloses) {
+  const struct {
+    const char* firstCall;
+    std::function<void(TComm&)> call;
+  } cases[] = {
+      {"OutputByte", [](TComm& c) { EXPECT_FALSE(c.OutputByte(Bytes("xyz"))); }},
+      {"OutputString", [](TComm& c) { EXPECT_FALSE(c.OutputString("xyz")); }},
+      {"ReadInDataCount", [](TComm& c) { EXPECT_EQ(c.ReadInDataCount(), 0); }},
+      {"Input", [](TComm& c) { EXPECT_EQ(c.Input(), "hi"); }},
+      {"ProcTimer", [](TComm& c) { c.ProcTimer(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.firstCall);
+    if (master < 0) {
+      // A fresh line for each case: the printer side of the last one is gone.
+      ::close(slave);
+      ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+      char name[256];
+      ASSERT_EQ(::ttyname_r(slave, name, sizeof name), 0);
+      std::filesystem::remove(folder / "COM3");
+      std::filesystem::create_symlink(name, folder / "COM3");
+    }
+    const int fdsClosed = OpenFdCount();
+    std::vector<int> lost;
+    std::vector<std::uint32_t> events;
+    comm->OnLineLost = [&](int error) { lost.push_back(error); };
+    comm->OnReceiveError = [&](std::uint32_t mask) { events.push_back(mask); };
+    comm->SetPortOpen(true);
+    ASSERT_TRUE(comm->PortOpen());
+    ASSERT_EQ(::write(master, "hi", 2), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return comm->ReadInDataCount() == 2; }, 2000));
+    ASSERT_EQ(comm->Input(), "hi");
 
-  ::close(master);  // the adapter is gone
-  master = -1;
+    ::close(master);  // the adapter is gone
+    master = -1;
 
-  EXPECT_FALSE(comm->OutputByte(Bytes("xyz")));
-  EXPECT_FALSE(comm->OutputString("xyz"));
-  EXPECT_EQ(comm->Input(), "hi");
-  EXPECT_EQ(comm->ReadInDataCount(), 0);
-  for (int i = 0; i < 3; ++i) comm->ProcTimer();
-  EXPECT_TRUE(events.empty());
-  EXPECT_TRUE(messages.Texts().empty());
+    const auto start = std::chrono::steady_clock::now();
+    c.call(*comm);
+    EXPECT_EQ(lost, std::vector<int>{EIO});
+    EXPECT_TRUE(comm->LineLost());
+    // Every later call fails at once and reports nothing new.
+    EXPECT_FALSE(comm->OutputByte(Bytes("xyz")));
+    EXPECT_EQ(comm->ReadInDataCount(), 0);
+    for (int i = 0; i < 3; ++i) comm->ProcTimer();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(lost.size(), 1u);
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(messages.Texts().empty());
 
-  comm->SetPortOpen(false);
-  EXPECT_FALSE(comm->PortOpen());
-  EXPECT_FALSE(comm->Polling());
-  EXPECT_EQ(OpenFdCount(), fdsClosed - 1);  // less the printer side closed above
+    comm->SetPortOpen(false);
+    EXPECT_FALSE(comm->PortOpen());
+    EXPECT_FALSE(comm->Polling());
+    EXPECT_EQ(OpenFdCount(), fdsClosed - 1);  // less the printer side closed above
+  }
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ class FakeSerialPlatform : public links::SerialPlatform {
   bool buffersSucceed = true;
   std::size_t writeRoom = std::numeric_limits<std::size_t>::max();  // bytes taken before the line stalls
   std::optional<std::uint32_t> modemLines = 0u;                      // nullopt: the poll fails
+  std::atomic<int> lostError{0};                                     // the device went away with this error
 
   void Arrive(std::string_view bytes) {
     std::lock_guard lock(mutex_);
@@ -126,6 +127,7 @@ class FakeSerialPlatform : public links::SerialPlatform {
     }
     return n;
   }
+  int LostError() const override { return lostError; }
   std::size_t Write(std::span<const std::uint8_t> bytes) override {
     std::lock_guard lock(mutex_);
     const std::size_t n = std::min(bytes.size(), writeRoom);

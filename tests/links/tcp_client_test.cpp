@@ -12,6 +12,7 @@
 #include "sim/printer_core.h"
 #include "sim/tcp_transport.h"
 #include "sim/unique_fd.h"
+#include "tests/app/loopback_listener.h"
 
 namespace {
 
@@ -43,28 +44,6 @@ struct UnusedPort {
     }
   }
   sim::UniqueFd fd;
-  std::uint16_t port = 0;
-};
-
-// A listener whose accept queue is full: the kernel drops further
-// connection attempts, so a connect to it never completes by itself.
-struct FullListener {
-  FullListener() {
-    listener.reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(listener.get(), reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listener.get(), 0) != 0 ||
-        ::getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      return;
-    }
-    filler.reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (::connect(filler.get(), reinterpret_cast<sockaddr*>(&address), length) == 0) port = ntohs(address.sin_port);
-  }
-  sim::UniqueFd listener;
-  sim::UniqueFd filler;
   std::uint16_t port = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,8 @@ class RecordingPort : public operations::WindowPort {
   int charSetIndex = -1;
   int fontIndex = -1;
   std::string charSetText;
+  // A window that fails under a log line, for the flows' guards.
+  bool throwOnLogLine = false;
 
   std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(mutex_); }
 
@@ -94,6 +97,7 @@ class RecordingPort : public operations::WindowPort {
 
   void ClearLog() override { Change("ClearLog", [&] { log.clear(); }); }
   void AddLogLine(const std::string& line) override {
+    if (Read(throwOnLogLine)) throw std::runtime_error("the window failed");
     Change("AddLogLine", [&] { log.push_back(line); });
   }
   void SetProgressStep(int step) override { Change("SetProgressStep", [&] { progressStep = step; }); }
