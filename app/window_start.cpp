@@ -38,7 +38,8 @@ WindowStart PlanWindowStart(const QStringList& arguments, const std::filesystem:
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Reads and writes the software switches of a receipt printer over TCP/IP, a serial port or USB."));
-  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows these options."));
+  parser.addOption(help);
   const QCommandLineOption dataDir(QStringLiteral("data-dir"),
                                    QStringLiteral("Keep modelno.dat and debugmode.dat in <folder> "
                                                   "(created when missing) instead of the current folder."),

@@ -99,10 +99,13 @@ TEST_F(WindowStartTest, ABadCommandLineIsRefused) {
 }
 
 TEST_F(WindowStartTest, HelpNamesTheDataFolderOption) {
-  const app::WindowStart start = Plan({"--help"});
-  EXPECT_EQ(start.action, Action::ShowHelp);
-  EXPECT_EQ(start.status, 0);
-  EXPECT_NE(start.text.find("--data-dir <folder>"), std::string::npos) << start.text;
+  for (const QString& option : {"--help", "-h"}) {
+    const app::WindowStart start = Plan({option, "--data-dir", "not-made"});
+    EXPECT_EQ(start.action, Action::ShowHelp);
+    EXPECT_EQ(start.status, 0);
+    EXPECT_NE(start.text.find("--data-dir <folder>"), std::string::npos) << start.text;
+  }
+  EXPECT_TRUE(fs::is_empty(Dir()));
 }
 
 // The program itself, started in one folder with --data-dir naming another.
