@@ -24,6 +24,7 @@ metainfo=$(cat "$share/metainfo/$app_id.metainfo.xml")
 expect_contains "metainfo" "$metainfo" "<launchable type=\"desktop-id\">$app_id.desktop</launchable>"
 expect_contains "metainfo" "$metainfo" "/window.png</image>"
 expect_contains "metainfo" "$metainfo" "<release version=\""
+expect_contains "metainfo" "$metainfo" "<modalias>usb:v${vendor^^}p*</modalias>"
 
 for page in "$share"/man/man1/*.1.gz; do
   # As lintian reads a manual page, and groff with every warning on.
