@@ -48,7 +48,7 @@ while read -r mode _ _ _ _ path; do
   [ "$mode" == "$want" ] || fail "$path has mode $mode, not $want"
 done <<<"$listing"
 
-out=$(lintian --fail-on error,warning --no-tag-display-limit "$deb" 2>&1) || fail "lintian: $out"
+out=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1) || fail "lintian: $out"
 grep -E '^[EW]: ' <<<"$out" && fail "lintian reports errors or warnings"
 
 finish
