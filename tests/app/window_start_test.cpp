@@ -99,7 +99,7 @@ TEST_F(WindowStartTest, ABadCommandLineIsRefused) {
 }
 
 TEST_F(WindowStartTest, HelpNamesTheDataFolderOption) {
-  for (const QString& option : {"--help", "-h"}) {
+  for (const char* option : {"--help", "-h"}) {
     const app::WindowStart start = Plan({option, "--data-dir", "not-made"});
     EXPECT_EQ(start.action, Action::ShowHelp);
     EXPECT_EQ(start.status, 0);
