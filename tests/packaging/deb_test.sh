@@ -32,7 +32,7 @@ expect_same "Description's first line" "set up the software switches of thermal 
 # Versioned by the libraries' own shlibs files, so not typed by hand.
 depends=$(field Depends)
 for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
-  [[ ", $depends," =~ ,\ $library\ \(\>=\ [^\)]+\), ]] || fail "Depends lacks a versioned $library: $depends"
+  [[ ", $depends," =~ ,\ "$library"\ \(\>=\ [^\)]+\), ]] || fail "Depends lacks a versioned $library: $depends"
 done
 
 listing=$(dpkg-deb -c "$deb")
