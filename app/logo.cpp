@@ -12,8 +12,8 @@ namespace {
 const QColor kInk(0x1d, 0x3b, 0x5c);
 const QColor kAccent(0xe8, 0x8a, 0x1a);
 
-// A receipt printer seen from the front with a torn slip coming out of it,
-// drawn into `box`.
+}  // namespace
+
 void DrawPrinterGlyph(QPainter& p, QRectF box) {
   const qreal w = box.width();
   const qreal h = box.height();
@@ -47,8 +47,6 @@ void DrawPrinterGlyph(QPainter& p, QRectF box) {
   p.setBrush(kAccent);
   p.drawEllipse(QPointF(body.right() - w * 0.16, body.bottom() - h * 0.14), w * 0.06, w * 0.06);
 }
-
-}  // namespace
 
 QPixmap DrawLogo(QSize size) {
   QPixmap pixmap(size);
@@ -88,17 +86,19 @@ QPixmap DrawLogo(QSize size) {
   return pixmap;
 }
 
+QImage DrawAppIcon(int side) {
+  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  DrawPrinterGlyph(p, QRectF(0, 0, side, side));
+  p.end();
+  return image;
+}
+
 QIcon DrawWindowIcon() {
   QIcon icon;
-  for (int side : {16, 32, 48, 64}) {
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    DrawPrinterGlyph(p, QRectF(0, 0, side, side));
-    p.end();
-    icon.addPixmap(pixmap);
-  }
+  for (int side : {16, 32, 48, 64}) icon.addPixmap(QPixmap::fromImage(DrawAppIcon(side)));
   return icon;
 }
 

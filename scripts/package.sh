@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the release and its Debian package: dist/swutil_<version>_<arch>.deb.
+# Install it with: sudo apt-get install ./dist/swutil_*.deb
+# Arguments go to CMake, for example the printers' USB vendor id:
+#   bash scripts/package.sh -DSWUTIL_USB_VENDOR_ID=xxxx
+# SWUTIL_DIST_DIR names another folder for the package (the package test
+# uses a scratch one). Safe to run again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+
+dist=${SWUTIL_DIST_DIR:-dist}
+build=build-release
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# Built with Debian's hardening flags, as its own packages are.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" -DSWUTIL_TESTS=OFF \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" "$@" >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+# cpack works in a folder of its own; only the package goes to $dist.
+rm -rf "$build/cpack"
+(cd "$build" && cpack -G DEB -B "$PWD/cpack" >/dev/null)
+mkdir -p "$dist"
+deb=$(find "$build/cpack" -maxdepth 1 -name 'swutil_*.deb')
+cp "$deb" "$dist/"
+echo "Built $dist/$(basename "$deb")"
