@@ -11,10 +11,10 @@ bool IsControlByte(unsigned char byte) { return byte < 0x20 || (byte >= 0x7F && 
 
 }  // namespace
 
-void StderrTraceSink::Write(std::string_view line) {
+std::string EscapeControlBytes(std::string_view text) {
   std::string shown;
-  shown.reserve(line.size() + 1);
-  for (char c : line) {
+  shown.reserve(text.size());
+  for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (IsControlByte(byte)) {
       char escape[8];
@@ -24,7 +24,11 @@ void StderrTraceSink::Write(std::string_view line) {
       shown += c;
     }
   }
-  shown += '\n';
+  return shown;
+}
+
+void StderrTraceSink::Write(std::string_view line) {
+  const std::string shown = EscapeControlBytes(line) + '\n';
   std::lock_guard lock(mutex_);
   std::fwrite(shown.data(), 1, shown.size(), stderr);
   std::fflush(stderr);
