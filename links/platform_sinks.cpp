@@ -11,10 +11,10 @@ bool IsControlByte(unsigned char byte) { return byte < 0x20 || (byte >= 0x7F && 
 
 }  // namespace
 
-std::string EscapeControlBytes(std::string_view text) {
+void StderrTraceSink::Write(std::string_view line) {
   std::string shown;
-  shown.reserve(text.size());
-  for (char c : text) {
+  shown.reserve(line.size() + 1);
+  for (char c : line) {
     const auto byte = static_cast<unsigned char>(c);
     if (IsControlByte(byte)) {
       char escape[8];
@@ -24,11 +24,7 @@ std::string EscapeControlBytes(std::string_view text) {
       shown += c;
     }
   }
-  return shown;
-}
-
-void StderrTraceSink::Write(std::string_view line) {
-  const std::string shown = EscapeControlBytes(line) + '\n';
+  shown += '\n';
   std::lock_guard lock(mutex_);
   std::fwrite(shown.data(), 1, shown.size(), stderr);
   std::fflush(stderr);

@@ -29,14 +29,9 @@ class TraceSink {
   virtual void Write(std::string_view line) = 0;
 };
 
-// A text that may carry bytes from outside (a printer's reply, a typed
-// argument) as it may reach a terminal: its control bytes (C0, DEL and 0x80
-// to 0x9F) are written out as \xHH, so a terminal never takes them as
-// commands.
-std::string EscapeControlBytes(std::string_view text);
-
-// Writes each trace line to standard error, whole, from any thread, with
-// its control bytes escaped (EscapeControlBytes).
+// Writes each trace line to standard error, whole, from any thread. A line
+// may carry a printer's reply: its control bytes (C0, DEL and 0x80 to 0x9F)
+// are written out as \xHH, so a terminal never takes them as commands.
 class StderrTraceSink : public TraceSink {
  public:
   void Write(std::string_view line) override;
