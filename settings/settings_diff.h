@@ -15,14 +15,19 @@ struct SwitchDifference {
   int switchNo;
   bool fromOn;
   bool toOn;
+  bool operator==(const SwitchDifference&) const = default;
 };
 
 // One language value that differs, by its name: "Code Page",
-// "International Character Set" or "New 8x16 Font" (0 off, 1 on).
+// "International Character Set" or "New 8x16 Font" (0 off, 1 on). `from` is
+// kUnknownValue when the current side has no value (the printer did not
+// answer).
+inline constexpr int kUnknownValue = -1;
 struct LanguageDifference {
   std::string name;
   int from;
   int to;
+  bool operator==(const LanguageDifference&) const = default;
 };
 
 struct Differences {
