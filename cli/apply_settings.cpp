@@ -8,14 +8,14 @@
 #include "cli/frame_names.h"
 #include "cli/settings_file_input.h"
 #include "cli/settings_shown.h"
-#include "cli/terminal_output.h"
+#include "catalog/terminal_text.h"
 
 namespace cli {
 
 namespace {
 
 void PrintLines(std::ostream& stream, const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) stream << TerminalSafe(line) << '\n';
+  for (const std::string& line : lines) stream << catalog::TerminalSafe(line) << '\n';
 }
 
 std::vector<std::string> Lines(const settings::PrinterSettings& current, const settings::PrinterSettings& wanted) {
@@ -33,6 +33,20 @@ void ReportFramesSent(const Session& session, Terminal& terminal) {
   }
   Complain(terminal, "frames sent: " + (sent.empty() ? std::string("none") : sent));
   if (!failed.empty()) Complain(terminal, "frames that did not go out: " + failed);
+}
+
+// The values `wanted` has that a read-back did not get ("SW3, Code Page"):
+// whether they took is unknown, which is not the same as not taken.
+std::string MissingValues(const settings::PrinterSettings& after, const settings::PrinterSettings& wanted) {
+  std::string missing;
+  const auto add = [&](const std::string& name) { missing += (missing.empty() ? "" : ", ") + name; };
+  for (std::size_t i = 0; i < after.banks.size(); ++i) {
+    if (wanted.banks[i] && !after.banks[i]) add("SW" + std::to_string(i + 1));
+  }
+  if (wanted.language.codePage && !after.language.codePage) add("Code Page");
+  if (wanted.language.characterSet && !after.language.characterSet) add("International Character Set");
+  if (wanted.language.new8x16Font && !after.language.new8x16Font) add("New 8x16 Font");
+  return missing;
 }
 
 // Turns the printer `session` has read (`current`) into `wanted`.
@@ -60,6 +74,11 @@ int Apply(Session& session, Terminal& terminal, const settings::PrinterSettings&
     return kStatusFailed;
   }
   const settings::PrinterSettings after = SettingsShown(session);
+  if (const std::string missing = MissingValues(after, wanted); !missing.empty()) {
+    Complain(terminal, "the write went out, but the read-back got no value for " + missing +
+                           ", so it cannot be verified");
+    return kStatusFailed;
+  }
   if (!settings::Compare(after, wanted).empty()) {
     Complain(terminal, "the printer did not take:");
     PrintLines(terminal.err, Lines(after, wanted));

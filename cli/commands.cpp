@@ -2,7 +2,7 @@
 
 #include "cli/active_session.h"
 #include "cli/read.h"
-#include "links/platform_sinks.h"
+#include "catalog/terminal_text.h"
 
 namespace cli {
 
@@ -12,7 +12,7 @@ int RunReadCommand(const Command& command, Terminal& terminal) {
 }
 
 void Complain(Terminal& terminal, const std::string& text) {
-  terminal.err << "swutil-cli: " << links::EscapeControlBytes(text) << '\n';
+  terminal.err << "swutil-cli: " << catalog::TerminalSafe(text) << '\n';
   terminal.err.flush();
 }
 

@@ -3,7 +3,7 @@
 #include "cli/differences_text.h"
 #include "cli/settings_file_input.h"
 #include "cli/settings_shown.h"
-#include "cli/terminal_output.h"
+#include "catalog/terminal_text.h"
 
 namespace cli {
 
@@ -25,7 +25,7 @@ int RunDiff(const Command& command, Terminal& terminal) {
   const settings::Differences differences = settings::Compare(*first, *second);
   const auto labels = LabelsFor(static_cast<catalog::ModelKind>(first->modelKind), BanksAfter(*first, *second));
   for (std::string& line : DifferenceLines(differences, labels, *second)) lines.push_back(std::move(line));
-  for (const std::string& line : lines) terminal.out << TerminalSafe(line) << '\n';
+  for (const std::string& line : lines) terminal.out << catalog::TerminalSafe(line) << '\n';
   return lines.empty() ? kSame : kDiffer;
 }
 

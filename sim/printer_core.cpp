@@ -228,6 +228,10 @@ void PrinterCore::ApplyWrite(const ParsedFrame& frame, std::vector<std::string>&
   const auto number = SmallNumber(payload);
   bool applied = true;
   if (const int bank = operations::BankOfSelector(n)) {
+    if (faults_.ignoreBankWrites) {
+      lines.push_back("   ignored: this printer drops bank writes");
+      return;
+    }
     applied = number && *number <= 255;
     if (applied) state_.banks[bank - 1] = *number;
   } else if (n == setting::kCodePage) {

@@ -50,6 +50,7 @@ struct Faults {
   std::map<Query, QueryFault> perQuery;
   std::chrono::milliseconds replyDelay{0};  // every reply goes out this late
   int hangUpAfter = 0;  // the printer closes a connection after this many requests; 0 never
+  bool ignoreBankWrites = false;  // bank writes are taken and dropped; other writes apply
 };
 
 inline constexpr std::size_t kTooLongExtra = 200;

@@ -15,7 +15,7 @@
 #include "cli/options.h"
 #include "cli/session.h"
 #include "cli/stop_signals.h"
-#include "links/platform_sinks.h"
+#include "catalog/terminal_text.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     command = cli::ParseCommandLine(args);
   } catch (const cli::UsageError& e) {
     // The typed text may carry control bytes; they reach no terminal raw.
-    std::cerr << "swutil-cli: " << links::EscapeControlBytes(e.what()) << '\n' << e.usage() << '\n';
+    std::cerr << "swutil-cli: " << catalog::TerminalSafe(e.what()) << '\n' << e.usage() << '\n';
     return cli::kStatusUsage;
   }
 
