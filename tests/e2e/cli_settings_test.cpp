@@ -262,6 +262,35 @@ TEST(CliSettings, APrinterLostDuringARestoreEndsWithStatusOneAndWhatWasSent) {
   }
 }
 
+TEST(CliSettings, AFileThatCannotBeReadOrWrittenGivesStatusTwo) {
+  SimPrinter printer("KR-4500");
+  CliLinks links;
+  const CliLink link = links.Tcp(printer);
+  const auto notJson = links.File("text.json");
+  std::ofstream(notJson) << "hello\n";
+  const struct {
+    const char* what;
+    const char* command;
+    QStringList args;
+    const char* says;
+  } cases[] = {
+      {"backup into a missing folder", "backup", {"-o", QString::fromStdString(links.File("none/x.json").string())},
+       "none/x.json"},
+      {"backup over a folder", "backup", {"-o", QString::fromStdString(links.File("").string())}, "swutil-cli: "},
+      {"restore of a missing file", "restore", {QString::fromStdString(links.File("none.json").string())},
+       "none.json"},
+      {"restore of a text that is not a settings file", "restore", {QString::fromStdString(notJson.string())},
+       "text.json"},
+  };
+  for (const auto& c : cases) {
+    printer.core.ClearRecords();
+    const CliRun run = RunCliOver(c.command, link, c.args);
+    EXPECT_EQ(run.status, 2) << c.what << ": " << run.err;
+    EXPECT_TRUE(Has(run.err, c.says)) << c.what << ": " << run.err;
+    EXPECT_EQ(Writes(printer), std::vector<std::string>{}) << c.what;
+  }
+}
+
 TEST(CliSettings, WriteChangesWhatWasAskedAndRefusesABankItDidNotRead) {
   SimPrinter printer("KR-4500");
   printer.core.SetState(SavedState());
