@@ -6,12 +6,15 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "cli/option_values.h"
 
 namespace cli {
 
-// What `swutil-cli read PORT [options]` was asked to do. Every value is
-// checked; a settings box value the window would take is also what the
-// default is here.
+// PORT and its link options, as every printer command takes them, and what
+// to show on standard error. Every value is checked; a settings box value the
+// window would take is also what the default is here.
 struct ReadOptions {
   // Exactly an item of the window's port list: "TCP/IP", "USB", "COM1" .. "COM20".
   std::string port;
@@ -30,7 +33,7 @@ struct ReadOptions {
 
   bool verbose = false;  // -v: the operation log lines on standard error
   bool trace = false;    // --trace: the developer trace on standard error
-  bool json = false;     // --json: the result as one JSON document
+  bool json = false;     // --json (read): the result as one JSON document
 
   // For tests and the demo: every pause of the read scaled by this (0 < s <= 1),
   // and the folders USB discovery and the COM port map are looked up in.
@@ -40,24 +43,44 @@ struct ReadOptions {
   std::optional<std::filesystem::path> portMapFolder;
 };
 
-struct Command {
-  enum class Kind { Read, Help };
-  Kind kind = Kind::Help;
-  ReadOptions read;
+// The language values `write` was asked to set; nothing leaves one as it is.
+struct LanguageChanges {
+  std::optional<int> codePage;
+  std::optional<int> characterSet;
+  std::optional<bool> new8x16Font;
 };
 
-// A command line that cannot be run; what() says why, for the user.
+struct Command {
+  enum class Kind { Help, Read, Backup, Restore, Write, Diff, SelfTest, FontTest };
+  Kind kind = Kind::Help;
+  ReadOptions read;                            // every command with a PORT
+  std::string helpText;                        // Help: what to print
+  std::optional<std::filesystem::path> output;  // backup -o FILE
+  std::vector<std::filesystem::path> files;     // restore FILE; diff FILE1 FILE2
+  bool dryRun = false;                          // restore --dry-run
+  std::vector<SwitchSetting> switches;          // write --set, one per switch
+  LanguageChanges language;                     // write
+};
+
+// A command line that cannot be run; what() says why, for the user, with
+// the typed text as it came; usage() is the usage line of the command.
 class UsageError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  UsageError(const std::string& what, std::string usage) : std::runtime_error(what), usage_(std::move(usage)) {}
+  const std::string& usage() const { return usage_; }
+
+ private:
+  std::string usage_;
 };
 
 // Parses the arguments after the program name. Throws UsageError.
 Command ParseCommandLine(std::span<const std::string> args);
 
-// "usage: swutil-cli read PORT [options]" and a pointer to --help.
-std::string UsageLine();
-// Every option, for --help.
-std::string HelpText();
+// The exit statuses every command shares.
+inline constexpr int kStatusOk = 0;
+inline constexpr int kStatusFailed = 1;    // a link or printer failure, or output not written
+inline constexpr int kStatusUsage = 2;     // bad arguments, a refused file
+inline constexpr int kStatusNotTaken = 3;  // the read-back differs from what was written
+inline constexpr int kStatusWrongModel = 4;
 
 }  // namespace cli

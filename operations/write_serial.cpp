@@ -29,6 +29,7 @@ bool WriteSerial(OperationState& state) {
       WriteSequence(state, TakeWriteValues(state), LinkKind::Serial),
       [&](const Frame& frame) {
         const bool sent = comm.OutputByte(frame);
+        if (state.FrameSent) state.FrameSent(frame, sent);
         state.Pacing().Sleep(kFramePause);
         return sent;
       },

@@ -3,7 +3,7 @@
 # missing. Safe to run again: it does nothing when all are there.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build ccache pkg-config qt6-base-dev libgtest-dev libgmock-dev fonts-dejavu-core nlohmann-json3-dev)
+packages=(g++ cmake ninja-build ccache pkg-config qt6-base-dev libgtest-dev libgmock-dev fonts-dejavu-core nlohmann-json3-dev libcli11-dev)
 # The icon's SVG at build time; the .deb (dpkg-shlibdeps), and the tools the
 # packaging tests check what installs with.
 packages+=(qt6-svg-dev dpkg-dev lintian appstream desktop-file-utils man-db groff-base libglib2.0-bin)

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "links/usb_printer.h"
+#include "tests/e2e/cli_rig.h"
 #include "tests/e2e/window_rig.h"
 #include "tests/links/device_handle_test_pty.h"
 
@@ -103,39 +104,14 @@ void ExpectSame(const Shown& window, const Shown& cli, const std::string& link) 
   }
 }
 
-struct CliRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-  std::chrono::milliseconds took{};
-};
-
 class CliRead : public ::testing::Test {
  protected:
-  void SetUp() override {
-    cli_ = QStringLiteral(SWUTIL_CLI_PATH);
-    ASSERT_TRUE(QFileInfo(cli_).isExecutable()) << cli_.toStdString() << " is not built";
-    std::filesystem::create_directories(PortMap());
-  }
+  void SetUp() override { std::filesystem::create_directories(PortMap()); }
 
   CliRun Run(QStringList args, double scale = kTestScale) {
     args.prepend("read");
     args << "--pace-scale" << QString::number(scale);
-    QProcess process;
-    const auto start = std::chrono::steady_clock::now();
-    process.start(cli_, args);
-    const bool ended = process.waitForFinished(30000);
-    if (!ended) {
-      process.kill();
-      process.waitForFinished();
-    }
-    EXPECT_TRUE(ended) << "swutil-cli " << args.join(' ').toStdString() << " did not end";
-    CliRun run;
-    run.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
+    return RunCli(args);
   }
 
   Shown RunJson(QStringList args, double scale = kTestScale) {
@@ -157,7 +133,6 @@ class CliRead : public ::testing::Test {
     std::filesystem::create_symlink(device, link);
   }
 
-  QString cli_;
   QTemporaryDir dir_;
 };
 

@@ -1,0 +1,321 @@
+// swutil-cli backup, restore and write against the simulated printer over
+// every link: what the printer receives, what it ends up holding, and the
+// statuses of a dry run, a printer that already matches, another model, a
+// printer that drops bank writes and one that hangs up.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "catalog/model_catalog.h"
+#include "operations/command_codec.h"
+#include "settings/settings_file.h"
+#include "settings/settings_io.h"
+#include "tests/e2e/cli_rig.h"
+
+namespace flowtest {
+namespace {
+
+// The banks and language values a backup holds and a restore puts back.
+constexpr std::array<int, 6> kSavedBanks = {0x5A, 0xA5, 0x3C, 0xC3, 0x0F, 0xF0};
+
+sim::PrinterState SavedState(const std::string& model = "KR-4500") {
+  sim::PrinterState state = sim::DefaultPrinterState(model);
+  state.banks = kSavedBanks;
+  state.codePage = 17;
+  state.characterSet = 13;
+  state.new8x16Font = true;
+  return state;
+}
+
+// The same printer after someone changed SW1-1 and SW3-1 to OFF and the code page.
+sim::PrinterState ChangedState() {
+  sim::PrinterState state = SavedState();
+  state.banks[0] |= 0x01;
+  state.banks[2] |= 0x01;
+  state.codePage = 36;
+  return state;
+}
+
+// The writes the printer took, in order, by what they set.
+std::vector<std::string> Writes(const SimPrinter& printer) {
+  std::vector<std::string> writes;
+  for (const sim::ReceivedFrame& frame : printer.Frames()) {
+    const std::string payload = frame.bytes.size() > 4 ? std::string(frame.bytes.begin() + 4, frame.bytes.end()) : "";
+    switch (frame.kind) {
+      case sim::FrameKind::Unlock:
+        writes.push_back("unlock");
+        break;
+      case sim::FrameKind::Lock:
+        writes.push_back("lock");
+        break;
+      case sim::FrameKind::SettingWrite:
+        if (const int bank = operations::BankOfSelector(frame.bytes[3])) {
+          writes.push_back("SW" + std::to_string(bank) + "=" + payload);
+        } else {
+          writes.push_back("set " + std::to_string(frame.bytes[3]) + " " + payload);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return writes;
+}
+
+// What the window's write sends to put the changed printer back: the
+// language values, then the differing banks in the order 3, 5, 6, 2, 4, 1;
+// over TCP banks 4 and 1 once more, each between unlock and lock.
+std::vector<std::string> RestoreWrites(const std::string& link) {
+  std::vector<std::string> writes = {"unlock", "set 33 17", "set 36 Cyrillic", "set 34 13", "set 37 ON",
+                                     "SW3=60", "SW1=90", "lock"};
+  if (link == "TCP/IP") {
+    for (const char* w : {"unlock", "SW4=195", "lock", "unlock", "SW1=90", "lock"}) writes.push_back(w);
+  }
+  return writes;
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+settings::PrinterSettings ParseFile(const std::filesystem::path& path) {
+  return settings::ParseSettingsFile(settings::ReadSettingsText(path));
+}
+
+using MakeLink = std::function<CliLink(CliLinks&, SimPrinter&)>;
+
+struct LinkCase {
+  const char* name;
+  MakeLink make;
+};
+
+std::vector<LinkCase> EveryLink() {
+  return {
+      {"TCP/IP", [](CliLinks& l, SimPrinter& p) { return l.Tcp(p); }},
+      {"COM2", [](CliLinks& l, SimPrinter& p) { return l.Com(p, 2); }},
+      {"COM7", [](CliLinks& l, SimPrinter& p) { return l.Com(p, 7); }},
+      {"USB", [](CliLinks& l, SimPrinter& p) { return l.Usb(p, "0306", "KR4500"); }},
+  };
+}
+
+// A KR-4500 reached over one link, backed up to a file, then changed on the
+// printer (its records cleared).
+struct ChangedSinceBackup {
+  explicit ChangedSinceBackup(const LinkCase& c) : link(c.make(links, printer)), file(links.File("saved.json")) {
+    printer.core.SetState(SavedState());
+    const CliRun backup = RunCliOver("backup", link, {"-o", FileArg()});
+    EXPECT_EQ(backup.status, 0) << backup.err;
+    printer.core.SetState(ChangedState());
+    printer.core.ClearRecords();
+  }
+  QString FileArg() const { return QString::fromStdString(file.string()); }
+
+  SimPrinter printer{"KR-4500"};
+  CliLinks links;
+  CliLink link;
+  std::filesystem::path file;
+};
+
+TEST(CliSettings, BackupChangeRestoreAndVerifyOverEveryLink) {
+  for (const LinkCase& c : EveryLink()) {
+    SCOPED_TRACE(c.name);
+    SimPrinter printer("KR-4500");
+    printer.core.SetState(SavedState());
+    CliLinks links;
+    const CliLink link = c.make(links, printer);
+    const auto file = links.File("saved.json");
+
+    const CliRun backup = RunCliOver("backup", link, {"-o", QString::fromStdString(file.string())});
+    ASSERT_EQ(backup.status, 0) << backup.err;
+    EXPECT_EQ(backup.out, "");
+    const settings::PrinterSettings saved = ParseFile(file);
+    // As the window shows it: the device handle read keeps a trailing blank.
+    EXPECT_EQ(saved.model, link.name == "COM7" || link.name == "USB" ? "KR-4500 " : "KR-4500");
+    EXPECT_EQ(saved.modelKind, catalog::MODEL_KR4500);
+    for (std::size_t bank = 0; bank < 6; ++bank) EXPECT_EQ(saved.banks[bank], kSavedBanks[bank]) << bank;
+    EXPECT_EQ(saved.language.codePage, 17);
+    EXPECT_EQ(saved.language.characterSet, 13);
+    EXPECT_EQ(saved.language.new8x16Font, true);
+
+    printer.core.SetState(ChangedState());
+    printer.core.ClearRecords();
+    const CliRun dryRun = RunCliOver("restore", link, {QString::fromStdString(file.string()), "--dry-run"});
+    EXPECT_EQ(dryRun.status, 0) << dryRun.err;
+    EXPECT_TRUE(Has(dryRun.out, "SW1-1  OFF -> ON  Baud Rate")) << dryRun.out;
+    EXPECT_TRUE(Has(dryRun.out, "SW3-1  OFF -> ON  ")) << dryRun.out;
+    EXPECT_TRUE(Has(dryRun.out, "Code Page  36 -> 17\n")) << dryRun.out;
+    EXPECT_EQ(Writes(printer), std::vector<std::string>{}) << "a dry run sends nothing after the read";
+
+    printer.core.ClearRecords();
+    const CliRun restore = RunCliOver("restore", link, {QString::fromStdString(file.string())});
+    EXPECT_EQ(restore.status, 0) << restore.err;
+    EXPECT_TRUE(restore.out.ends_with("written and verified\n")) << restore.out;
+    EXPECT_EQ(Writes(printer), RestoreWrites(link.name));
+    EXPECT_EQ(printer.core.state().banks, kSavedBanks);
+    EXPECT_EQ(printer.core.state().codePage, 17);
+
+    printer.core.ClearRecords();
+    const CliRun again = RunCliOver("restore", link, {QString::fromStdString(file.string())});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "already matches\n");
+    EXPECT_EQ(Writes(printer), std::vector<std::string>{}) << "a printer that matches gets no write";
+  }
+}
+
+TEST(CliSettings, AFileOfAnotherModelIsRefusedWithNothingWritten) {
+  SimPrinter other("KR-5400");
+  CliLinks links;
+  const auto file = links.File("kr5400.json");
+  ASSERT_EQ(RunCliOver("backup", links.Tcp(other), {"-o", QString::fromStdString(file.string())}).status, 0);
+
+  for (const LinkCase& c : {EveryLink()[0], EveryLink()[2]}) {
+    SCOPED_TRACE(c.name);
+    SimPrinter printer("KR-4500");
+    const CliRun run = RunCliOver("restore", c.make(links, printer), {QString::fromStdString(file.string())});
+    EXPECT_EQ(run.status, 4);
+    EXPECT_TRUE(Has(run.err, "\"KR-5400\"") && Has(run.err, "\"KR-4500")) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Writes(printer), std::vector<std::string>{});
+  }
+}
+
+TEST(CliSettings, APrinterThatDropsBankWritesFailsTheVerifyNamingTheSwitches) {
+  for (const LinkCase& c : {EveryLink()[0], EveryLink()[2]}) {
+    SCOPED_TRACE(c.name);
+    ChangedSinceBackup rig(c);
+    sim::Faults faults;
+    faults.ignoreBankWrites = true;
+    rig.printer.core.SetFaults(faults);
+
+    const CliRun run = RunCliOver("restore", rig.link, {rig.FileArg()});
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_TRUE(Has(run.err, "did not take")) << run.err;
+    EXPECT_TRUE(Has(run.err, "SW1-1  OFF -> ON")) << run.err;
+    EXPECT_TRUE(Has(run.err, "SW3-1  OFF -> ON")) << run.err;
+    EXPECT_FALSE(Has(run.err, "Code Page")) << "the code page was taken: " << run.err;
+    EXPECT_EQ(rig.printer.core.state().codePage, 17);
+  }
+}
+
+TEST(CliSettings, ACloneReadsBackLikeItsOriginal) {
+  const std::vector<LinkCase> targets = {EveryLink()[2], EveryLink()[3]};
+  for (const LinkCase& c : targets) {
+    SCOPED_TRACE(c.name);
+    SimPrinter original("KR-4500");
+    original.core.SetState(SavedState());
+    SimPrinter clone("KR-4500");
+    CliLinks links;
+    const CliLink from = links.Tcp(original);
+    const CliLink to = c.make(links, clone);
+    const auto file = links.File("original.json");
+    ASSERT_EQ(RunCliOver("backup", from, {"-o", QString::fromStdString(file.string())}).status, 0);
+    const CliRun restore = RunCliOver("restore", to, {QString::fromStdString(file.string())});
+    EXPECT_EQ(restore.status, 0) << restore.err;
+
+    const auto originalBack = links.File("original-back.json"), cloneBack = links.File("clone-back.json");
+    ASSERT_EQ(RunCliOver("backup", from, {"-o", QString::fromStdString(originalBack.string())}).status, 0);
+    ASSERT_EQ(RunCliOver("backup", to, {"-o", QString::fromStdString(cloneBack.string())}).status, 0);
+    const settings::PrinterSettings a = ParseFile(originalBack), b = ParseFile(cloneBack);
+    EXPECT_EQ(a.banks, b.banks);
+    EXPECT_EQ(a.language.codePage, b.language.codePage);
+    EXPECT_EQ(a.language.characterSet, b.language.characterSet);
+    EXPECT_EQ(a.language.new8x16Font, b.language.new8x16Font);
+  }
+}
+
+TEST(CliSettings, APrinterLostDuringARestoreEndsWithStatusOneAndWhatWasSent) {
+  // Once the write has begun, the printer goes away (TCP) or falls silent (COM7).
+  const struct {
+    LinkCase link;
+    std::function<void(SimPrinter&)> lose;
+  } cases[] = {
+      {EveryLink()[0], [](SimPrinter& p) { p.tcp.reset(); }},
+      {EveryLink()[2],
+       [](SimPrinter& p) {
+         sim::Faults silent;
+         silent.replyDelay = 10min;
+         p.core.SetFaults(silent);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link.name);
+    ChangedSinceBackup rig(c.link);
+    QStringList args{"restore"};
+    args << rig.link.args << rig.FileArg() << "--pace-scale" << QString::number(rig.link.scale);
+    const CliRun run = RunCli(args, {}, [&](QProcess&) {
+      ASSERT_TRUE(rig.printer.core.WaitForFrames(
+          [](const auto& frames) {
+            return std::any_of(frames.begin(), frames.end(),
+                               [](const sim::ReceivedFrame& f) { return f.kind == sim::FrameKind::Unlock; });
+          },
+          20s));
+      c.lose(rig.printer);
+    });
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_FALSE(Has(run.out, "verified")) << run.out;
+    EXPECT_TRUE(Has(run.err, "frames sent: unlock") || Has(run.err, "could not be read back") ||
+                Has(run.err, "the read-back got no value"))
+        << run.err;
+  }
+}
+
+TEST(CliSettings, AFileThatCannotBeReadOrWrittenGivesStatusTwo) {
+  SimPrinter printer("KR-4500");
+  CliLinks links;
+  const CliLink link = links.Tcp(printer);
+  const auto notJson = links.File("text.json");
+  std::ofstream(notJson) << "hello\n";
+  const struct {
+    const char* what;
+    const char* command;
+    QStringList args;
+    const char* says;
+  } cases[] = {
+      {"backup into a missing folder", "backup", {"-o", QString::fromStdString(links.File("none/x.json").string())},
+       "none/x.json"},
+      {"backup over a folder", "backup", {"-o", QString::fromStdString(links.File("").string())}, "swutil-cli: "},
+      {"restore of a missing file", "restore", {QString::fromStdString(links.File("none.json").string())},
+       "none.json"},
+      {"restore of a text that is not a settings file", "restore", {QString::fromStdString(notJson.string())},
+       "text.json"},
+  };
+  for (const auto& c : cases) {
+    printer.core.ClearRecords();
+    const CliRun run = RunCliOver(c.command, link, c.args);
+    EXPECT_EQ(run.status, 2) << c.what << ": " << run.err;
+    EXPECT_TRUE(Has(run.err, c.says)) << c.what << ": " << run.err;
+    EXPECT_EQ(Writes(printer), std::vector<std::string>{}) << c.what;
+  }
+}
+
+TEST(CliSettings, WriteChangesWhatWasAskedAndRefusesABankItDidNotRead) {
+  SimPrinter printer("KR-4500");
+  printer.core.SetState(SavedState());
+  CliLinks links;
+  const CliLink link = links.Tcp(printer);
+
+  const CliRun write = RunCliOver("write", link, {"--set", "SW3-1=OFF", "--set", "SW3-8=OFF", "--code-page", "36"});
+  EXPECT_EQ(write.status, 0) << write.err;
+  EXPECT_TRUE(Has(write.out, "SW3-1  ON -> OFF  ")) << write.out;
+  EXPECT_TRUE(Has(write.out, "Code Page  17 -> 36\n")) << write.out;
+  sim::PrinterState expected = SavedState();
+  expected.banks[2] = 0x3C | 0x01 | 0x80;
+  EXPECT_EQ(printer.core.state().banks, expected.banks);
+  EXPECT_EQ(printer.core.state().codePage, 36);
+  EXPECT_EQ(printer.core.state().characterSet, 13) << "choosing a code page leaves the character set";
+
+  sim::Faults faults;
+  faults.perQuery[sim::BankQuery(5)] = {sim::Misbehaviour::Silent};
+  printer.core.SetFaults(faults);
+  printer.core.ClearRecords();
+  const CliRun refused = RunCliOver("write", link, {"--set", "SW5-1=OFF"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(Has(refused.err, "SW5 was not read")) << refused.err;
+  EXPECT_EQ(Writes(printer), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace flowtest
