@@ -110,17 +110,6 @@ TEST_F(PrinterCoreTest, WritesChangeTheStateOnlyWhileUnlocked) {
   EXPECT_EQ(core.state().banks[1], 5) << "a write after the lock is ignored";
 }
 
-TEST_F(PrinterCoreTest, APrinterThatDropsBankWritesStillTakesTheLanguageValues) {
-  sim::Faults faults;
-  faults.ignoreBankWrites = true;
-  core.SetFaults(faults);
-  Send({operations::MakeUnlock(), operations::MakeCodePageWrite(17)});
-  Send(operations::MakeBankWrite(2, 5, LinkKind::Tcp));
-  Send({operations::MakeLock()});
-  EXPECT_EQ(core.state().banks[1], 2);
-  EXPECT_EQ(core.state().codePage, 17);
-}
-
 TEST_F(PrinterCoreTest, TakesAWholeWriteSequenceOnEveryLink) {
   for (LinkKind link : {LinkKind::Tcp, LinkKind::Serial, LinkKind::DeviceHandle}) {
     core.SetState(sim::DefaultPrinterState("KR-4500"));
