@@ -3,9 +3,11 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "cli/fleet.h"
 #include "cli/report.h"
 #include "cli/terminal_port.h"
 #include "catalog/caption_display.h"
@@ -23,6 +25,10 @@ constexpr char kReadFailed[] = "Read software switch FAILED";
 
 // How often the loop looks whether the read has ended.
 constexpr auto kEndCheck = 10ms;
+
+// A child of a fleet run ends itself within ReadBound; this much more is
+// given before it is killed.
+constexpr auto kChildGrace = 10s;
 
 // Boxes of the serial component ("Error opening serial port") become lines.
 class LineMessages : public links::MessageSink {
@@ -92,6 +98,7 @@ ReadExit RunRead(const ReadOptions& options, std::ostream& out, std::ostream& er
   setup.trace = std::make_shared<LineTrace>(output, options.trace);
   setup.pacing = pacing;
   setup.devices = Devices(options);
+  setup.quickReplies = options.quick;
   auto state = std::make_shared<operations::OperationState>(std::move(setup));
   ApplySettings(*state, options);
   operations::OperationController controller(state);
@@ -144,6 +151,22 @@ ReadExit RunRead(const ReadOptions& options, std::ostream& out, std::ostream& er
     out.flush();
   }
   return result;
+}
+
+int RunReadFleet(const ReadOptions& options, const std::string& program, std::ostream& out, std::ostream& err,
+                 bool errIsTerminal) {
+  FleetSetup setup;
+  setup.program = program;
+  setup.command = {"read", "TCP/IP"};
+  if (options.quick) setup.options.push_back("--quick");
+  if (options.paceScale != 1.0) {
+    char scale[32];
+    std::snprintf(scale, sizeof scale, "%.17g", options.paceScale);
+    setup.options.insert(setup.options.end(), {"--pace-scale", scale});
+  }
+  setup.jobs = options.jobs;
+  setup.bound = ReadBound(links::Pacing(options.paceScale)) + kChildGrace;
+  return RunFleetCommand(options.targets, setup, options.json, out, err, errIsTerminal);
 }
 
 }  // namespace cli

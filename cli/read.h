@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ostream>
+#include <string>
 
 #include "cli/options.h"
 #include "links/pacing.h"
@@ -26,5 +27,11 @@ struct ReadExit {
 // QCoreApplication on this thread and runs its event loop until the read has
 // ended or ReadBound ran out. `errIsTerminal`: draw the progress bar on `err`.
 ReadExit RunRead(const ReadOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal);
+
+// Reads every printer of options.targets, each in a child process running
+// `program` (this tool) for that one printer; prints one line per printer.
+// Needs a QCoreApplication. Returns the exit status of the whole run.
+int RunReadFleet(const ReadOptions& options, const std::string& program, std::ostream& out, std::ostream& err,
+                 bool errIsTerminal);
 
 }  // namespace cli

@@ -1,4 +1,5 @@
-// swutil-cli: the window's read of a printer's settings, on a terminal.
+// swutil-cli: the window's read of a printer's settings, on a terminal, for
+// one printer or many; and a scan of a network for printers.
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "cli/options.h"
 #include "cli/read.h"
+#include "cli/scan.h"
 
 namespace {
 
@@ -30,8 +32,15 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (command.kind == cli::Command::Kind::Scan) return cli::RunScan(command.scan, std::cout);
+
   QCoreApplication application(argc, argv);
-  const cli::ReadExit result = cli::RunRead(command.read, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
+  const bool errIsTerminal = isatty(STDERR_FILENO) == 1;
+  if (command.read.targets.size() > 1) {
+    return cli::RunReadFleet(command.read, QCoreApplication::applicationFilePath().toStdString(), std::cout, std::cerr,
+                             errIsTerminal);
+  }
+  const cli::ReadExit result = cli::RunRead(command.read, std::cout, std::cerr, errIsTerminal);
   if (result.workerStillRunning) {
     // Like closing the window: the worker is not waited for.
     std::cout.flush();
