@@ -120,6 +120,25 @@ TEST(CliOptions, RefusesWhatItCannotRun) {
       {"read USB --json=yes", "takes no value"},
       {"read USB --verbose", "unknown option --verbose"},
       {"read USB -vv", "unknown option"},
+      {"read TCP/IP --host 1.2.3.4:0", "IPv4"},
+      {"read TCP/IP --host 1.2.3.4:65536", "IPv4"},
+      {"read TCP/IP --host 1.2.3.4:", "IPv4"},
+      {"read TCP/IP --host 1.2.3.4 --jobs 0", "--jobs takes a number from 1 to 256"},
+      {"read TCP/IP --host 1.2.3.4 --jobs 257", "--jobs takes"},
+      {"read TCP/IP --host 1.2.3.4 --jobs many", "--jobs takes"},
+      {"read TCP/IP --hosts-file /nonexistent/hosts", "cannot read the hosts file"},
+      {"read COM1 --jobs 4", "TCP/IP only"},
+      {"read USB --host 1.2.3.4 --host 1.2.3.5", "TCP/IP only"},
+      {"scan", "needs a range"},
+      {"scan 10.0.0.0/8", "larger than /16"},
+      {"scan 10.0.0.0/15", "larger than /16"},
+      {"scan 10.0.0.0/33", "A.B.C.D/NN"},
+      {"scan 10.0.0.0", "A.B.C.D/NN"},
+      {"scan printers.local/24", "A.B.C.D/NN"},
+      {"scan 127.0.0.0/30 --model KR5400", "unknown option --model"},
+      {"scan 127.0.0.0/30 --jobs 0", "--jobs takes"},
+      {"scan 127.0.0.0/30 --port 0", "1 to 65535"},
+      {"scan 127.0.0.0/30 --json --json", "given twice"},
   };
   for (const Case& c : cases) {
     try {
@@ -129,6 +148,42 @@ TEST(CliOptions, RefusesWhatItCannotRun) {
       EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.line << " -> " << e.what();
     }
   }
+}
+
+TEST(CliOptions, SeveralPrintersEachOnceInTheOrderGiven) {
+  // --port applies to every host given without a port of its own, wherever it stands.
+  const cli::ReadOptions o =
+      Read("read TCP/IP --host 10.0.0.2 --host 10.0.0.3:9101 --host 10.0.0.2:9100 --port 9100 --host 10.0.0.1 --jobs 3 --quick");
+  const std::vector<cli::Target> expected = {{0x0A000002, 9100}, {0x0A000003, 9101}, {0x0A000001, 9100}};
+  EXPECT_EQ(o.targets, expected);
+  EXPECT_EQ(o.host, 0x0A000002u);
+  EXPECT_EQ(o.jobs, 3);
+  EXPECT_TRUE(o.quick);
+
+  const cli::ReadOptions defaults = Read("read TCP/IP --host 10.0.0.2:9200 --port 9300");
+  EXPECT_EQ(defaults.tcpPort, 9200);  // the one printer's own port
+  EXPECT_EQ(defaults.jobs, 16);
+  EXPECT_FALSE(defaults.quick);
+  EXPECT_TRUE(Read("read COM7 --quick").quick);
+}
+
+TEST(CliOptions, ScanTakesEveryAddressOfItsRangesOnce) {
+  const cli::Command command =
+      cli::ParseCommandLine(Split("scan 127.0.0.5/30 127.0.0.6/31 --port 9101 --jobs 4 --json --quick --pace-scale 0.5"));
+  ASSERT_EQ(command.kind, cli::Command::Kind::Scan);
+  const std::vector<std::uint32_t> expected = {0x7F000004, 0x7F000005, 0x7F000006, 0x7F000007};
+  EXPECT_EQ(command.scan.addresses, expected);
+  EXPECT_EQ(command.scan.tcpPort, 9101);
+  EXPECT_EQ(command.scan.jobs, 4);
+  EXPECT_TRUE(command.scan.json && command.scan.quick);
+  EXPECT_DOUBLE_EQ(command.scan.paceScale, 0.5);
+
+  const cli::Command sixteen = cli::ParseCommandLine(Split("scan 10.1.2.3/16"));
+  ASSERT_EQ(sixteen.scan.addresses.size(), 65536u);
+  EXPECT_EQ(sixteen.scan.addresses.front(), 0x0A010000u);
+  EXPECT_EQ(sixteen.scan.addresses.back(), 0x0A01FFFFu);
+  EXPECT_EQ(sixteen.scan.tcpPort, 9100);
+  EXPECT_EQ(sixteen.scan.jobs, 16);
 }
 
 }  // namespace
