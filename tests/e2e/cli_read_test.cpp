@@ -8,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <chrono>
 #include <map>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "links/usb_printer.h"
+#include "tests/e2e/cli_process.h"
 #include "tests/e2e/window_rig.h"
 
 namespace flowtest {
@@ -98,13 +98,6 @@ void ExpectSame(const Shown& window, const Shown& cli, const std::string& link) 
   }
 }
 
-struct CliRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-  std::chrono::milliseconds took{};
-};
-
 class CliRead : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -116,21 +109,7 @@ class CliRead : public ::testing::Test {
   CliRun Run(QStringList args, double scale = kTestScale) {
     args.prepend("read");
     args << "--pace-scale" << QString::number(scale);
-    QProcess process;
-    const auto start = std::chrono::steady_clock::now();
-    process.start(cli_, args);
-    const bool ended = process.waitForFinished(30000);
-    if (!ended) {
-      process.kill();
-      process.waitForFinished();
-    }
-    EXPECT_TRUE(ended) << "swutil-cli " << args.join(' ').toStdString() << " did not end";
-    CliRun run;
-    run.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
+    return RunCli(cli_, args);
   }
 
   Shown RunJson(QStringList args, double scale = kTestScale) {
