@@ -14,13 +14,13 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "links/usb_printer.h"
 #include "operations/command_codec.h"
 #include "tests/e2e/cli_process.h"
 #include "tests/e2e/flow_rig.h"
+#include "tests/e2e/loopback_printers.h"
 
 namespace flowtest {
 namespace {
@@ -28,41 +28,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const operations::Frame kModelNameQuery = operations::MakeIdQuery(operations::kIdModelName, operations::LinkKind::Tcp);
-
-// Simulated printers, one per loopback address, all on one port.
-class LoopbackPrinters {
- public:
-  // `models[i]` listens on 127.0.0.(2 + i).
-  explicit LoopbackPrinters(const std::vector<std::string>& models) {
-    for (const std::string& model : models) printers_.push_back(std::make_unique<SimPrinter>(model));
-    for (int attempt = 0; attempt < 10 && transports_.empty(); ++attempt) {
-      try {
-        Listen();
-      } catch (const std::system_error&) {
-        transports_.clear();  // the port was taken on one of the addresses: another one
-      }
-    }
-    if (transports_.empty()) ADD_FAILURE() << "no port free on every loopback address";
-  }
-
-  SimPrinter& operator[](std::size_t i) { return *printers_[i]; }
-  std::size_t size() const { return printers_.size(); }
-  std::uint16_t port() const { return transports_.front()->port(); }
-  static std::string Host(std::size_t i) { return "127.0.0." + std::to_string(2 + i); }
-  std::string Address(std::size_t i) const { return Host(i) + ":" + std::to_string(port()); }
-  std::size_t Accepted(std::size_t i) const { return transports_[i]->acceptedConnections(); }
-
- private:
-  void Listen() {
-    transports_.push_back(std::make_unique<sim::TcpTransport>(printers_[0]->core, Host(0), 0));
-    for (std::size_t i = 1; i < printers_.size(); ++i) {
-      transports_.push_back(std::make_unique<sim::TcpTransport>(printers_[i]->core, Host(i), port()));
-    }
-  }
-
-  std::vector<std::unique_ptr<SimPrinter>> printers_;
-  std::vector<std::unique_ptr<sim::TcpTransport>> transports_;
-};
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -92,10 +57,10 @@ TEST_F(CliFleet, EachPrinterGetsItsOwnResultInTheOrderGiven) {
   // A good printer, one of another kind, a silent one, one that hangs up in
   // the middle of the read, and another good one.
   LoopbackPrinters printers({"KR-5400", "KR-4500", "KR-5400", "KR-5400", "KR-6000"});
-  printers[2].core.SetFaults(SilentOnModelName());
+  printers.Core(2).SetFaults(SilentOnModelName());
   sim::Faults hangUp;
   hangUp.hangUpAfter = 6;
-  printers[3].core.SetFaults(hangUp);
+  printers.Core(3).SetFaults(hangUp);
 
   // Paced slowly enough that reading the five one after another takes well
   // over the bound of the slowest: the run must take about that bound.
@@ -108,14 +73,14 @@ TEST_F(CliFleet, EachPrinterGetsItsOwnResultInTheOrderGiven) {
   EXPECT_EQ(run.status, 1) << run.err;
   const auto lines = Lines(run.out);
   ASSERT_EQ(lines.size(), printers.size()) << run.out;
-  const auto serial = [&](std::size_t i) { return printers[i].core.state().serialNumber; };
+  const auto serial = [&](std::size_t i) { return printers.Core(i).state().serialNumber; };
   EXPECT_EQ(lines[0], printers.Address(0) + "\tOK\tKR-5400\t" + serial(0));
   EXPECT_EQ(lines[1], printers.Address(1) + "\tOK\tKR-4500\t" + serial(1));
   EXPECT_EQ(lines[2], printers.Address(2) + "\tFAILED\t\t\tRead software switch FAILED");
   EXPECT_EQ(lines[3], printers.Address(3) + "\tFAILED\t\t\tRead software switch FAILED");
   EXPECT_EQ(lines[4], printers.Address(4) + "\tOK\tKR-6000\t" + serial(4));
   EXPECT_EQ(printers.Accepted(0), 1u);
-  EXPECT_EQ(printers[0].CountFrames(kModelNameQuery), 3);
+  EXPECT_EQ(SimPrinter::Count(printers.Core(0).frames(), kModelNameQuery), 3);
 
   // One after another, the good reads alone pause 21 x 200 ms each, the
   // silent printer's model-name attempts 3 x 1.2 s, and each failed read
@@ -167,7 +132,7 @@ TEST_F(CliFleet, ScanFindsExactlyThePrintersAskingEachOnce) {
   // Printers on .2, .3 (a name no kind matches) and .4; .5 listens but never
   // answers; the rest of the /27 has nothing listening.
   LoopbackPrinters printers({"KR-5400", "ZX-9999", "KR-4500", "KR-5400"});
-  printers[3].core.SetFaults(SilentOnModelName());
+  printers.Core(3).SetFaults(SilentOnModelName());
   const QString port = QString::number(printers.port());
 
   const CliRun text = Run({"scan", "127.0.0.0/27", "--port", port, "--pace-scale", "0.05"});
@@ -176,10 +141,10 @@ TEST_F(CliFleet, ScanFindsExactlyThePrintersAskingEachOnce) {
                       "127.0.0.3\tZX-9999\tunknown\n"
                       "127.0.0.4\tKR-4500\tMODEL_KR4500\n");
   for (std::size_t i = 0; i < printers.size(); ++i) {
-    const auto frames = printers[i].Frames();
+    const auto frames = printers.Core(i).frames();
     ASSERT_EQ(frames.size(), 1u) << printers.Address(i);
     EXPECT_TRUE(SimPrinter::StartsWith(kModelNameQuery, frames[0].bytes)) << printers.Address(i);
-    printers[i].core.ClearRecords();
+    printers.Core(i).ClearRecords();
   }
 
   const CliRun json = Run({"scan", "127.0.0.4/30", "127.0.0.0/30", "--port", port, "--json", "--quick", "--jobs", "2"});
@@ -190,7 +155,7 @@ TEST_F(CliFleet, ScanFindsExactlyThePrintersAskingEachOnce) {
                           ", \"modelName\": \"KR-5400\", \"kind\": \"MODEL_KR5400\"}\n"
                           "{\"host\": \"127.0.0.3\", \"port\": " + port.toStdString() +
                           ", \"modelName\": \"ZX-9999\", \"kind\": \"unknown\"}\n");
-  for (std::size_t i = 0; i < printers.size(); ++i) EXPECT_EQ(printers[i].Frames().size(), 1u) << printers.Address(i);
+  for (std::size_t i = 0; i < printers.size(); ++i) EXPECT_EQ(printers.Core(i).frames().size(), 1u) << printers.Address(i);
 
   const CliRun tooWide = Run({"scan", "127.0.0.0/8", "--port", port});
   EXPECT_EQ(tooWide.status, 2);
