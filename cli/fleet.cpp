@@ -9,7 +9,7 @@
 #include <memory>
 #include <sys/resource.h>
 
-#include "cli/terminal_output.h"
+#include "catalog/terminal_text.h"
 
 namespace cli {
 
@@ -33,7 +33,7 @@ std::string LastLine(const QByteArray& text) {
 }
 
 PrinterResult Collect(QProcess& child, const Target& target, bool killed, std::chrono::milliseconds bound) {
-  PrinterResult result{target, 1, std::nullopt, {}};
+  PrinterResult result{target, 1, std::nullopt, {}, {}};
   const QByteArray out = child.readAllStandardOutput();
   const QByteArray err = child.readAllStandardError();
   if (killed) {
@@ -43,17 +43,13 @@ PrinterResult Collect(QProcess& child, const Target& target, bool killed, std::c
   } else {
     result.status = child.exitCode();
     result.error = LastLine(err);
-    if (result.status == 0) {
-      const QJsonDocument document = QJsonDocument::fromJson(out);
-      if (document.isObject()) {
-        result.document = document.object();
-      } else {
-        result.status = 1;
-        result.error = "the exchange with this printer gave no readable result";
-      }
-    } else if (result.error.empty()) {
-      result.error = "failed with status " + std::to_string(result.status);
+    const QJsonDocument document = QJsonDocument::fromJson(out);
+    if (document.isObject()) {
+      result.document = document.object();
+    } else {
+      result.output = out.trimmed().toStdString();
     }
+    if (result.status != 0 && result.error.empty()) result.error = "failed with status " + std::to_string(result.status);
   }
   return result;
 }
@@ -86,9 +82,11 @@ class Fleet {
     const std::size_t index = next_++;
     Child& child = *children_.emplace_back(std::make_unique<Child>());
     QStringList args;
-    for (const std::string& arg : setup_.command) args << QString::fromStdString(arg);
-    args << "--host" << QString::fromStdString(TargetText(targets_[index])) << "--json";
-    for (const std::string& arg : setup_.options) args << QString::fromStdString(arg);
+    for (const std::string& arg : setup_.args) args << QString::fromStdString(arg);
+    if (setup_.perTarget) {
+      for (const std::string& arg : setup_.perTarget(targets_[index])) args << QString::fromStdString(arg);
+    }
+    args << "--host" << QString::fromStdString(TargetText(targets_[index]));
     child.process.setStandardInputFile(QProcess::nullDevice());
     child.bound.setSingleShot(true);
     QObject::connect(&child.bound, &QTimer::timeout, [&child] {
@@ -102,7 +100,7 @@ class Fleet {
     QObject::connect(&child.process, &QProcess::errorOccurred, [this, index, &child](QProcess::ProcessError error) {
       if (error != QProcess::FailedToStart) return;
       child.bound.stop();
-      Finish(index, PrinterResult{targets_[index], 1, std::nullopt, "cannot start " + setup_.program});
+      Finish(index, PrinterResult{targets_[index], 1, std::nullopt, {}, "cannot start " + setup_.program});
     });
     child.process.start(QString::fromStdString(setup_.program), args);
     child.bound.start(setup_.bound);
@@ -134,9 +132,22 @@ class Fleet {
   QEventLoop loop_;
 };
 
-std::string Field(const PrinterResult& result, const char* key) {
+// A value of the printer's information in the command's document: a read's
+// by its key, a settings file's by its label.
+std::string Information(const PrinterResult& result, const char* key, const char* label) {
   if (!result.document) return {};
-  return (*result.document)["information"].toObject()[key].toString().toStdString();
+  const QJsonObject information = (*result.document)["information"].toObject();
+  return (information.contains(key) ? information[key] : information[label]).toString().toStdString();
+}
+
+std::string Joined(const std::string& text) {
+  std::string joined;
+  for (const QByteArray& line : QByteArray::fromStdString(text).split('\n')) {
+    if (line.trimmed().isEmpty()) continue;
+    if (!joined.empty()) joined += "; ";
+    joined += line.trimmed().toStdString();
+  }
+  return joined;
 }
 
 }  // namespace
@@ -153,16 +164,15 @@ void PrintPrinterLine(std::ostream& out, const PrinterResult& result, bool json)
     QJsonObject line{{"host", QString::fromStdString(Ipv4Text(result.target.address))},
                      {"port", result.target.port},
                      {"ok", result.status == 0}};
-    if (result.document) {
-      line["result"] = *result.document;
-    } else {
-      line["error"] = QString::fromStdString(result.error);
-    }
+    if (result.document) line["result"] = *result.document;
+    if (!result.output.empty()) line["output"] = QString::fromStdString(result.output);
+    if (result.status != 0) line["error"] = QString::fromStdString(result.error);
     out << QJsonDocument(line).toJson(QJsonDocument::Compact).toStdString() << '\n';
   } else {
     out << TargetText(result.target) << '\t' << (result.status == 0 ? "OK" : "FAILED") << '\t'
-        << TerminalSafe(Field(result, "modelName")) << '\t' << TerminalSafe(Field(result, "serialNumber"));
-    if (result.status != 0) out << '\t' << TerminalSafe(result.error);
+        << catalog::TerminalSafe(Information(result, "modelName", "Model Name")) << '\t' << catalog::TerminalSafe(Information(result, "serialNumber", "Serial Number"));
+    const std::string said = Joined(result.output);
+    if (result.status != 0 || !said.empty()) out << '\t' << catalog::TerminalSafe(result.status != 0 ? result.error : said);
     out << '\n';
   }
   out.flush();

@@ -1,14 +1,14 @@
 #include "cli/options.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <ranges>
 #include <set>
+#include <stdexcept>
 #include <string_view>
-#include <vector>
 
 #include "catalog/model_catalog.h"
 
@@ -16,185 +16,132 @@ namespace cli {
 
 namespace {
 
-constexpr int kHighestComPort = 20;
 constexpr int kHighestSerialComponentPort = 4;
 
-bool SameLetters(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-  });
-}
+constexpr char kExitStatuses[] =
+    "Exit status: 0 success; 1 a link or printer failure (the window's message on\n"
+    "standard error), or the output could not be written; 2 bad arguments or a\n"
+    "refused file; 3 a write the printer did not take (its read-back differs);\n"
+    "4 the settings file is for another model. Stopped by SIGINT, SIGTERM or SIGHUP:\n"
+    "the open link is closed, then 130, 143 or 129.\n";
 
-// The port list item a PORT argument names, whatever its letter case.
-std::optional<std::string> PortItem(std::string_view text) {
-  if (SameLetters(text, "TCP/IP")) return "TCP/IP";
-  if (SameLetters(text, "USB")) return "USB";
-  if (text.size() > 3 && SameLetters(text.substr(0, 3), "COM")) {
-    const std::string_view digits = text.substr(3);
-    const auto number = ParseDecimal(digits, 2);
-    if (number && digits[0] != '0' && *number >= 1 && *number <= kHighestComPort) {
-      return "COM" + std::to_string(*number);
-    }
-  }
-  return std::nullopt;
-}
+constexpr char kPortSettings[] =
+    "PORT and its settings:\n"
+    "  TCP/IP          --host A.B.C.D (required), --port N (default 9100)\n"
+    "  COM1 .. COM4    --baud 9600|19200|38400|115200 (default 115200),\n"
+    "                  --parity NONE|EVEN (default NONE),\n"
+    "                  --handshake DTR/DSR|XON/XOFF (default DTR/DSR)\n"
+    "  COM5 .. COM20   the line settings the port already has\n"
+    "  USB             --model ITEM, an item of the USB model list (default KR5400)\n";
 
-std::optional<double> PaceScale(const std::string& text) {
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
-  errno = 0;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
-  if (value <= 0.0 || value > 1.0) return std::nullopt;
-  return value;
-}
-
-// The index of `text` among `items`, whatever its letter case.
-std::optional<int> ItemIndex(std::string_view text, std::initializer_list<std::string_view> items) {
-  int index = 0;
-  for (std::string_view item : items) {
-    if (SameLetters(text, item)) return index;
-    ++index;
-  }
-  return std::nullopt;
-}
-
-[[noreturn]] void Fail(const std::string& message) { throw UsageError(message); }
-
-int Jobs(const std::string& text) {
-  const auto jobs = ParseDecimal(text, 3);
-  if (!jobs || *jobs < 1 || *jobs > kMostJobs) {
-    Fail("--jobs takes a number from 1 to " + std::to_string(kMostJobs) + ", not \"" + text + "\"");
-  }
-  return static_cast<int>(*jobs);
-}
-
-std::uint16_t TcpPort(const std::string& text) {
-  const auto port = ParseDecimal(text, 5);
-  if (!port || *port < 1 || *port > 65535) Fail("--port takes a number from 1 to 65535, not \"" + text + "\"");
-  return static_cast<std::uint16_t>(*port);
-}
-
-template <class Options>
-struct Option {
-  std::string_view name;  // as typed: "--host", "-v"
-  bool takesValue;
-  std::function<void(Options&, const std::string&)> apply;
+struct CommandInfo {
+  std::string_view name;
+  Command::Kind kind;
+  std::string_view usage;  // after "swutil-cli "
+  std::string_view description;
 };
 
-double PaceScaleValue(const std::string& text) {
-  const auto scale = PaceScale(text);
-  if (!scale) Fail("--pace-scale takes a number above 0 and at most 1, not \"" + text + "\"");
-  return *scale;
+constexpr CommandInfo kCommands[] = {
+    {"read", Command::Kind::Read, "read PORT [options]",
+     "Reads a printer's model, information values, language values and software\n"
+     "switches, as \"Read Settings\" in the window does, and prints them."},
+    {"backup", Command::Kind::Backup, "backup PORT [options] [-o FILE]",
+     "Reads the printer as \"Read Settings\" does and writes its settings file to\n"
+     "FILE (whole or not at all), or to standard output."},
+    {"restore", Command::Kind::Restore, "restore PORT FILE [options] [--dry-run]",
+     "Reads the printer, lists what differs from the settings file, writes the\n"
+     "banks that differ and the language values as \"Write Settings\" does, and\n"
+     "reads the printer back to verify. A null in the file leaves that value as\n"
+     "the printer has it. A printer that already matches gets no write."},
+    {"write", Command::Kind::Write,
+     "write PORT [options] --set SWb-s=ON|OFF ... [--code-page N] [--character-set N]\n"
+     "                  [--new-8x16-font ON|OFF]",
+     "Reads the printer, applies the changes, writes and verifies them as restore does."},
+    {"diff", Command::Kind::Diff, "diff FILE1 FILE2",
+     "Lists the differences of two settings files, one switch per line with its\n"
+     "label on FILE1's model. Status 0 when they are the same, 1 when they differ,\n"
+     "2 when a file is refused."},
+    {"self-test", Command::Kind::SelfTest, "self-test PORT [options]",
+     "Reads the printer, then makes it print its self-test page (\"Self Test\")."},
+    {"font-test", Command::Kind::FontTest, "font-test PORT [options]",
+     "Reads the printer, then sends the font test page (\"Fonts Test\")."},
+    {"scan", Command::Kind::Scan, "scan A.B.C.D/NN... [--port N] [--jobs N] [--json] [--quick]",
+     "Sends the model-name query once to every address of the IPv4 ranges (/16 at\n"
+     "most each) on the raw port, and lists the printers that answer: address,\n"
+     "model name and kind (\"unknown\" for a name no kind matches). Status 0 when it\n"
+     "ran, also when it found none."},
+};
+
+std::string TopUsage() { return "usage: swutil-cli COMMAND ...   (swutil-cli --help for the commands)"; }
+
+std::string UsageOf(const CommandInfo& info) {
+  return "usage: swutil-cli " + std::string(info.usage) + "   (swutil-cli " + std::string(info.name) +
+         " --help for all options)";
 }
 
-const std::vector<Option<ReadOptions>>& ReadOptionTable() {
-  static const std::vector<Option<ReadOptions>> options = {
-      // Port 0 stands for --port until all options are in.
-      {"--host", true,
-       [](ReadOptions& o, const std::string& v) {
-         const auto target = ParseTarget(v, 0);
-         if (!target) Fail("--host takes an IPv4 address A.B.C.D or A.B.C.D:PORT, not \"" + v + "\"");
-         o.targets.push_back(*target);
-       }},
-      {"--hosts-file", true,
-       [](ReadOptions& o, const std::string& v) {
-         for (const Target& target : ReadHostsFile(v, 0)) o.targets.push_back(target);
-       }},
-      {"--jobs", true, [](ReadOptions& o, const std::string& v) { o.jobs = Jobs(v); }},
-      {"--quick", false, [](ReadOptions& o, const std::string&) { o.quick = true; }},
-      {"--port", true, [](ReadOptions& o, const std::string& v) { o.tcpPort = TcpPort(v); }},
-      {"--baud", true,
-       [](ReadOptions& o, const std::string& v) {
-         const auto index = ItemIndex(v, {"9600", "19200", "38400", "115200"});
-         if (!index) Fail("--baud takes 9600, 19200, 38400 or 115200, not \"" + v + "\"");
-         o.baudRate = std::atoi(v.c_str());
-       }},
-      {"--parity", true,
-       [](ReadOptions& o, const std::string& v) {
-         const auto index = ItemIndex(v, {"NONE", "EVEN"});
-         if (!index) Fail("--parity takes NONE or EVEN, not \"" + v + "\"");
-         o.parityIndex = *index;
-       }},
-      {"--handshake", true,
-       [](ReadOptions& o, const std::string& v) {
-         const auto index = ItemIndex(v, {"DTR/DSR", "XON/XOFF"});
-         if (!index) Fail("--handshake takes DTR/DSR or XON/XOFF, not \"" + v + "\"");
-         o.handshakeIndex = *index;
-       }},
-      {"--model", true,
-       [](ReadOptions& o, const std::string& v) {
-         for (std::string_view item : catalog::ModelListItems()) {
-           if (SameLetters(v, item)) {
-             o.model = std::string(item);
-             return;
-           }
-         }
-         Fail("--model takes an item of the USB model list (KR3100, KR5400, ...), not \"" + v + "\"");
-       }},
-      {"-v", false, [](ReadOptions& o, const std::string&) { o.verbose = true; }},
-      {"--trace", false, [](ReadOptions& o, const std::string&) { o.trace = true; }},
-      {"--json", false, [](ReadOptions& o, const std::string&) { o.json = true; }},
-      {"--pace-scale", true, [](ReadOptions& o, const std::string& v) { o.paceScale = PaceScaleValue(v); }},
-      {"--sysfs-root", true, [](ReadOptions& o, const std::string& v) { o.sysfsRoot = v; }},
-      {"--device-folder", true, [](ReadOptions& o, const std::string& v) { o.deviceFolder = v; }},
-      {"--port-map-folder", true, [](ReadOptions& o, const std::string& v) { o.portMapFolder = v; }},
+std::string TopHelp() {
+  std::string text = "usage: swutil-cli COMMAND ...\n\nCommands:\n";
+  for (const CommandInfo& info : kCommands) text += "  swutil-cli " + std::string(info.usage) + "\n";
+  text += "\nswutil-cli COMMAND --help tells more of each.\n\n";
+  return text + kExitStatuses;
+}
+
+// The link options as typed; checked once the command line is parsed.
+struct LinkArgs {
+  std::string port, tcpPort, baud, parity, handshake, model, paceScale;
+  std::string sysfsRoot, deviceFolder, portMapFolder, hostsFile, jobs;
+  std::vector<std::string> hosts;
+  bool verbose = false, trace = false, quick = false;
+};
+
+CLI::Option* Flag(CLI::App& command, const std::string& name, bool& value, const std::string& what) {
+  return command.add_flag(name, value, what)->disable_flag_override()->multi_option_policy(
+      CLI::MultiOptionPolicy::Throw);
+}
+
+// The one place where a command gets PORT and the link options.
+void AddLinkOptions(CLI::App& command, LinkArgs& args) {
+  command.add_option("PORT", args.port, "TCP/IP, USB or COM1 .. COM20")->required();
+  const auto option = [&](const std::string& name, std::string& value, const std::string& what) {
+    command.add_option(name, value, what)->group("PORT settings");
   };
-  return options;
-}
-
-const std::vector<Option<ScanOptions>>& ScanOptionTable() {
-  static const std::vector<Option<ScanOptions>> options = {
-      {"--port", true, [](ScanOptions& o, const std::string& v) { o.tcpPort = TcpPort(v); }},
-      {"--jobs", true, [](ScanOptions& o, const std::string& v) { o.jobs = Jobs(v); }},
-      {"--json", false, [](ScanOptions& o, const std::string&) { o.json = true; }},
-      {"--quick", false, [](ScanOptions& o, const std::string&) { o.quick = true; }},
-      {"--pace-scale", true, [](ScanOptions& o, const std::string& v) { o.paceScale = PaceScaleValue(v); }},
+  command.add_option("--host", args.hosts, "TCP/IP: the printer's IPv4 address A.B.C.D[:PORT]; more than once for several")
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->take_all()
+      ->group("PORT settings");
+  option("--hosts-file", args.hostsFile, "TCP/IP: printers, one A.B.C.D[:PORT] a line, # comments");
+  option("--port", args.tcpPort, "TCP/IP: the raw data port of a host given without one (default 9100)");
+  option("--jobs", args.jobs, "TCP/IP: printers handled at the same time, 1 to 256 (default 16)");
+  option("--baud", args.baud, "COM1..4: 9600|19200|38400|115200 (default 115200)");
+  option("--parity", args.parity, "COM1..4: NONE|EVEN (default NONE)");
+  option("--handshake", args.handshake, "COM1..4: DTR/DSR|XON/XOFF (default DTR/DSR)");
+  option("--model", args.model, "USB: an item of the USB model list (default KR5400)");
+  Flag(command, "-v", args.verbose, "the operation log lines on standard error")->group("Output");
+  Flag(command, "--trace", args.trace, "the developer trace on standard error")->group("Output");
+  Flag(command, "--quick", args.quick, "reads go on once a reply has ended; the pause still bounds the wait");
+  const auto testing = [&](const std::string& name, std::string& value, const std::string& what) {
+    command.add_option(name, value, what)->group("For tests and demonstrations");
   };
-  return options;
+  testing("--pace-scale", args.paceScale, "every pause of the read times S (0 < S <= 1)");
+  testing("--sysfs-root", args.sysfsRoot, "USB: the sysfs tree to look for printers in (default /sys)");
+  testing("--device-folder", args.deviceFolder, "USB: where the printer nodes lpN lie (default /dev/usb)");
+  testing("--port-map-folder", args.portMapFolder,
+          "COM: the folder of COMn links (default $XDG_CONFIG_HOME/swutil/ports, else ~/.config/swutil/ports)");
 }
 
-// Walks the arguments: the ones that are not options go to `positional`,
-// each option ("--name value", "--name=value") to its entry of `table`.
-// Returns false when help was asked for. Only --host may be given twice.
-template <class Options>
-bool WalkArguments(std::span<const std::string> args, const std::vector<Option<Options>>& table, Options& o,
-                   std::set<std::string, std::less<>>& given,
-                   const std::function<void(const std::string&)>& positional) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "-h" || arg == "--help") return false;
-    if (arg.size() < 2 || arg[0] != '-') {
-      positional(arg);
-      continue;
-    }
-    const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string::npos;
-    const std::string name = arg.substr(0, equals);
-    const auto option = std::ranges::find(table, std::string_view(name), &Option<Options>::name);
-    if (option == table.end()) Fail("unknown option " + name);
-    if (!given.insert(name).second && name != "--host") Fail(name + " is given twice");
-    std::string value;
-    if (equals != std::string::npos) {
-      if (!option->takesValue) Fail(name + " takes no value");
-      value = arg.substr(equals + 1);
-    } else if (option->takesValue) {
-      if (i + 1 == args.size()) Fail(name + " needs a value");
-      value = args[++i];
-    }
-    if (option->takesValue && value.empty()) Fail(name + " needs a value");
-    option->apply(o, value);
-  }
-  return true;
+[[noreturn]] void Fail(const std::string& message, const CommandInfo& info) {
+  throw UsageError(message, UsageOf(info));
 }
 
 // Which options make sense for which port.
-void CheckOptionsFitPort(const ReadOptions& o, const std::set<std::string, std::less<>>& given) {
+void CheckOptionsFitPort(const CLI::App& command, const ReadOptions& o, const CommandInfo& info) {
   const bool tcp = o.port == "TCP/IP";
   const bool usb = o.port == "USB";
   const bool com = !tcp && !usb;
   const bool serialComponent = com && std::atoi(o.port.c_str() + 3) <= kHighestSerialComponentPort;
-  const auto only = [&](std::string_view option, bool fits, const char* where) {
-    if (given.contains(option) && !fits) Fail(std::string(option) + " applies to " + where + " only");
+  const auto only = [&](const std::string& option, bool fits, const char* where) {
+    if (command.count(option) > 0 && !fits) Fail(option + " applies to " + where + " only", info);
   };
   only("--host", tcp, "TCP/IP");
   only("--hosts-file", tcp, "TCP/IP");
@@ -208,115 +155,268 @@ void CheckOptionsFitPort(const ReadOptions& o, const std::set<std::string, std::
   only("--device-folder", usb, "USB");
   only("--port-map-folder", com, "COM ports");
   if (tcp && o.targets.empty()) {
-    Fail(given.contains("--hosts-file") ? "the hosts file names no printer" : "TCP/IP needs --host A.B.C.D");
+    Fail(command.count("--hosts-file") > 0 ? "the hosts file names no printer" : "TCP/IP needs --host A.B.C.D", info);
   }
 }
 
-// The hosts without a port of their own get --port; each printer once.
-void ResolveTargets(ReadOptions& o) {
-  std::vector<Target> targets;
-  for (Target target : o.targets) {
-    if (target.port == 0) target.port = o.tcpPort;
-    AddTarget(targets, target);
+// The printers named by --host and --hosts-file, in the order given, each
+// once; a host without a port of its own gets --port.
+void TakeTargets(const CLI::App& command, const LinkArgs& args, ReadOptions& o, const CommandInfo& info) {
+  for (const std::string& host : args.hosts) {
+    if (host.empty()) Fail("--host needs a value", info);
+    const auto target = ParseTarget(host, o.tcpPort);
+    if (!target) Fail("--host takes an IPv4 address A.B.C.D or A.B.C.D:PORT, not \"" + host + "\"", info);
+    AddTarget(o.targets, *target);
   }
-  o.targets = std::move(targets);
+  if (command.count("--hosts-file") > 0) {
+    if (args.hostsFile.empty()) Fail("--hosts-file needs a value", info);
+    try {
+      for (const Target& target : ReadHostsFile(args.hostsFile, o.tcpPort)) AddTarget(o.targets, target);
+    } catch (const std::invalid_argument& e) {
+      Fail(e.what(), info);
+    }
+  }
   if (!o.targets.empty()) {
     o.host = o.targets.front().address;
     o.tcpPort = o.targets.front().port;
   }
 }
 
-Command ParseRead(std::span<const std::string> args) {
-  Command command{Command::Kind::Read, {}, {}};
-  ReadOptions& o = command.read;
-  std::set<std::string, std::less<>> given;
-  std::optional<std::string> port;
-  const auto takePort = [&](const std::string& arg) {
-    if (port) Fail("unexpected argument \"" + arg + "\"");
-    const auto item = PortItem(arg);
-    if (!item) Fail("PORT is TCP/IP, USB or COM1 to COM20, not \"" + arg + "\"");
-    port = *item;
-  };
-  if (!WalkArguments<ReadOptions>(args, ReadOptionTable(), o, given, takePort)) return Command{};
-  if (!port) Fail("PORT is missing");
-  o.port = *port;
-  CheckOptionsFitPort(o, given);
-  ResolveTargets(o);
-  return command;
+int TakeJobs(const std::string& text, const CommandInfo& info) {
+  const auto jobs = Decimal(text, 3);
+  if (!jobs || *jobs < 1 || *jobs > kMostJobs) {
+    Fail("--jobs takes a number from 1 to " + std::to_string(kMostJobs) + ", not \"" + text + "\"", info);
+  }
+  return static_cast<int>(*jobs);
 }
 
-// scan RANGE... [--port N] [--jobs N] [--json] [--quick] [--pace-scale S]
-Command ParseScan(std::span<const std::string> args) {
-  Command command{Command::Kind::Scan, {}, {}};
-  ScanOptions& o = command.scan;
-  std::set<std::string, std::less<>> given;
-  std::set<std::uint32_t> seen;
-  const auto takeRange = [&](const std::string& arg) {
-    const Ipv4Range range = ParseRange(arg);
-    for (std::uint32_t k = 0; k < range.count; ++k) {
-      if (seen.insert(range.first + k).second) o.addresses.push_back(range.first + k);
-    }
+std::uint16_t TakePort(const std::string& text, const CommandInfo& info) {
+  const auto port = Decimal(text, 5);
+  if (!port || *port < 1 || *port > 65535) Fail("--port takes a number from 1 to 65535, not \"" + text + "\"", info);
+  return static_cast<std::uint16_t>(*port);
+}
+
+ReadOptions TakeLinkOptions(const CLI::App& command, const LinkArgs& args, const CommandInfo& info) {
+  ReadOptions o;
+  const auto given = [&](const char* name, const std::string& value) {
+    if (command.count(name) == 0) return false;
+    if (value.empty()) Fail(std::string(name) + " needs a value", info);
+    return true;
   };
-  if (!WalkArguments<ScanOptions>(args, ScanOptionTable(), o, given, takeRange)) return Command{};
-  if (o.addresses.empty()) Fail("scan needs a range A.B.C.D/NN");
-  return command;
+  const auto item = PortItem(args.port);
+  if (!item) Fail("PORT is TCP/IP, USB or COM1 to COM20, not \"" + args.port + "\"", info);
+  o.port = *item;
+  if (given("--port", args.tcpPort)) o.tcpPort = TakePort(args.tcpPort, info);
+  if (given("--jobs", args.jobs)) o.jobs = TakeJobs(args.jobs, info);
+  TakeTargets(command, args, o, info);
+  if (given("--baud", args.baud)) {
+    if (!ItemIndex(args.baud, {"9600", "19200", "38400", "115200"})) {
+      Fail("--baud takes 9600, 19200, 38400 or 115200, not \"" + args.baud + "\"", info);
+    }
+    o.baudRate = std::atoi(args.baud.c_str());
+  }
+  if (given("--parity", args.parity)) {
+    const auto index = ItemIndex(args.parity, {"NONE", "EVEN"});
+    if (!index) Fail("--parity takes NONE or EVEN, not \"" + args.parity + "\"", info);
+    o.parityIndex = *index;
+  }
+  if (given("--handshake", args.handshake)) {
+    const auto index = ItemIndex(args.handshake, {"DTR/DSR", "XON/XOFF"});
+    if (!index) Fail("--handshake takes DTR/DSR or XON/XOFF, not \"" + args.handshake + "\"", info);
+    o.handshakeIndex = *index;
+  }
+  if (given("--model", args.model)) {
+    const auto items = catalog::ModelListItems();
+    const auto match = std::ranges::find_if(
+        items, [&](std::string_view listed) { return ItemIndex(args.model, {listed}).has_value(); });
+    if (match == items.end()) {
+      Fail("--model takes an item of the USB model list (KR3100, KR5400, ...), not \"" + args.model + "\"", info);
+    }
+    o.model = std::string(*match);
+  }
+  if (given("--pace-scale", args.paceScale)) {
+    const auto scale = PaceScale(args.paceScale);
+    if (!scale) Fail("--pace-scale takes a number above 0 and at most 1, not \"" + args.paceScale + "\"", info);
+    o.paceScale = *scale;
+  }
+  if (given("--sysfs-root", args.sysfsRoot)) o.sysfsRoot = args.sysfsRoot;
+  if (given("--device-folder", args.deviceFolder)) o.deviceFolder = args.deviceFolder;
+  if (given("--port-map-folder", args.portMapFolder)) o.portMapFolder = args.portMapFolder;
+  o.verbose = args.verbose;
+  o.trace = args.trace;
+  o.quick = args.quick;
+  CheckOptionsFitPort(command, o, info);
+  return o;
+}
+
+// What `write` changes, checked: each switch once, each value known.
+void TakeWriteChanges(const CLI::App& command, const std::vector<std::string>& sets, const std::string& codePage,
+                      const std::string& charSet, const std::string& font, Command& result,
+                      const CommandInfo& info) {
+  for (const std::string& text : sets) {
+    const auto setting = ParseSwitchSetting(text);
+    if (!setting) Fail("--set takes SWb-s=ON or SWb-s=OFF (bank 1..6, switch 1..8), not \"" + text + "\"", info);
+    const bool twice = std::ranges::any_of(result.switches, [&](const SwitchSetting& s) {
+      return s.bank == setting->bank && s.switchNo == setting->switchNo;
+    });
+    if (twice) {
+      Fail("SW" + std::to_string(setting->bank) + "-" + std::to_string(setting->switchNo) + " is set twice", info);
+    }
+    result.switches.push_back(*setting);
+  }
+  if (command.count("--code-page") > 0) {
+    result.language.codePage = CodePageNumber(codePage);
+    if (!result.language.codePage) Fail("--code-page takes a code page of the list (0, 1, ... 37), not \"" + codePage + "\"", info);
+  }
+  if (command.count("--character-set") > 0) {
+    result.language.characterSet = CharacterSetNumber(charSet);
+    if (!result.language.characterSet) {
+      Fail("--character-set takes a character set of the list (0 .. 13, 15 .. 18), not \"" + charSet + "\"", info);
+    }
+  }
+  if (command.count("--new-8x16-font") > 0) {
+    result.language.new8x16Font = OnOff(font);
+    if (!result.language.new8x16Font) Fail("--new-8x16-font takes ON or OFF, not \"" + font + "\"", info);
+  }
+  if (result.switches.empty() && !result.language.codePage && !result.language.characterSet &&
+      !result.language.new8x16Font) {
+    Fail("nothing to write: give --set, --code-page, --character-set or --new-8x16-font", info);
+  }
+}
+
+// scan: every address of the ranges, each once, and how to ask them.
+void TakeScanOptions(const CLI::App& app, const std::vector<std::string>& ranges, const LinkArgs& args,
+                     ScanOptions& scan, const CommandInfo& info) {
+  std::set<std::uint32_t> seen;
+  for (const std::string& text : ranges) {
+    Ipv4Range range;
+    try {
+      range = ParseRange(text);
+    } catch (const std::invalid_argument& e) {
+      Fail(e.what(), info);
+    }
+    for (std::uint32_t k = 0; k < range.count; ++k) {
+      if (seen.insert(range.first + k).second) scan.addresses.push_back(range.first + k);
+    }
+  }
+  if (app.count("--port") > 0) scan.tcpPort = TakePort(args.tcpPort, info);
+  if (app.count("--jobs") > 0) scan.jobs = TakeJobs(args.jobs, info);
+  if (app.count("--pace-scale") > 0) {
+    const auto scale = PaceScale(args.paceScale);
+    if (!scale) Fail("--pace-scale takes a number above 0 and at most 1, not \"" + args.paceScale + "\"", info);
+    scan.paceScale = *scale;
+  }
+  scan.quick = args.quick;
+}
+
+// What each printer's own run gets when a command handles several: the
+// command line without the printers, --jobs and backup's -o.
+std::vector<std::string> PerPrinterArgs(std::span<const std::string> args) {
+  static const std::set<std::string, std::less<>> kDropped = {"--host", "--hosts-file", "--jobs", "-o", "--output"};
+  std::vector<std::string> kept;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::size_t equals = args[i].find('=');
+    if (!kDropped.contains(std::string_view(args[i]).substr(0, equals))) {
+      kept.push_back(args[i]);
+    } else if (equals == std::string::npos) {
+      ++i;  // and its value
+    }
+  }
+  return kept;
+}
+
+Command ParseCommand(const CommandInfo& info, std::span<const std::string> args) {
+  CLI::App app{std::string(info.description), "swutil-cli " + std::string(info.name)};
+  app.footer(std::string(info.kind == Command::Kind::Diff ? "" : kPortSettings) + "\n" + kExitStatuses);
+  Command result;
+  result.kind = info.kind;
+
+  LinkArgs link;
+  std::string output, file, file2, codePage, charSet, font;
+  std::vector<std::string> sets;
+  std::vector<std::string> ranges;
+  if (info.kind == Command::Kind::Scan) {
+    app.add_option("RANGE", ranges, "A.B.C.D/NN, an IPv4 range of /16 at most")->required();
+    app.add_option("--port", link.tcpPort, "the raw data port (default 9100)");
+    app.add_option("--jobs", link.jobs, "addresses asked at the same time, 1 to 256 (default 16)");
+    Flag(app, "--json", result.scan.json, "one JSON object a line");
+    Flag(app, "--quick", link.quick, "go on once the reply has ended; the pause still bounds the wait");
+    app.add_option("--pace-scale", link.paceScale, "every pause times S (0 < S <= 1)")
+        ->group("For tests and demonstrations");
+  } else if (info.kind != Command::Kind::Diff) {
+    AddLinkOptions(app, link);
+  }
+  switch (info.kind) {
+    case Command::Kind::Read:
+      Flag(app, "--json", result.read.json, "the result as one JSON document")->group("Output");
+      break;
+    case Command::Kind::Backup:
+      app.add_option("-o,--output", output, "the settings file to write (default: standard output)");
+      break;
+    case Command::Kind::Restore:
+      app.add_option("FILE", file, "the settings file to restore")->required();
+      Flag(app, "--dry-run", result.dryRun, "list the differences, write nothing");
+      break;
+    case Command::Kind::Write:
+      app.add_option("--set", sets, "SWb-s=ON|OFF, a switch to set; as often as needed")
+          ->expected(1)
+          ->allow_extra_args(false)
+          ->take_all();
+      app.add_option("--code-page", codePage, "a code page number of the code page list");
+      app.add_option("--character-set", charSet, "an international character set number");
+      app.add_option("--new-8x16-font", font, "ON|OFF");
+      break;
+    case Command::Kind::Diff:
+      app.add_option("FILE1", file, "a settings file; its model's labels are shown")->required();
+      app.add_option("FILE2", file2, "another settings file")->required();
+      break;
+    default:
+      break;
+  }
+
+  std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    return Command{Command::Kind::Help, {}, app.help(), {}, {}, false, {}, {}, {}, {}};
+  } catch (const CLI::ParseError& e) {
+    Fail(e.what(), info);
+  }
+
+  if (info.kind == Command::Kind::Scan) {
+    TakeScanOptions(app, ranges, link, result.scan, info);
+    return result;
+  }
+  const bool json = result.read.json;
+  if (info.kind != Command::Kind::Diff) result.read = TakeLinkOptions(app, link, info);
+  result.read.json = json;
+  if (result.read.targets.size() > 1) {
+    result.perPrinterArgs = PerPrinterArgs(args);
+    result.perPrinterArgs.insert(result.perPrinterArgs.begin(), std::string(info.name));
+  }
+  const auto need = [&](const char* name, const std::string& value) {
+    if (value.empty()) Fail(std::string(name) + " needs a value", info);
+    return std::filesystem::path(value);
+  };
+  if (info.kind == Command::Kind::Backup && app.count("--output") > 0) result.output = need("--output", output);
+  if (info.kind == Command::Kind::Restore) result.files = {need("FILE", file)};
+  if (info.kind == Command::Kind::Diff) result.files = {need("FILE1", file), need("FILE2", file2)};
+  if (info.kind == Command::Kind::Write) TakeWriteChanges(app, sets, codePage, charSet, font, result, info);
+  return result;
 }
 
 }  // namespace
 
 Command ParseCommandLine(std::span<const std::string> args) {
-  if (args.empty()) Fail("no command given");
+  if (args.empty()) throw UsageError("no command given", TopUsage());
   if (args[0] == "-h" || args[0] == "--help") {
-    if (args.size() > 1) Fail("unexpected argument \"" + args[1] + "\"");
-    return Command{};
+    if (args.size() > 1) throw UsageError("unexpected argument \"" + args[1] + "\"", TopUsage());
+    return Command{Command::Kind::Help, {}, TopHelp(), {}, {}, false, {}, {}, {}, {}};
   }
-  if (args[0] == "scan") return ParseScan(args.subspan(1));
-  if (args[0] != "read") Fail("unknown command \"" + args[0] + "\"");
-  return ParseRead(args.subspan(1));
-}
-
-std::string UsageLine() {
-  return "usage: swutil-cli read PORT [options] | scan A.B.C.D/NN... [options]   (swutil-cli --help for all options)";
-}
-
-std::string HelpText() {
-  return "usage: swutil-cli read PORT [options]\n"
-         "       swutil-cli scan A.B.C.D/NN... [--port N] [--jobs N] [--json] [--quick]\n"
-         "\n"
-         "read: reads a printer's model, information values, language values and\n"
-         "software switches, as \"Read Settings\" in the window does, and prints them.\n"
-         "scan: sends the model-name query once to every address of the ranges (/16\n"
-         "at most) and lists the printers that answer: address, model name, kind.\n"
-         "\n"
-         "PORT and its settings:\n"
-         "  TCP/IP             --host A.B.C.D[:PORT] (required; may be given more than\n"
-         "                     once), --hosts-file F (one A.B.C.D[:PORT] a line, #\n"
-         "                     comments), --port N (default 9100), --jobs N (printers\n"
-         "                     handled at the same time, 1 to 256, default 16)\n"
-         "  COM1 .. COM4       --baud 9600|19200|38400|115200 (default 115200),\n"
-         "                     --parity NONE|EVEN (default NONE),\n"
-         "                     --handshake DTR/DSR|XON/XOFF (default DTR/DSR)\n"
-         "  COM5 .. COM20      the line settings the port already has\n"
-         "  USB                --model ITEM, an item of the USB model list (default KR5400)\n"
-         "\n"
-         "Output:\n"
-         "  -v                 the operation log lines on standard error\n"
-         "  --trace            the developer trace on standard error\n"
-         "  --json             the result as one JSON document (several printers:\n"
-         "                     one JSON object a line)\n"
-         "  --quick            go on as soon as a reply has ended instead of pausing\n"
-         "                     the whole pause (the pause still bounds the wait)\n"
-         "  -h, --help         this text\n"
-         "\n"
-         "For tests and demonstrations:\n"
-         "  --pace-scale S     every pause of the read times S (0 < S <= 1)\n"
-         "  --sysfs-root DIR   USB: the sysfs tree to look for printers in (default /sys)\n"
-         "  --device-folder DIR  USB: where the printer nodes lpN lie (default /dev/usb)\n"
-         "  --port-map-folder DIR  COM: the folder of COMn links (default\n"
-         "                     $XDG_CONFIG_HOME/swutil/ports, else ~/.config/swutil/ports)\n"
-         "\n"
-         "Exit status: 0 read (scan: it ran), 1 the read failed (several printers:\n"
-         "the highest status of any), 2 bad arguments.\n";
+  for (const CommandInfo& info : kCommands) {
+    if (info.name == args[0]) return ParseCommand(info, args.subspan(1));
+  }
+  throw UsageError("unknown command \"" + args[0] + "\"", TopUsage());
 }
 
 }  // namespace cli

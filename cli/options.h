@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/option_values.h"
 #include "cli/targets.h"
 
 namespace cli {
@@ -16,9 +17,9 @@ namespace cli {
 inline constexpr int kDefaultJobs = 16;
 inline constexpr int kMostJobs = 256;
 
-// What `swutil-cli read PORT [options]` was asked to do. Every value is
-// checked; a settings box value the window would take is also what the
-// default is here.
+// PORT and its link options, as every printer command takes them, and what
+// to show on standard error. Every value is checked; a settings box value the
+// window would take is also what the default is here.
 struct ReadOptions {
   // Exactly an item of the window's port list: "TCP/IP", "USB", "COM1" .. "COM20".
   std::string port;
@@ -26,8 +27,8 @@ struct ReadOptions {
   // TCP/IP: the printer's IPv4 address (first field in the top byte) and port.
   std::uint32_t host = 0;
   std::uint16_t tcpPort = 9100;
-  // TCP/IP: every printer named by --host and --hosts-file, in the order
-  // given, each once; the first is `host` and `tcpPort`. With more than one,
+  // TCP/IP: every printer named by --host, in the order given, then those of
+  // --hosts-file, each once; the first is `host` and `tcpPort`. With more than one,
   // `jobs` of them are handled at the same time.
   std::vector<Target> targets;
   int jobs = kDefaultJobs;
@@ -42,8 +43,8 @@ struct ReadOptions {
 
   bool verbose = false;  // -v: the operation log lines on standard error
   bool trace = false;    // --trace: the developer trace on standard error
-  bool json = false;     // --json: the result as one JSON document
-  bool quick = false;    // --quick: wait for each reply's end, not the whole pause
+  bool json = false;     // --json (read): the result as one JSON document
+  bool quick = false;    // --quick: reads wait for each reply's end, not the whole pause
 
   // For tests and the demo: every pause of the read scaled by this (0 < s <= 1),
   // and the folders USB discovery and the COM port map are looked up in.
@@ -51,6 +52,13 @@ struct ReadOptions {
   std::optional<std::filesystem::path> sysfsRoot;
   std::optional<std::filesystem::path> deviceFolder;
   std::optional<std::filesystem::path> portMapFolder;
+};
+
+// The language values `write` was asked to set; nothing leaves one as it is.
+struct LanguageChanges {
+  std::optional<int> codePage;
+  std::optional<int> characterSet;
+  std::optional<bool> new8x16Font;
 };
 
 // What `swutil-cli scan RANGE... [options]` was asked to do.
@@ -64,24 +72,41 @@ struct ScanOptions {
 };
 
 struct Command {
-  enum class Kind { Read, Scan, Help };
+  enum class Kind { Help, Read, Backup, Restore, Write, Diff, SelfTest, FontTest, Scan };
   Kind kind = Kind::Help;
-  ReadOptions read;
-  ScanOptions scan;
+  ReadOptions read;                            // every command with a PORT
+  std::string helpText;                        // Help: what to print
+  std::optional<std::filesystem::path> output;  // backup -o FILE
+  std::vector<std::filesystem::path> files;     // restore FILE; diff FILE1 FILE2
+  bool dryRun = false;                          // restore --dry-run
+  std::vector<SwitchSetting> switches;          // write --set, one per switch
+  LanguageChanges language;                     // write
+  ScanOptions scan;                             // scan
+  // With several printers: the command line each printer's own run gets,
+  // the command's name first, without the printers (--host, --hosts-file),
+  // --jobs and backup's -o.
+  std::vector<std::string> perPrinterArgs;
 };
 
-// A command line that cannot be run; what() says why, for the user.
+// A command line that cannot be run; what() says why, for the user, with
+// the typed text as it came; usage() is the usage line of the command.
 class UsageError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  UsageError(const std::string& what, std::string usage) : std::runtime_error(what), usage_(std::move(usage)) {}
+  const std::string& usage() const { return usage_; }
+
+ private:
+  std::string usage_;
 };
 
 // Parses the arguments after the program name. Throws UsageError.
 Command ParseCommandLine(std::span<const std::string> args);
 
-// "usage: swutil-cli read PORT [options]" and a pointer to --help.
-std::string UsageLine();
-// Every option, for --help.
-std::string HelpText();
+// The exit statuses every command shares.
+inline constexpr int kStatusOk = 0;
+inline constexpr int kStatusFailed = 1;    // a link or printer failure, or output not written
+inline constexpr int kStatusUsage = 2;     // bad arguments, a refused file
+inline constexpr int kStatusNotTaken = 3;  // the read-back differs from what was written
+inline constexpr int kStatusWrongModel = 4;
 
 }  // namespace cli

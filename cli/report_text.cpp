@@ -5,6 +5,7 @@
 #include "cli/report.h"
 #include "cli/terminal_output.h"
 #include "catalog/caption_display.h"
+#include "catalog/terminal_text.h"
 
 namespace cli {
 
@@ -17,7 +18,7 @@ void Row(std::ostream& out, std::string_view label, std::string_view value) {
 }
 
 void Box(std::ostream& out, const Screen& screen, std::string_view label, operations::Field field) {
-  Row(out, label, TerminalSafe(ShownField(screen, field)));
+  Row(out, label, catalog::TerminalSafe(ShownField(screen, field)));
 }
 
 std::string KindText(catalog::ModelKind kind) {
@@ -51,7 +52,7 @@ void PrintReportText(std::ostream& out, const ReadReport& report) {
     const auto i = static_cast<std::size_t>(index);
     const char* state = StateName(screen.switches[i]);
     out << std::left << std::setw(7) << catalog::SwitchName(index) << std::setw(5) << (state ? state : "-")
-        << TerminalSafe(catalog::CaptionDisplayText(screen.labels[i])) << '\n';
+        << catalog::TerminalSafe(catalog::CaptionDisplayText(screen.labels[i])) << '\n';
   }
 }
 

@@ -7,7 +7,7 @@
 #include "catalog/caption_display.h"
 #include "catalog/caption_json.h"
 #include "catalog/model_catalog.h"
-#include "cli/terminal_output.h"
+#include "catalog/terminal_text.h"
 #include "links/tcp_probe.h"
 #include "operations/command_codec.h"
 #include "operations/reply_wait.h"
@@ -63,7 +63,7 @@ int RunScan(const ScanOptions& options, std::ostream& out) {
           << ", \"modelName\": " << catalog::JsonString(name, false)
           << ", \"kind\": " << catalog::JsonString(printer.kind, false) << "}\n";
     } else {
-      out << Ipv4Text(printer.address) << '\t' << TerminalSafe(name) << '\t' << printer.kind << '\n';
+      out << Ipv4Text(printer.address) << '\t' << catalog::TerminalSafe(name) << '\t' << printer.kind << '\n';
     }
   }
   out.flush();

@@ -41,7 +41,7 @@ struct Screen {
   int charSetIndex = catalog::kNoEntry;
   int fontIndex = catalog::kNoEntry;
   bool readButtonEnabled = true;
-  std::optional<links::MessageBox> message;  // the failure routine's box, once shown
+  std::vector<links::MessageBox> messages;  // the boxes shown, oldest first
 
   std::string& Field(operations::Field field) { return fields[static_cast<std::size_t>(field)]; }
   const std::string& Field(operations::Field field) const { return fields[static_cast<std::size_t>(field)]; }

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <fstream>
 
-#include "cli/options.h"
+#include <stdexcept>
+
+#include "cli/option_values.h"
 
 namespace cli {
 
@@ -21,30 +23,6 @@ std::string_view Trimmed(std::string_view text) {
 
 }  // namespace
 
-std::optional<long> ParseDecimal(std::string_view text, std::size_t maxDigits) {
-  if (text.empty() || text.size() > maxDigits) return std::nullopt;
-  long value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
-std::optional<std::uint32_t> ParseIpv4(std::string_view text) {
-  std::uint32_t address = 0;
-  for (int field = 0; field < 4; ++field) {
-    const std::size_t dot = text.find('.');
-    const std::string_view part = field < 3 ? text.substr(0, dot) : text;
-    if (field < 3 && dot == std::string_view::npos) return std::nullopt;
-    const auto value = ParseDecimal(part, 3);
-    if (!value || *value > 255 || (part.size() > 1 && part[0] == '0')) return std::nullopt;
-    address = (address << 8) | static_cast<std::uint32_t>(*value);
-    if (field < 3) text.remove_prefix(dot + 1);
-  }
-  return address;
-}
-
 std::string Ipv4Text(std::uint32_t address) {
   char text[16];
   std::snprintf(text, sizeof text, "%u.%u.%u.%u", (address >> 24) & 0xFFu, (address >> 16) & 0xFFu,
@@ -54,10 +32,10 @@ std::string Ipv4Text(std::uint32_t address) {
 
 std::optional<Target> ParseTarget(std::string_view text, std::uint16_t defaultPort) {
   const std::size_t colon = text.find(':');
-  const auto address = ParseIpv4(text.substr(0, colon));
+  const auto address = Ipv4(text.substr(0, colon));
   if (!address) return std::nullopt;
   if (colon == std::string_view::npos) return Target{*address, defaultPort};
-  const auto port = ParseDecimal(text.substr(colon + 1), 5);
+  const auto port = Decimal(text.substr(colon + 1), 5);
   if (!port || *port < 1 || *port > 65535) return std::nullopt;
   return Target{*address, static_cast<std::uint16_t>(*port)};
 }
@@ -78,7 +56,7 @@ std::vector<Target> ParseHostsText(std::string_view text, std::uint16_t defaultP
     if (line.empty()) continue;
     const auto target = ParseTarget(line, defaultPort);
     if (!target) {
-      throw UsageError(name + ":" + std::to_string(lineNumber) +
+      throw std::invalid_argument(name + ":" + std::to_string(lineNumber) +
                        ": not an IPv4 address A.B.C.D or A.B.C.D:PORT (PORT 1 to 65535)");
     }
     AddTarget(targets, *target);
@@ -88,24 +66,24 @@ std::vector<Target> ParseHostsText(std::string_view text, std::uint16_t defaultP
 
 std::vector<Target> ReadHostsFile(const std::filesystem::path& file, std::uint16_t defaultPort) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw UsageError("cannot read the hosts file " + file.string());
+  if (!in) throw std::invalid_argument("cannot read the hosts file " + file.string());
   std::string text(kHostsFileLimit + 1, '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) throw UsageError("cannot read the hosts file " + file.string());
+  if (in.bad()) throw std::invalid_argument("cannot read the hosts file " + file.string());
   text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > kHostsFileLimit) throw UsageError("the hosts file " + file.string() + " is larger than 1 MiB");
+  if (text.size() > kHostsFileLimit) throw std::invalid_argument("the hosts file " + file.string() + " is larger than 1 MiB");
   return ParseHostsText(text, defaultPort, file.string());
 }
 
 Ipv4Range ParseRange(std::string_view text) {
   const std::size_t slash = text.find('/');
-  const auto address = ParseIpv4(text.substr(0, slash));
-  const auto prefix = slash == std::string_view::npos ? std::nullopt : ParseDecimal(text.substr(slash + 1), 2);
+  const auto address = Ipv4(text.substr(0, slash));
+  const auto prefix = slash == std::string_view::npos ? std::nullopt : Decimal(text.substr(slash + 1), 2);
   if (!address || !prefix || *prefix > 32) {
-    throw UsageError("a range is A.B.C.D/NN with NN from 16 to 32, not \"" + std::string(text) + "\"");
+    throw std::invalid_argument("a range is A.B.C.D/NN with NN from 16 to 32, not \"" + std::string(text) + "\"");
   }
   if (*prefix < kWidestScanPrefix) {
-    throw UsageError("the range " + std::string(text) + " is larger than /16; scan it in parts of /16 at most");
+    throw std::invalid_argument("the range " + std::string(text) + " is larger than /16; scan it in parts of /16 at most");
   }
   const std::uint32_t count = std::uint32_t{1} << (32 - *prefix);
   return Ipv4Range{*address & ~(count - 1), count};

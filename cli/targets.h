@@ -9,12 +9,6 @@
 
 namespace cli {
 
-// A decimal number of 1 to `maxDigits` digits, no sign, no blanks.
-std::optional<long> ParseDecimal(std::string_view text, std::size_t maxDigits);
-
-// Four decimal fields 0..255 joined by dots, the first in the top byte;
-// nothing is looked up.
-std::optional<std::uint32_t> ParseIpv4(std::string_view text);
 // "A.B.C.D".
 std::string Ipv4Text(std::uint32_t address);
 
@@ -32,10 +26,10 @@ std::optional<Target> ParseTarget(std::string_view text, std::uint16_t defaultPo
 void AddTarget(std::vector<Target>& targets, const Target& target);
 
 // A hosts file: one printer per line as ParseTarget takes it; blanks around
-// it, '#' comments and blank lines are allowed. Throws UsageError naming the
-// file (`name`) and the line number of the first line that is not one.
+// it, '#' comments and blank lines are allowed. Throws std::invalid_argument
+// naming the file (`name`) and the line number of the first line that is not one.
 std::vector<Target> ParseHostsText(std::string_view text, std::uint16_t defaultPort, const std::string& name);
-// Reads and parses the file; a file that cannot be read is a UsageError.
+// Reads and parses the file; a file that cannot be read is a std::invalid_argument too.
 std::vector<Target> ReadHostsFile(const std::filesystem::path& file, std::uint16_t defaultPort);
 
 // Every address of an IPv4 range "A.B.C.D/NN", in order, the network and
@@ -45,7 +39,7 @@ struct Ipv4Range {
   std::uint32_t first = 0;
   std::uint32_t count = 0;
 };
-// Throws UsageError for a text that is not a range or one larger than /16.
+// Throws std::invalid_argument for a text that is not a range or one larger than /16.
 Ipv4Range ParseRange(std::string_view text);
 
 }  // namespace cli

@@ -1,8 +1,9 @@
 #include "cli/terminal_output.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
+
+#include "catalog/terminal_text.h"
 
 namespace cli {
 
@@ -12,31 +13,11 @@ constexpr int kBarWidth = 40;
 
 }  // namespace
 
-std::string TerminalSafe(std::string_view text) {
-  std::string safe;
-  char escape[8];
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-    if (byte < 0x20 || byte == 0x7F) {
-      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-      safe += escape;
-    } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
-      std::snprintf(escape, sizeof escape, "\\u00%02x", next);
-      safe += escape;
-      ++i;
-    } else {
-      safe += text[i];
-    }
-  }
-  return safe;
-}
-
 void TerminalOutput::Line(std::string_view text) {
   std::lock_guard lock(mutex_);
   const std::optional<int> bar = bar_;
   WipeBar();
-  err_ << TerminalSafe(text) << '\n';
+  err_ << catalog::TerminalSafe(text) << '\n';
   if (bar) DrawBar(*bar);
   err_.flush();
 }

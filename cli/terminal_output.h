@@ -8,12 +8,6 @@
 
 namespace cli {
 
-// A UTF-8 text as it may be written to a terminal: the control characters
-// (C0, DEL and C1) that a printer's reply may carry are written out as
-// \xHH and \u00HH instead of reaching the terminal, which would take them
-// as commands.
-std::string TerminalSafe(std::string_view text);
-
 // Standard error of the command-line tool: whole lines from any thread, and
 // the progress bar, drawn only when standard error is a terminal. A line
 // wipes the bar, and the bar comes back under it.
@@ -21,7 +15,7 @@ class TerminalOutput {
  public:
   TerminalOutput(std::ostream& err, bool terminal) : err_(err), terminal_(terminal) {}
 
-  // One line (without its line end), from any thread; made TerminalSafe.
+  // One line (without its line end), from any thread; made catalog::TerminalSafe.
   void Line(std::string_view text);
   // The progress bar at `position` (0..100).
   void Progress(int position);

@@ -96,10 +96,8 @@ void TerminalPort::DisarmWatchdog() {
 }
 
 void TerminalPort::ShowMessage(const links::MessageBox& box) {
-  // Printed once the read has ended, after the bar is gone.
-  Change([&] {
-    if (!screen_.message) screen_.message = box;
-  });
+  // Printed once the operation has ended, after the bar is gone.
+  Change([&] { screen_.messages.push_back(box); });
 }
 
 void TerminalPort::RunOnUiThread(const std::function<void()>& work) { ui_.Run(work); }

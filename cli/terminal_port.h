@@ -29,6 +29,9 @@ class TerminalPort : public operations::WindowPort {
 
   // UI thread: what is shown now.
   const Screen& Shown() const { return screen_; }
+  // UI thread, while no worker runs: what a user would change before a
+  // write (switches, language lists), and the boxes to forget.
+  Screen& Edit() { return screen_; }
   // UI thread: the read has ended, one way or the other: the Read button is
   // enabled again (the read's last step, or the failure routine).
   bool ReadEnded() const { return screen_.readButtonEnabled; }

@@ -35,7 +35,9 @@ void ShowDeviceBusy(OperationState& state) {
 }
 
 bool WriteFrame(OperationState& state, const Frame& frame) {
-  return state.DeviceHandle.Write(std::as_bytes(std::span(frame)));
+  const bool sent = state.DeviceHandle.Write(std::as_bytes(std::span(frame)));
+  if (state.FrameSent) state.FrameSent(frame, sent);
+  return sent;
 }
 
 int OpenDevice(OperationState& state, std::string_view portText) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,6 +17,7 @@
 #include "links/tcomm.h"
 #include "links/tcp_client.h"
 #include "operations/bank_codec.h"
+#include "operations/command_codec.h"
 #include "operations/window_port.h"
 
 namespace operations {
@@ -89,6 +91,11 @@ class OperationState : public std::enable_shared_from_this<OperationState> {
   // unless the user changed it.
   std::array<bool, kBankCount> BankGot{};
   std::array<int, kBankCount> BankShownValue{};
+
+  // Told of every frame a flow hands to a link, and whether all of it went
+  // out, on the thread that sends it: for a front end that reports what a
+  // write sent. Set and cleared only while no operation runs.
+  std::function<void(const Frame& frame, bool sent)> FrameSent;
 
   // Set when Read Settings or Write Settings is clicked.
   std::string TcpHostText;

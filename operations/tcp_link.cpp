@@ -35,8 +35,10 @@ void AddressTcpLink(OperationState& state) {
 
 bool SendPaced(OperationState& state, const Frame& frame, std::chrono::milliseconds pause) {
   const auto sent = state.TcpClient1.Send(frame.data(), frame.size());
+  const bool whole = sent >= 0 && static_cast<std::size_t>(sent) == frame.size();
+  if (state.FrameSent) state.FrameSent(frame, whole);
   state.Pacing().Sleep(pause);
-  return sent >= 0 && static_cast<std::size_t>(sent) == frame.size();
+  return whole;
 }
 
 bool ConnectTcpLink(OperationState& state) {

@@ -23,7 +23,9 @@ bool WriteSerial(OperationState& state) {
   bool sent = true;
   for (const WriteStep& step : WriteSequence(state, TakeWriteValues(state), LinkKind::Serial)) {
     for (const Frame& frame : step.frames) {
-      sent = comm.OutputByte(frame) && sent;
+      const bool whole = comm.OutputByte(frame);
+      if (state.FrameSent) state.FrameSent(frame, whole);
+      sent = whole && sent;
       state.Pacing().Sleep(kFramePause);
     }
     if (!step.logLine.empty()) state.Port().AddLogLine(step.logLine);

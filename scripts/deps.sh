@@ -3,7 +3,7 @@
 # missing. Safe to run again: it does nothing when all are there.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build ccache pkg-config qt6-base-dev libgtest-dev libgmock-dev fonts-dejavu-core)
+packages=(g++ cmake ninja-build ccache pkg-config qt6-base-dev libgtest-dev libgmock-dev fonts-dejavu-core nlohmann-json3-dev libcli11-dev)
 packages+=("$@")
 
 missing=()

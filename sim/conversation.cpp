@@ -20,7 +20,8 @@ bool Conversation::ReadAvailable() {
   for (int turn = 0; turn < kReadsPerTurn; ++turn) {
     const ssize_t n = ::read(fd_.get(), buffer, sizeof buffer);
     if (n > 0) {
-      session_.Feed(std::span(buffer, static_cast<std::size_t>(n)));
+      lastActive_ = Clock::now();
+      session_.Feed(std::span(buffer, static_cast<std::size_t>(n)), lastActive_);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -41,6 +42,7 @@ bool Conversation::Flush(Clock::time_point now) {
                           ? ::send(fd_.get(), outbox_.data(), outbox_.size(), MSG_NOSIGNAL | MSG_DONTWAIT)
                           : ::write(fd_.get(), outbox_.data(), outbox_.size());
     if (n > 0) {
+      lastActive_ = now;
       outbox_.erase(outbox_.begin(), outbox_.begin() + n);
       continue;
     }

@@ -32,6 +32,10 @@ class Conversation {
   bool Flush(Clock::time_point now);
   bool wantsWrite() const { return !outbox_.empty(); }
   std::optional<Clock::time_point> nextReplyAt() const { return session_.nextReplyAt(); }
+  // Idle: nothing waits to be sent; idle since lastActive(), when a byte last
+  // came or went (or the conversation began).
+  bool idle() const { return !wantsWrite() && !nextReplyAt(); }
+  Clock::time_point lastActive() const { return lastActive_; }
   // The printer hangs up here: it has decided to, and everything is sent.
   bool hangUpDue() const { return session_.hangUpDue() && outbox_.empty(); }
   // Forgets a half-read frame and every reply not yet sent.
@@ -44,6 +48,7 @@ class Conversation {
   std::string name_;
   Session session_;
   std::vector<std::uint8_t> outbox_;
+  Clock::time_point lastActive_ = Clock::now();
 };
 
 }  // namespace sim

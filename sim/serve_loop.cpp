@@ -10,17 +10,26 @@
 namespace sim {
 namespace {
 
-// Milliseconds until the first reply falls due, -1 when none waits.
-int PollTimeout(const std::vector<std::unique_ptr<Conversation>>& conversations, Clock::time_point now) {
+// Milliseconds until the loop has something to do: the first reply falls
+// due or an idle conversation times out; -1 when nothing waits.
+int PollTimeout(const std::vector<std::unique_ptr<Conversation>>& conversations, const ServeHooks& hooks,
+                Clock::time_point now) {
   std::optional<Clock::time_point> first;
+  const auto consider = [&](Clock::time_point at) {
+    if (!first || at < *first) first = at;
+  };
   for (const auto& c : conversations) {
-    const auto due = c->nextReplyAt();
-    if (due && (!first || *due < *first)) first = due;
+    if (const auto due = c->nextReplyAt()) consider(*due);
+    if (hooks.idleTimeout.count() > 0 && c->idle()) consider(c->lastActive() + hooks.idleTimeout);
   }
   if (!first) return -1;
   if (*first <= now) return 0;
-  // Round up, so that the loop does not wake just before the reply is due.
+  // Round up, so that the loop does not wake just before the time has come.
   return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*first - now).count());
+}
+
+bool IdleTooLong(const Conversation& c, const ServeHooks& hooks, Clock::time_point now) {
+  return hooks.idleTimeout.count() > 0 && c.idle() && now - c.lastActive() >= hooks.idleTimeout;
 }
 
 }  // namespace
@@ -48,6 +57,7 @@ void ServeConversations(int stopFd, std::vector<std::unique_ptr<Conversation>>& 
     const auto now = Clock::now();
     std::erase_if(conversations, [&](const std::unique_ptr<Conversation>& c) {
       if (!c->Flush(now)) return drop(*c, "the stream failed");
+      if (IdleTooLong(*c, hooks, now)) return drop(*c, "idle too long");
       return c->hangUpDue() && hooks.hangUp && hooks.hangUp(*c) && drop(*c, "the printer hung up");
     });
 
@@ -56,7 +66,7 @@ void ServeConversations(int stopFd, std::vector<std::unique_ptr<Conversation>>& 
     for (const auto& c : conversations) {
       fds.push_back(pollfd{c->fd(), static_cast<short>(POLLIN | (c->wantsWrite() ? POLLOUT : 0)), 0});
     }
-    const int r = ::poll(fds.data(), fds.size(), PollTimeout(conversations, now));
+    const int r = ::poll(fds.data(), fds.size(), PollTimeout(conversations, hooks, now));
     if (r < 0 && errno != EINTR) return;  // cannot happen with valid arguments; stop serving
     if (r <= 0) continue;
     if (fds[0].revents) return;

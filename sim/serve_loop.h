@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -33,11 +34,13 @@ struct ServeHooks {
   std::function<bool(Conversation&)> hangUp;
   // A conversation is about to be dropped, and why.
   std::function<void(const Conversation&, const char* why)> dropped;
+  // A conversation idle this long is dropped; zero: never.
+  std::chrono::milliseconds idleTimeout{0};
 };
 
 // Serves `conversations` (and the listener) until `stopFd` is readable:
 // reads requests, sends replies when due, drops conversations whose far end
-// has gone.
+// has gone and those idle beyond the hooks' timeout.
 void ServeConversations(int stopFd, std::vector<std::unique_ptr<Conversation>>& conversations,
                         const ServeHooks& hooks);
 

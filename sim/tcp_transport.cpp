@@ -1,5 +1,6 @@
 #include "sim/tcp_transport.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -22,8 +23,9 @@ std::string PeerName(const sockaddr_in& peer) {
 
 }  // namespace
 
-TcpTransport::TcpTransport(PrinterCore& core, const std::string& host, std::uint16_t port)
-    : core_(core), host_(host), port_(port) {
+TcpTransport::TcpTransport(PrinterCore& core, const std::string& host, std::uint16_t port,
+                           std::chrono::milliseconds idleTimeout)
+    : core_(core), host_(host), port_(port), idleTimeout_(idleTimeout) {
   Listen();
   Start();
 }
@@ -72,6 +74,7 @@ void TcpTransport::Start() {
     core_.Log("connection " + c.name() + " closed: " + why);
     --open_;
   };
+  hooks.idleTimeout = idleTimeout_;
   thread_ = std::make_unique<ServiceThread>(
       [this, hooks](int stopFd) { ServeConversations(stopFd, conversations_, hooks); });
 }
@@ -82,14 +85,27 @@ void TcpTransport::Accept() {
   UniqueFd fd(::accept4(listener_.get(), reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC));
   if (!fd) return;  // the peer gave up before we took it
   const std::string name = PeerName(peer);
-  if (conversations_.size() >= kMaxConnections) {
-    core_.Log("connection " + name + " refused: too many connections");
+  if (conversations_.size() >= kMaxConnections && !DropOldestIdle(name)) {
+    core_.Log("connection " + name + " refused: too many connections, none of them idle");
     return;
   }
   conversations_.push_back(std::make_unique<Conversation>(core_, std::move(fd), Conversation::Stream::Socket, name));
   ++open_;
   ++accepted_;
   core_.Log("connection " + name + " accepted");
+}
+
+bool TcpTransport::DropOldestIdle(const std::string& newcomer) {
+  const auto oldest = std::min_element(conversations_.begin(), conversations_.end(), [](const auto& a, const auto& b) {
+    // Idle ones first, the longest idle of them first.
+    if (a->idle() != b->idle()) return a->idle();
+    return a->lastActive() < b->lastActive();
+  });
+  if (oldest == conversations_.end() || !(*oldest)->idle()) return false;
+  core_.Log("connection " + (*oldest)->name() + " closed: idle the longest, making room for " + newcomer);
+  conversations_.erase(oldest);
+  --open_;
+  return true;
 }
 
 }  // namespace sim

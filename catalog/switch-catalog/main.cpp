@@ -11,6 +11,7 @@
 
 #include "catalog/switch-catalog/explanation.h"
 #include "catalog/switch-catalog/output.h"
+#include "catalog/terminal_text.h"
 
 namespace {
 
@@ -26,6 +27,9 @@ constexpr const char* kUsage =
     "(0 to 255; switch SWb-k is bit k-1, a set bit is OFF), each switch's\n"
     "state and label and the Print Density and Thai 1Pass/3Pass boxes as the\n"
     "window shows them after reading those values.\n";
+
+// An argument as it may be quoted in a message: never a raw control character.
+std::string Quoted(std::string_view arg) { return "'" + catalog::TerminalSafe(arg) + "'"; }
 
 int Fail(const std::string& message) {
   std::cerr << "switch-catalog: " << message << '\n';
@@ -61,7 +65,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--models") {
       models = true;
     } else if (arg.starts_with("--")) {
-      return Fail("unknown option '" + std::string(arg) + "' (see --help)");
+      return Fail("unknown option " + Quoted(arg) + " (see --help)");
     } else {
       operands.push_back(arg);
     }
@@ -77,7 +81,7 @@ int main(int argc, char** argv) {
   }
 
   const catalog::ModelInfo* model = switch_catalog::ResolveModel(operands[0]);
-  if (model == nullptr) return Fail("unknown model '" + std::string(operands[0]) + "' (see --models)");
+  if (model == nullptr) return Fail("unknown model " + Quoted(operands[0]) + " (see --models)");
 
   std::optional<std::array<std::uint8_t, 6>> banks;
   if (operands.size() == 7) {
@@ -85,8 +89,8 @@ int main(int argc, char** argv) {
     for (std::size_t bank = 0; bank < banks->size(); ++bank) {
       const auto value = ParseBank(operands[bank + 1]);
       if (!value) {
-        return Fail("bank SW" + std::to_string(bank + 1) + " value '" + std::string(operands[bank + 1]) +
-                    "' is not a number from 0 to 255");
+        return Fail("bank SW" + std::to_string(bank + 1) + " value " + Quoted(operands[bank + 1]) +
+                    " is not a number from 0 to 255");
       }
       (*banks)[bank] = *value;
     }

@@ -1,52 +1,83 @@
-// swutil-cli: the window's read of a printer's settings, on a terminal, for
-// one printer or many; and a scan of a network for printers.
+// swutil-cli: the window's operations on one printer, and its settings
+// files, on a terminal.
 #include <QCoreApplication>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "catalog/terminal_text.h"
+#include "cli/commands.h"
 #include "cli/options.h"
-#include "cli/read.h"
-#include "cli/scan.h"
+#include "cli/session.h"
+#include "cli/stop_signals.h"
+#include "links/platform_sinks.h"
 
 namespace {
 
-constexpr int kStatusUsage = 2;
+// A standard descriptor that was closed stays taken, so no file or pipe the
+// program opens becomes its standard output by chance: standard input and
+// output get /dev/null read-only (writing the result there fails, and is
+// reported), standard error /dev/null.
+void HoldStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int held = ::open("/dev/null", fd == STDERR_FILENO ? O_WRONLY : O_RDONLY);
+    if (held >= 0 && held != fd) {
+      ::dup2(held, fd);
+      ::close(held);
+    }
+  }
+}
+
+// Standard output must have taken all of the result: a failed write or flush
+// (a full disk, a closed descriptor) is a failure, said on standard error.
+int CheckOutput(int status) {
+  errno = 0;
+  std::cout.flush();
+  const bool streamFailed = !std::cout;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout) && !streamFailed) return status;
+  const int error = errno;
+  std::cerr << "swutil-cli: the output could not be written"
+            << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
+  return cli::kStatusFailed;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  HoldStandardDescriptors();
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
   cli::Command command;
   try {
     command = cli::ParseCommandLine(args);
   } catch (const cli::UsageError& e) {
-    std::cerr << "swutil-cli: " << e.what() << '\n' << cli::UsageLine() << '\n';
-    return kStatusUsage;
+    // The typed text may carry control bytes; they reach no terminal raw.
+    std::cerr << "swutil-cli: " << catalog::TerminalSafe(e.what()) << '\n' << e.usage() << '\n';
+    return cli::kStatusUsage;
   }
-  if (command.kind == cli::Command::Kind::Help) {
-    std::cout << cli::HelpText();
-    return 0;
-  }
-
-  if (command.kind == cli::Command::Kind::Scan) return cli::RunScan(command.scan, std::cout);
 
   QCoreApplication application(argc, argv);
-  const bool errIsTerminal = isatty(STDERR_FILENO) == 1;
-  if (command.read.targets.size() > 1) {
-    return cli::RunReadFleet(command.read, QCoreApplication::applicationFilePath().toStdString(), std::cout, std::cerr,
-                             errIsTerminal);
-  }
-  const cli::ReadExit result = cli::RunRead(command.read, std::cout, std::cerr, errIsTerminal);
-  if (result.workerStillRunning) {
-    // Like closing the window: the worker is not waited for.
+  cli::Terminal terminal{std::cout, std::cerr, isatty(STDERR_FILENO) == 1};
+  const cli::StopSignals stopSignals([&terminal](int signal) {
+    // Like closing the window: the links are released, a worker is not
+    // waited for.
+    if (terminal.active) terminal.active->Stop();
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
-    _exit(result.status);
+    _exit(cli::StopSignals::ExitStatus(signal));
+  });
+  const int status = CheckOutput(cli::RunCommand(command, terminal));
+  if (terminal.workerStillRunning) {
+    std::cerr.flush();
+    std::fflush(nullptr);
+    _exit(status);
   }
-  return result.status;
+  return status;
 }

@@ -2,53 +2,20 @@
 // loopback TCP port and/or a pseudo-terminal until SIGINT or SIGTERM.
 
 #include <csignal>
-#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <memory>
-#include <mutex>
 #include <pthread.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "catalog/terminal_text.h"
+#include "sim/line_output.h"
 #include "sim/printer_core.h"
 #include "sim/pty_transport.h"
 #include "sim/sim_options.h"
 #include "sim/tcp_transport.h"
-
-namespace {
-
-// Standard output: the addresses come first (scripts read them from the first
-// lines), and the log lines that the transports write while they start, or
-// that a quick client causes, wait for them instead of being lost.
-class Output {
- public:
-  void Log(const std::string& line) {
-    std::lock_guard lock(mutex_);
-    if (holding_) {
-      held_.push_back(line);
-    } else {
-      std::cout << line << '\n' << std::flush;
-    }
-  }
-
-  // Prints `first`, then the log lines held so far; later ones go out at once.
-  void Release(const std::string& first) {
-    std::lock_guard lock(mutex_);
-    std::cout << first;
-    for (const auto& line : held_) std::cout << line << '\n';
-    std::cout << std::flush;
-    held_.clear();
-    holding_ = false;
-  }
-
- private:
-  std::mutex mutex_;
-  bool holding_ = true;
-  std::vector<std::string> held_;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   // Blocked before any thread starts, so that only sigwait() below takes them.
@@ -57,12 +24,14 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  // A reader that has gone (`| head -1`) ends the output, not the printer.
+  std::signal(SIGPIPE, SIG_IGN);
 
   sim::SimOptions options;
   try {
     options = sim::ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::exception& e) {
-    std::cerr << "printer-sim: " << e.what() << "\n" << sim::SimUsage();
+    std::cerr << "printer-sim: " << catalog::TerminalSafe(e.what()) << "\n" << sim::SimUsage();
     return 2;
   }
   if (options.help) {
@@ -70,20 +39,23 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  Output output;
+  // The addresses come first (scripts read them from the first lines); log
+  // lines that the transports write while they start wait for them. A line
+  // may carry what a client sent or the model name given: shown terminal-safe.
+  sim::LineOutput output(STDOUT_FILENO);
   sim::PrinterCore core(sim::DefaultPrinterState(options.model));
-  core.SetLogSink([&output](const std::string& line) { output.Log(line); });
+  core.SetLogSink([&output](const std::string& line) { output.Line(catalog::TerminalSafe(line)); });
   std::unique_ptr<sim::TcpTransport> tcp;
   std::unique_ptr<sim::PtyTransport> pty;
   try {
     if (options.tcp) tcp = std::make_unique<sim::TcpTransport>(core, options.tcp->host, options.tcp->port);
     if (options.pty) pty = std::make_unique<sim::PtyTransport>(core);
   } catch (const std::exception& e) {
-    std::cerr << "printer-sim: " << e.what() << "\n";
+    std::cerr << "printer-sim: " << catalog::TerminalSafe(e.what()) << "\n";
     return 1;
   }
   output.Release((tcp ? tcp->address() + "\n" : "") + (pty ? pty->slavePath() + "\n" : ""));
-  std::cerr << "printer-sim: a " << options.model << " printer; stop it with Ctrl-C\n";
+  std::cerr << "printer-sim: a " << catalog::TerminalSafe(options.model) << " printer; stop it with Ctrl-C\n";
 
   int signal = 0;
   sigwait(&stopSignals, &signal);

@@ -90,4 +90,23 @@ TEST(SwitchCatalogTool, BadInputFailsWithStatus2) {
   }
 }
 
+TEST(SwitchCatalogTool, QuotesBadArgumentsWithoutControlCharacters) {
+  // ESC ] 0 ; ... BEL would retitle the terminal, ESC [ 2 J clear it; U+009B is the one-character CSI.
+  const struct {
+    QStringList arguments;
+    std::string message;
+  } cases[] = {
+      {{"--x\x1b]0;owned\x07"}, "switch-catalog: unknown option '--x\\x1b]0;owned\\x07' (see --help)\n"},
+      {{"KR\x1b[2J\n-5400"}, "switch-catalog: unknown model 'KR\\x1b[2J\\x0a-5400' (see --models)\n"},
+      {{"KR5400", "1", "2", "3", "4", "5", QString::fromUtf8("6\u009b2J")},
+       "switch-catalog: bank SW6 value '6\\u009b2J' is not a number from 0 to 255\n"},
+      {{QString::fromUtf8("KR-54\u00e9")}, "switch-catalog: unknown model 'KR-54\xc3\xa9' (see --models)\n"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = SwitchCatalog(c.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, c.message);
+  }
+}
+
 }  // namespace

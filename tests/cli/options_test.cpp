@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -66,11 +67,75 @@ TEST(CliOptions, TakesEveryOptionInEitherForm) {
   EXPECT_EQ(Read("read COM20").port, "COM20");
 }
 
-TEST(CliOptions, HelpWhereverAsked) {
-  for (const char* line : {"--help", "-h", "read --help", "read TCP/IP -h"}) {
-    EXPECT_EQ(cli::ParseCommandLine(Split(line)).kind, cli::Command::Kind::Help) << line;
+TEST(CliOptions, HelpWhereverAskedWithTheExitStatuses) {
+  for (const char* line : {"--help", "-h", "read --help", "read TCP/IP -h", "backup -h", "restore --help",
+                           "write USB --help", "diff -h", "self-test --help", "font-test -h"}) {
+    const cli::Command command = cli::ParseCommandLine(Split(line));
+    EXPECT_EQ(command.kind, cli::Command::Kind::Help) << line;
+    EXPECT_NE(command.helpText.find("Exit status: 0 success; 1 a link or printer failure"), std::string::npos)
+        << line;
   }
-  EXPECT_NE(cli::HelpText().find("--pace-scale"), std::string::npos);
+  EXPECT_NE(cli::ParseCommandLine(Split("read -h")).helpText.find("--pace-scale"), std::string::npos);
+  EXPECT_NE(cli::ParseCommandLine(Split("write -h")).helpText.find("--new-8x16-font"), std::string::npos);
+  const std::string top = cli::ParseCommandLine(Split("--help")).helpText;
+  for (const char* command : {"read PORT", "backup PORT", "restore PORT FILE", "write PORT", "diff FILE1 FILE2",
+                              "self-test PORT", "font-test PORT", "scan A.B.C.D/NN"}) {
+    EXPECT_NE(top.find(command), std::string::npos) << command;
+  }
+}
+
+// Every printer command takes PORT and the link options as read does.
+TEST(CliOptions, EveryPrinterCommandTakesTheLinkOptions) {
+  const struct {
+    const char* line;
+    cli::Command::Kind kind;
+  } cases[] = {
+      {"backup COM3 --baud 9600 --parity even", cli::Command::Kind::Backup},
+      {"restore COM3 f.json --baud 9600 --parity even", cli::Command::Kind::Restore},
+      {"write COM3 --baud 9600 --parity even --set SW1-1=ON", cli::Command::Kind::Write},
+      {"self-test COM3 --baud 9600 --parity even", cli::Command::Kind::SelfTest},
+      {"font-test COM3 --baud 9600 --parity even", cli::Command::Kind::FontTest},
+  };
+  for (const auto& c : cases) {
+    const cli::Command command = cli::ParseCommandLine(Split(c.line));
+    EXPECT_EQ(command.kind, c.kind) << c.line;
+    EXPECT_EQ(command.read.port, "COM3") << c.line;
+    EXPECT_EQ(command.read.baudRate, 9600) << c.line;
+    EXPECT_EQ(command.read.parityIndex, 1) << c.line;
+  }
+}
+
+TEST(CliOptions, SettingsFileCommands) {
+  const cli::Command backup = cli::ParseCommandLine(Split("backup TCP/IP --host 127.0.0.1 -o out.json"));
+  EXPECT_EQ(backup.output, "out.json");
+  EXPECT_FALSE(cli::ParseCommandLine(Split("backup USB")).output.has_value());  // standard output
+
+  const cli::Command restore = cli::ParseCommandLine(Split("restore USB saved.json --dry-run"));
+  ASSERT_EQ(restore.files.size(), 1u);
+  EXPECT_EQ(restore.files[0], "saved.json");
+  EXPECT_TRUE(restore.dryRun);
+  EXPECT_FALSE(cli::ParseCommandLine(Split("restore USB saved.json")).dryRun);
+
+  const cli::Command diff = cli::ParseCommandLine(Split("diff a.json b.json"));
+  EXPECT_EQ(diff.kind, cli::Command::Kind::Diff);
+  EXPECT_EQ(diff.files, (std::vector<std::filesystem::path>{"a.json", "b.json"}));
+
+  const cli::Command write = cli::ParseCommandLine(
+      Split("write USB --set SW3-1=off --set sw6-8=On --code-page 17 --character-set 15 --new-8x16-font on"));
+  ASSERT_EQ(write.switches.size(), 2u);
+  EXPECT_EQ(write.switches[0].bank, 3);
+  EXPECT_EQ(write.switches[0].switchNo, 1);
+  EXPECT_FALSE(write.switches[0].on);
+  EXPECT_EQ(write.switches[1].bank, 6);
+  EXPECT_EQ(write.switches[1].switchNo, 8);
+  EXPECT_TRUE(write.switches[1].on);
+  EXPECT_EQ(write.language.codePage, 17);
+  EXPECT_EQ(write.language.characterSet, 15);
+  EXPECT_EQ(write.language.new8x16Font, true);
+  const cli::Command languageOnly = cli::ParseCommandLine(Split("write USB --new-8x16-font OFF"));
+  EXPECT_TRUE(languageOnly.switches.empty());
+  EXPECT_EQ(languageOnly.language.new8x16Font, false);
+  EXPECT_FALSE(languageOnly.language.codePage.has_value());
 }
 
 TEST(CliOptions, RefusesWhatItCannotRun) {
@@ -80,18 +145,19 @@ TEST(CliOptions, RefusesWhatItCannotRun) {
   };
   const Case cases[] = {
       {"", "no command"},
-      {"write USB", "unknown command"},
-      {"read", "PORT is missing"},
+      {"frob USB", "unknown command"},
+      {"READ USB", "unknown command"},
+      {"read", "PORT is required"},
       {"read LPT1", "PORT is"},
       {"read COM0", "PORT is"},
       {"read COM21", "PORT is"},
       {"read COM05", "PORT is"},
       {"read COM3x", "PORT is"},
       {"read USB2", "PORT is"},
-      {"read USB USB", "unexpected argument"},
+      {"read USB USB", "not expected: USB"},
       {"read TCP/IP", "needs --host"},
-      {"read TCP/IP --host", "needs a value"},
-      {"read TCP/IP --host=", "needs a value"},
+      {"read TCP/IP --host", "--host: 1 required"},
+      {"read TCP/IP --host=", "--host: 1 required"},
       {"read TCP/IP --host printer.local", "IPv4"},
       {"read TCP/IP --host 1.2.3", "IPv4"},
       {"read TCP/IP --host 1.2.3.4.5", "IPv4"},
@@ -101,7 +167,7 @@ TEST(CliOptions, RefusesWhatItCannotRun) {
       {"read TCP/IP --host 1.2.3.4 --port 0", "1 to 65535"},
       {"read TCP/IP --host 1.2.3.4 --port 65536", "1 to 65535"},
       {"read TCP/IP --host 1.2.3.4 --port +80", "1 to 65535"},
-      {"read TCP/IP --host 1.2.3.4 --port 9100 --port 9101", "given twice"},
+      {"read TCP/IP --host 1.2.3.4 --port 9100 --port 9101", "--port: At Most 1"},
       {"read TCP/IP --host 1.2.3.4 --baud 9600", "COM1 to COM4 only"},
       {"read COM5 --baud 9600", "COM1 to COM4 only"},
       {"read COM1 --baud 4800", "--baud takes"},
@@ -117,28 +183,53 @@ TEST(CliOptions, RefusesWhatItCannotRun) {
       {"read USB --pace-scale 2", "--pace-scale takes"},
       {"read USB --pace-scale nan", "--pace-scale takes"},
       {"read USB --pace-scale 0.5x", "--pace-scale takes"},
-      {"read USB --json=yes", "takes no value"},
-      {"read USB --verbose", "unknown option --verbose"},
-      {"read USB -vv", "unknown option"},
-      {"read TCP/IP --host 1.2.3.4:0", "IPv4"},
-      {"read TCP/IP --host 1.2.3.4:65536", "IPv4"},
-      {"read TCP/IP --host 1.2.3.4:", "IPv4"},
+      {"read USB --json=yes", "disallowed flag override"},
+      {"read USB --verbose", "not expected: --verbose"},
+      {"read USB -vv", "-v: At Most 1"},
+      {"backup USB --json", "not expected: --json"},
+      {"backup USB -o", "--output: 1 required"},
+      {"backup TCP/IP -o x.json", "needs --host"},
+      {"restore USB", "FILE is required"},
+      {"restore USB a.json b.json", "not expected: b.json"},
+      {"restore COM5 a.json --baud 9600", "COM1 to COM4 only"},
+      {"diff a.json", "FILE2 is required"},
+      {"diff a.json b.json --host 1.2.3.4", "not expected: 1.2.3.4 --host"},
+      {"write USB", "nothing to write"},
+      {"write USB --set", "--set: 1 required"},
+      {"write USB --set SW1-1=ON SW1-2=ON", "not expected: SW1-2=ON"},
+      {"write USB --set SW7-1=ON", "--set takes SWb-s=ON or SWb-s=OFF"},
+      {"write USB --set SW1-9=ON", "--set takes"},
+      {"write USB --set SW0-1=ON", "--set takes"},
+      {"write USB --set SW1-1=YES", "--set takes"},
+      {"write USB --set SW1-1", "--set takes"},
+      {"write USB --set SW1-1=ONX", "--set takes"},
+      {"write USB --set SW1-1=ON --set sw1-1=OFF", "SW1-1 is set twice"},
+      {"write USB --code-page 6", "--code-page takes"},
+      {"write USB --code-page 017", "--code-page takes"},
+      {"write USB --code-page 38", "--code-page takes"},
+      {"write USB --character-set 14", "--character-set takes"},
+      {"write USB --character-set 19", "--character-set takes"},
+      {"write USB --character-set -1", "--character-set"},
+      {"write USB --new-8x16-font YES", "--new-8x16-font takes ON or OFF"},
+      {"self-test USB --json", "not expected: --json"},
+      {"read TCP/IP --host 1.2.3.4:0", "A.B.C.D:PORT"},
+      {"read TCP/IP --host 1.2.3.4:65536", "A.B.C.D:PORT"},
+      {"read TCP/IP --host 1.2.3.4:", "A.B.C.D:PORT"},
       {"read TCP/IP --host 1.2.3.4 --jobs 0", "--jobs takes a number from 1 to 256"},
       {"read TCP/IP --host 1.2.3.4 --jobs 257", "--jobs takes"},
       {"read TCP/IP --host 1.2.3.4 --jobs many", "--jobs takes"},
       {"read TCP/IP --hosts-file /nonexistent/hosts", "cannot read the hosts file"},
-      {"read COM1 --jobs 4", "TCP/IP only"},
+      {"backup COM1 --jobs 4", "TCP/IP only"},
       {"read USB --host 1.2.3.4 --host 1.2.3.5", "TCP/IP only"},
-      {"scan", "needs a range"},
+      {"scan", "RANGE is required"},
       {"scan 10.0.0.0/8", "larger than /16"},
       {"scan 10.0.0.0/15", "larger than /16"},
       {"scan 10.0.0.0/33", "A.B.C.D/NN"},
       {"scan 10.0.0.0", "A.B.C.D/NN"},
       {"scan printers.local/24", "A.B.C.D/NN"},
-      {"scan 127.0.0.0/30 --model KR5400", "unknown option --model"},
+      {"scan 127.0.0.0/30 --model KR5400", "--model"},
       {"scan 127.0.0.0/30 --jobs 0", "--jobs takes"},
       {"scan 127.0.0.0/30 --port 0", "1 to 65535"},
-      {"scan 127.0.0.0/30 --json --json", "given twice"},
   };
   for (const Case& c : cases) {
     try {
@@ -146,24 +237,35 @@ TEST(CliOptions, RefusesWhatItCannotRun) {
       ADD_FAILURE() << "accepted: " << c.line;
     } catch (const cli::UsageError& e) {
       EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.line << " -> " << e.what();
+      EXPECT_TRUE(e.usage().starts_with("usage: swutil-cli ")) << c.line;
     }
   }
 }
 
 TEST(CliOptions, SeveralPrintersEachOnceInTheOrderGiven) {
   // --port applies to every host given without a port of its own, wherever it stands.
-  const cli::ReadOptions o =
-      Read("read TCP/IP --host 10.0.0.2 --host 10.0.0.3:9101 --host 10.0.0.2:9100 --port 9100 --host 10.0.0.1 --jobs 3 --quick");
+  const cli::Command read = cli::ParseCommandLine(
+      Split("read TCP/IP --host 10.0.0.2 --host 10.0.0.3:9101 --host 10.0.0.2:9100 --port 9100 --host 10.0.0.1 "
+            "--jobs 3 --quick"));
   const std::vector<cli::Target> expected = {{0x0A000002, 9100}, {0x0A000003, 9101}, {0x0A000001, 9100}};
-  EXPECT_EQ(o.targets, expected);
-  EXPECT_EQ(o.host, 0x0A000002u);
-  EXPECT_EQ(o.jobs, 3);
-  EXPECT_TRUE(o.quick);
+  EXPECT_EQ(read.read.targets, expected);
+  EXPECT_EQ(read.read.host, 0x0A000002u);
+  EXPECT_EQ(read.read.jobs, 3);
+  EXPECT_TRUE(read.read.quick);
+  // Each printer's own run: the same command line without the printers and --jobs.
+  const std::vector<std::string> perPrinter = {"read", "TCP/IP", "--port", "9100", "--quick"};
+  EXPECT_EQ(read.perPrinterArgs, perPrinter);
 
-  const cli::ReadOptions defaults = Read("read TCP/IP --host 10.0.0.2:9200 --port 9300");
-  EXPECT_EQ(defaults.tcpPort, 9200);  // the one printer's own port
-  EXPECT_EQ(defaults.jobs, 16);
-  EXPECT_FALSE(defaults.quick);
+  const cli::Command backup =
+      cli::ParseCommandLine(Split("backup TCP/IP --host=10.0.0.2 -o saved --hosts-file=/dev/null --host 10.0.0.3 --jobs=2"));
+  EXPECT_EQ(backup.output, "saved");
+  EXPECT_EQ(backup.read.targets.size(), 2u);
+  EXPECT_EQ(backup.perPrinterArgs, (std::vector<std::string>{"backup", "TCP/IP"}));
+
+  const cli::ReadOptions one = Read("read TCP/IP --host 10.0.0.2:9200 --port 9300");
+  EXPECT_EQ(one.tcpPort, 9200);  // the one printer's own port
+  EXPECT_EQ(one.jobs, 16);
+  EXPECT_FALSE(one.quick);
   EXPECT_TRUE(Read("read COM7 --quick").quick);
 }
 

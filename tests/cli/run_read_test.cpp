@@ -32,7 +32,12 @@ class RunReadTcp : public ::testing::Test {
     options_.paceScale = 0.05;
   }
 
-  cli::ReadExit Run(bool errIsTerminal) { return cli::RunRead(options_, out_, err_, errIsTerminal); }
+  int Run(bool errIsTerminal) {
+    cli::Session session(options_, err_, errIsTerminal);
+    const int status = cli::RunRead(session, options_, out_);
+    EXPECT_FALSE(session.WorkerStillRunning());
+    return status;
+  }
 
   sim::PrinterCore core_{sim::DefaultPrinterState("KR-4500")};
   sim::TcpTransport tcp_{core_};
@@ -42,9 +47,7 @@ class RunReadTcp : public ::testing::Test {
 
 TEST_F(RunReadTcp, JsonOfWhatThePrinterHolds) {
   options_.json = true;
-  const cli::ReadExit result = Run(false);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_FALSE(result.workerStillRunning);
+  EXPECT_EQ(Run(false), 0);
   EXPECT_EQ(err_.str(), "");  // no bar off a terminal, no log without -v
 
   const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(out_.str())).object();
@@ -63,7 +66,7 @@ TEST_F(RunReadTcp, JsonOfWhatThePrinterHolds) {
 
 TEST_F(RunReadTcp, VerboseLogLinesAndABarOnATerminal) {
   options_.verbose = true;
-  ASSERT_EQ(Run(true).status, 0);
+  ASSERT_EQ(Run(true), 0);
   const std::string err = err_.str();
   EXPECT_NE(err.find("\r\x1b[KRead Model Name = KR-4500\n"), std::string::npos) << err;
   EXPECT_NE(err.find("Read Software Switch 6 = 240\n"), std::string::npos);
@@ -80,7 +83,7 @@ TEST_F(RunReadTcp, TraceWhenAskedWithThePrintersBytesMadeSafe) {
   state.modelName = "KR-4500\x9b" "2J";  // a raw 0x9B is CSI to a terminal taking 8-bit controls
   core_.SetState(state);
   options_.trace = true;
-  ASSERT_EQ(Run(false).status, 0);
+  ASSERT_EQ(Run(false), 0);
   const std::string err = err_.str();
   EXPECT_NE(err.find("(ConnectThread)enter Execute()\n"), std::string::npos);
   EXPECT_NE(err.find("(ReadSW)SW1=90,SW2=165,SW3=60,SW4=195\n"), std::string::npos);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -46,7 +48,7 @@ TEST(HostsFile, RefusesAMalformedLineByItsNumber) {
     try {
       cli::ParseHostsText(c.text, 9100, "hosts");
       ADD_FAILURE() << "accepted: " << c.text;
-    } catch (const cli::UsageError& e) {
+    } catch (const std::invalid_argument& e) {
       EXPECT_EQ(std::string(e.what()).rfind(c.says, 0), 0u) << c.text << " -> " << e.what();
     }
   }
@@ -58,7 +60,8 @@ TEST(HostsFile, ReadFromDiskWithTheCommandLinesPort) {
   const std::vector<std::string> args = {"read", "TCP/IP", "--hosts-file", path.string(), "--port", "9300",
                                          "--host", "10.0.0.8:9200", "--host", "10.0.0.7"};
   const cli::Command command = cli::ParseCommandLine(args);
-  const std::vector<cli::Target> expected = {{0x0A000009, 9300}, {0x0A000008, 9200}, {0x0A000007, 9300}};
+  // The --host printers first, then the file's; the one in both once.
+  const std::vector<cli::Target> expected = {{0x0A000008, 9200}, {0x0A000007, 9300}, {0x0A000009, 9300}};
   EXPECT_EQ(command.read.targets, expected);
 
   std::ofstream(path) << "10.0.0.9\nbad\n";

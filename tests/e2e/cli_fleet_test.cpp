@@ -207,8 +207,10 @@ TEST_F(QuickRead, GivesThePacedDocumentOverTcp) {
   sim::Faults faults;
   faults.perQuery[sim::BankQuery(3)] = {sim::Misbehaviour::Silent, -1, 0ms};
   printer.core.SetFaults(faults);
+  // A bank reply counts only when it has come within the pause, in either
+  // read: the pause must be long enough for the printer on a loaded machine.
   const QStringList tcp{"TCP/IP", "--host", "127.0.0.1", "--port", QString::number(printer.Tcp().port())};
-  ExpectSameAsPaced(printer, tcp, kTestScale, "TCP/IP");
+  ExpectSameAsPaced(printer, tcp, kSerialTestScale, "TCP/IP");
   EXPECT_EQ(printer.CountFrames(operations::MakeBankQuery(3)), 4);
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/unique_fd.h"
+
 namespace simtest {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -26,6 +28,9 @@ inline Bytes Cat(std::initializer_list<Bytes> parts) {
   for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
   return all;
 }
+
+// A blocking TCP client of host:port; no descriptor when the connect failed.
+sim::UniqueFd ConnectTcp(const std::string& host, std::uint16_t port);
 
 // Reads from `fd` until `want` bytes came or `timeout` passed.
 Bytes ReadFor(int fd, std::size_t want, std::chrono::milliseconds timeout);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <termios.h>
 
 #include "links/pacing.h"
@@ -93,6 +95,59 @@ TEST(TcpTransport, RefusesAPortInUseAndAHostName) {
   sim::TcpTransport taken(core);
   EXPECT_THROW(sim::TcpTransport(core, "127.0.0.1", taken.port()), std::system_error);
   EXPECT_THROW(sim::TcpTransport(core, "localhost", 0), std::invalid_argument);
+}
+
+const Bytes kKr5400 = Hex("5F 4B 52 2D 35 34 30 30 00");
+
+sim::UniqueFd ConnectTo(const sim::TcpTransport& transport) {
+  return simtest::ConnectTcp(transport.host(), transport.port());
+}
+
+// The printer's answer to the model-name query on `fd`.
+Bytes AskModelName(int fd) {
+  const auto query = operations::MakeIdQuery('C', 4);
+  if (::send(fd, query.data(), query.size(), MSG_NOSIGNAL) != 4) return {};
+  return simtest::ReadFor(fd, 9, kDeadline);
+}
+
+// True when the transport closes `fd` within `timeout`.
+bool Closed(int fd, std::chrono::milliseconds timeout) {
+  pollfd p{fd, POLLIN, 0};
+  std::uint8_t byte = 0;
+  return ::poll(&p, 1, static_cast<int>(timeout.count())) == 1 && ::recv(fd, &byte, 1, 0) == 0;
+}
+
+TEST(TcpTransport, ClosesIdleConnectionsButNotOneWaitingForAReply) {
+  sim::PrinterCore core{sim::DefaultPrinterState("KR-5400")};
+  sim::Faults faults;
+  faults.perQuery[sim::IdQuery('A')] = {sim::Misbehaviour::Late, -1, 400ms};
+  core.SetFaults(faults);
+  sim::TcpTransport transport(core, "127.0.0.1", 0, 100ms);
+  const sim::UniqueFd quiet = ConnectTo(transport);
+  const sim::UniqueFd waiting = ConnectTo(transport);
+  const auto late = operations::MakeIdQuery('A', 4);
+  ASSERT_EQ(::send(waiting.get(), late.data(), late.size(), MSG_NOSIGNAL), 4);
+  EXPECT_TRUE(Closed(quiet.get(), kDeadline));
+  // Its reply comes 400 ms after the request, long past the idle time.
+  EXPECT_EQ(simtest::ReadFor(waiting.get(), 14, kDeadline), simtest::Cat({{0x5F}, simtest::Text("KR5400 V2.11"), {0}}));
+  EXPECT_TRUE(Closed(waiting.get(), kDeadline));
+}
+
+TEST(TcpTransport, ANewConnectionTakesThePlaceOfTheOneIdleTheLongest) {
+  sim::PrinterCore core{sim::DefaultPrinterState("KR-5400")};
+  sim::TcpTransport transport(core);
+  std::vector<sim::UniqueFd> clients;
+  for (std::size_t i = 0; i < sim::TcpTransport::kMaxConnections; ++i) {
+    clients.push_back(ConnectTo(transport));
+    ASSERT_EQ(AskModelName(clients.back().get()), kKr5400) << i;
+  }
+  // The first one asks again, so the second is now the one idle the longest.
+  ASSERT_EQ(AskModelName(clients[0].get()), kKr5400);
+  const sim::UniqueFd newcomer = ConnectTo(transport);
+  EXPECT_EQ(AskModelName(newcomer.get()), kKr5400);
+  EXPECT_TRUE(Closed(clients[1].get(), kDeadline));
+  EXPECT_EQ(AskModelName(clients[0].get()), kKr5400);
+  EXPECT_EQ(transport.openConnections(), sim::TcpTransport::kMaxConnections);
 }
 
 }  // namespace

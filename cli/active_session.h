@@ -1,0 +1,28 @@
+#pragma once
+
+#include "cli/commands.h"
+#include "cli/session.h"
+
+namespace cli {
+
+// The session of a command, which a stop signal closes while it lives.
+class ActiveSession {
+ public:
+  ActiveSession(Terminal& terminal, const ReadOptions& options)
+      : session(options, terminal.err, terminal.errIsTerminal), terminal_(terminal) {
+    terminal_.active = &session;
+  }
+  ~ActiveSession() {
+    terminal_.workerStillRunning = session.WorkerStillRunning();
+    terminal_.active = nullptr;
+  }
+  ActiveSession(const ActiveSession&) = delete;
+  ActiveSession& operator=(const ActiveSession&) = delete;
+
+  Session session;
+
+ private:
+  Terminal& terminal_;
+};
+
+}  // namespace cli

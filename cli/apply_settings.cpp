@@ -1,0 +1,126 @@
+// swutil-cli restore and write: read, list what differs, write it through
+// the window's write, read back and compare.
+#include <string>
+
+#include "catalog/terminal_text.h"
+#include "cli/active_session.h"
+#include "cli/commands.h"
+#include "cli/differences_text.h"
+#include "cli/frame_names.h"
+#include "cli/settings_file_input.h"
+#include "cli/settings_shown.h"
+#include "cli/terminal_output.h"
+
+namespace cli {
+
+namespace {
+
+void PrintLines(std::ostream& stream, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) stream << catalog::TerminalSafe(line) << '\n';
+}
+
+std::vector<std::string> Lines(const settings::PrinterSettings& current, const settings::PrinterSettings& wanted) {
+  const settings::Differences differences = settings::Compare(current, wanted);
+  const auto labels = LabelsFor(static_cast<catalog::ModelKind>(current.modelKind), BanksAfter(current, wanted));
+  return DifferenceLines(differences, labels, wanted);
+}
+
+// A write that did not end well: what went out, what did not.
+void ReportFramesSent(const Session& session, Terminal& terminal) {
+  std::string sent, failed;
+  for (const Session::SentFrame& frame : session.WriteFrames()) {
+    std::string& list = frame.sent ? sent : failed;
+    list += (list.empty() ? "" : ", ") + FrameName(frame.frame);
+  }
+  Complain(terminal, "frames sent: " + (sent.empty() ? std::string("none") : sent));
+  if (!failed.empty()) Complain(terminal, "frames that did not go out: " + failed);
+}
+
+// Turns the printer `session` has read (`current`) into `wanted`.
+int Apply(Session& session, Terminal& terminal, const settings::PrinterSettings& current,
+          const settings::PrinterSettings& wanted, bool dryRun) {
+  if (settings::Compare(current, wanted).empty()) {
+    terminal.out << "already matches\n";
+    return kStatusOk;
+  }
+  PrintLines(terminal.out, Lines(current, wanted));
+  if (dryRun) return kStatusOk;
+
+  ApplyPlan(session, settings::PlanWrite(current, wanted));
+  if (const std::string unknown = UnknownLanguageToSend(session.Shown()); !unknown.empty()) {
+    Complain(terminal, "the printer did not tell its " + unknown +
+                           ", and a write would send one nobody asked for; nothing was written");
+    return kStatusFailed;
+  }
+  if (!session.Write()) {
+    ReportFramesSent(session, terminal);
+    return kStatusFailed;
+  }
+  if (!session.Read()) {
+    Complain(terminal, "the write went out, but the printer could not be read back to verify it");
+    return kStatusFailed;
+  }
+  const settings::PrinterSettings after = SettingsShown(session);
+  if (!settings::Compare(after, wanted).empty()) {
+    Complain(terminal, "the printer did not take:");
+    PrintLines(terminal.err, Lines(after, wanted));
+    return kStatusNotTaken;
+  }
+  terminal.out << "written and verified\n";
+  return kStatusOk;
+}
+
+std::string KindName(const settings::PrinterSettings& settings) {
+  const catalog::ModelInfo* model = catalog::FindModel(static_cast<catalog::ModelKind>(settings.modelKind));
+  return "\"" + settings.model + "\" (model kind " + std::to_string(settings.modelKind) +
+         (model ? " " + std::string(model->enumerator) : std::string()) + ")";
+}
+
+settings::PrinterSettings WithChanges(settings::PrinterSettings wanted, const Command& command) {
+  for (const SwitchSetting& s : command.switches) {
+    auto& bank = wanted.banks[static_cast<std::size_t>(s.bank - 1)];
+    const int bit = 1 << (s.switchNo - 1);
+    bank = s.on ? (*bank & ~bit) : (*bank | bit);  // a set bit is OFF
+  }
+  const LanguageChanges& language = command.language;
+  if (language.codePage) wanted.language.codePage = language.codePage;
+  if (language.characterSet) wanted.language.characterSet = language.characterSet;
+  if (language.new8x16Font) wanted.language.new8x16Font = language.new8x16Font;
+  return wanted;
+}
+
+}  // namespace
+
+int RunRestore(const Command& command, Terminal& terminal) {
+  const std::filesystem::path& file = command.files.front();
+  const auto wanted = LoadSettingsFile(file, terminal);
+  if (!wanted) return kStatusUsage;
+  ActiveSession active(terminal, command.read);
+  Session& session = active.session;
+  if (!session.Read()) return kStatusFailed;
+  const settings::PrinterSettings current = SettingsShown(session);
+  if (wanted->modelKind != current.modelKind) {
+    Complain(terminal, file.string() + " is for " + KindName(*wanted) + ", the printer is " + KindName(current) +
+                           "; nothing was written");
+    return kStatusWrongModel;
+  }
+  return Apply(session, terminal, current, *wanted, command.dryRun);
+}
+
+int RunWrite(const Command& command, Terminal& terminal) {
+  ActiveSession active(terminal, command.read);
+  Session& session = active.session;
+  if (!session.Read()) return kStatusFailed;
+  const settings::PrinterSettings current = SettingsShown(session);
+  for (const SwitchSetting& s : command.switches) {
+    if (!current.banks[static_cast<std::size_t>(s.bank - 1)]) {
+      Complain(terminal, "SW" + std::to_string(s.bank) +
+                             " was not read from the printer, so its other seven switches are unknown; "
+                             "nothing was written");
+      return kStatusFailed;
+    }
+  }
+  return Apply(session, terminal, current, WithChanges(current, command), false);
+}
+
+}  // namespace cli

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "cli/options.h"
+
+namespace cli {
+
+class Session;
+
+// Where a command prints, and the session a stop signal closes while one
+// runs. Needs a QCoreApplication on this thread for every command but diff.
+struct Terminal {
+  std::ostream& out;
+  std::ostream& err;
+  bool errIsTerminal = false;
+  Session* active = nullptr;
+  // Set when a command ends with a worker still running: the process must
+  // end without waiting for it.
+  bool workerStillRunning = false;
+};
+
+// Each returns the command's exit status (kStatus...).
+int RunReadCommand(const Command& command, Terminal& terminal);
+int RunBackup(const Command& command, Terminal& terminal);
+int RunRestore(const Command& command, Terminal& terminal);
+int RunWrite(const Command& command, Terminal& terminal);
+int RunDiff(const Command& command, Terminal& terminal);
+int RunTestPrint(const Command& command, Terminal& terminal);
+
+int RunCommand(const Command& command, Terminal& terminal);
+
+// "swutil-cli: <text>" on standard error, its control bytes escaped (it may
+// carry a typed path or a printer's text).
+void Complain(Terminal& terminal, const std::string& text);
+
+}  // namespace cli

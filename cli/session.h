@@ -1,0 +1,85 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+#include "cli/terminal_output.h"
+#include "cli/terminal_port.h"
+#include "links/pacing.h"
+#include "operations/operation_controller.h"
+#include "operations/operation_state.h"
+
+namespace cli {
+
+// The longest one operation (a read, a write, a test print) may take before
+// the tool gives up on it: the read's own pauses at their longest (a slow
+// model over a device handle that answers nothing) fit well within the paced
+// part; the rest covers the links' own bounds on connecting and receiving,
+// which are not paced.
+std::chrono::milliseconds ReadBound(const links::Pacing& pacing);
+
+// One printer on a terminal, as the window holds one: the screen, the shared
+// operation state and the buttons, kept from the first read to the last, so
+// a write and its read-back go over the link the read opened. Needs a
+// QCoreApplication on this thread; each operation runs its event loop until
+// it has ended or its bound ran out.
+class Session {
+ public:
+  Session(const ReadOptions& options, std::ostream& err, bool errIsTerminal);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // "Read Settings". False when it failed (its message is on standard error).
+  bool Read();
+  // "Write Settings" with what the screen now shows. False when it failed
+  // (its message is on standard error); WriteFrames tells what went out.
+  bool Write();
+  struct SentFrame {
+    operations::Frame frame;
+    bool sent;  // all of it went out
+  };
+  // The frames the last write handed to the link, in order.
+  std::vector<SentFrame> WriteFrames() const;
+  // "Self Test" and "Fonts Test" after a read. False when the link is gone.
+  bool SelfTest();
+  bool FontTest();
+
+  // What is shown now; what a user would change before a write.
+  const Screen& Shown() const { return port_->Shown(); }
+  Screen& Edit() { return port_->Edit(); }
+  operations::OperationState& State() { return *state_; }
+  TerminalOutput& Output() { return *output_; }
+
+  // The bound ran out with a worker still running: the process must end
+  // without waiting for it (as closing the window does).
+  bool WorkerStillRunning() const { return workerStillRunning_; }
+
+  // A stop signal: no change is made any more, and the serial port and the
+  // device handle are closed (the port's exclusive mode and lock go with
+  // them). UI thread.
+  void Stop();
+
+ private:
+  // Runs the event loop until `ended` holds and no worker runs; false when
+  // the bound ran out first.
+  bool RunUntil(const std::function<bool()>& ended);
+  bool Failed(const std::string& what);
+
+  const links::Pacing pacing_;
+  std::shared_ptr<TerminalOutput> output_;
+  std::shared_ptr<TerminalPort> port_;
+  std::shared_ptr<operations::OperationState> state_;
+  std::unique_ptr<operations::OperationController> controller_;
+  bool workerStillRunning_ = false;
+  mutable std::mutex framesMutex_;  // the worker adds frames on the device links
+  std::vector<SentFrame> frames_;
+};
+
+}  // namespace cli

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Fuzzes the settings-file reader with libFuzzer for a bounded time:
+#   scripts/fuzz.sh [seconds]   (60 by default)
+# Built with clang in its own folder, build-fuzz/, apart from the normal build.
+# The seed files stay as they are; what the fuzzer learns goes to
+# build-fuzz/corpus, and any crashing input to build-fuzz/findings.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+[[ "$seconds" =~ ^[1-9][0-9]*$ ]] || { echo "usage: $0 [seconds]" >&2; exit 2; }
+scripts/deps.sh clang libclang-rt-14-dev
+
+build=build-fuzz
+mkdir -p "$build/corpus" "$build/findings"
+clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
+  -I. fuzz/settings_file_fuzz.cpp settings/settings_file.cpp -o "$build/settings_file_fuzz"
+
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# One job: the machine's cores are shared.
+"$build/settings_file_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+  -dict=fuzz/settings_file.dict -artifact_prefix="$build/findings/" -print_final_stats=1 \
+  "$build/corpus" fuzz/seeds

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace settings {
+
+// A settings file that cannot be read or written; the message names the path
+// and the system's error text.
+struct FileError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The whole text of a settings file. Refuses (FileError) what is not a
+// regular file and a file over 1 MiB, without reading the rest of it.
+std::string ReadSettingsText(const std::filesystem::path& path);
+
+// Replaces `path` with `text`: written to a temporary file in the same
+// folder, flushed to disk, then renamed over the path, so an existing file is
+// never left half-written. On failure throws FileError and removes the
+// temporary file.
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view text);
+
+}  // namespace settings
