@@ -2,6 +2,7 @@
 // the window's write, read back and compare.
 #include <string>
 
+#include "catalog/terminal_text.h"
 #include "cli/active_session.h"
 #include "cli/commands.h"
 #include "cli/differences_text.h"

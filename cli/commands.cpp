@@ -1,10 +1,55 @@
+#include "catalog/terminal_text.h"
 #include "cli/commands.h"
 
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <chrono>
+
 #include "cli/active_session.h"
+#include "cli/fleet.h"
 #include "cli/read.h"
-#include "catalog/terminal_text.h"
+#include "cli/scan.h"
+#include "links/platform_sinks.h"
 
 namespace cli {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A printer's own run holds at most a read, a write and a read-back, each
+// within ReadBound; it is killed only when it has stopped working.
+constexpr int kOperationsPerRun = 3;
+constexpr auto kChildGrace = 10s;
+
+// backup -o DIR with several printers: DIR/<address>.json, with the port
+// when another printer shares the address.
+std::string BackupFileName(const std::vector<Target>& targets, const Target& target) {
+  const bool shared = std::ranges::count(targets, target.address, &Target::address) > 1;
+  return Ipv4Text(target.address) + (shared ? "-" + std::to_string(target.port) : "") + ".json";
+}
+
+// The command for every printer of command.read.targets, each in a run of
+// this program of its own; one line per printer.
+int RunForEachPrinter(const Command& command, Terminal& terminal) {
+  const ReadOptions& o = command.read;
+  FleetSetup setup;
+  setup.program = QCoreApplication::applicationFilePath().toStdString();
+  setup.args = command.perPrinterArgs;
+  // A read's document gives each line its model name and serial number.
+  if (command.kind == Command::Kind::Read && !o.json) setup.args.push_back("--json");
+  if (command.kind == Command::Kind::Backup && command.output) {
+    setup.perTarget = [folder = *command.output, targets = o.targets](const Target& target) {
+      return std::vector<std::string>{"-o", (folder / BackupFileName(targets, target)).string()};
+    };
+  }
+  setup.jobs = o.jobs;
+  setup.bound = kOperationsPerRun * ReadBound(links::Pacing(o.paceScale)) + kChildGrace;
+  return RunFleetCommand(o.targets, setup, o.json, terminal.out, terminal.err, terminal.errIsTerminal);
+}
+
+}  // namespace
 
 int RunReadCommand(const Command& command, Terminal& terminal) {
   ActiveSession active(terminal, command.read);
@@ -17,7 +62,10 @@ void Complain(Terminal& terminal, const std::string& text) {
 }
 
 int RunCommand(const Command& command, Terminal& terminal) {
+  if (command.read.targets.size() > 1) return RunForEachPrinter(command, terminal);
   switch (command.kind) {
+    case Command::Kind::Scan:
+      return RunScan(command.scan, terminal.out);
     case Command::Kind::Read:
       return RunReadCommand(command, terminal);
     case Command::Kind::Backup:

@@ -1,4 +1,5 @@
 // swutil-cli diff: two settings files, compared as diff(1) compares texts.
+#include "catalog/terminal_text.h"
 #include "cli/commands.h"
 #include "cli/differences_text.h"
 #include "cli/settings_file_input.h"

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <functional>
 #include <ranges>
+#include <set>
+#include <stdexcept>
 #include <string_view>
 
 #include "catalog/model_catalog.h"
@@ -63,6 +65,11 @@ constexpr CommandInfo kCommands[] = {
      "Reads the printer, then makes it print its self-test page (\"Self Test\")."},
     {"font-test", Command::Kind::FontTest, "font-test PORT [options]",
      "Reads the printer, then sends the font test page (\"Fonts Test\")."},
+    {"scan", Command::Kind::Scan, "scan A.B.C.D/NN... [--port N] [--jobs N] [--json] [--quick]",
+     "Sends the model-name query once to every address of the IPv4 ranges (/16 at\n"
+     "most each) on the raw port, and lists the printers that answer: address,\n"
+     "model name and kind (\"unknown\" for a name no kind matches). Status 0 when it\n"
+     "ran, also when it found none."},
 };
 
 std::string TopUsage() { return "usage: swutil-cli COMMAND ...   (swutil-cli --help for the commands)"; }
@@ -81,9 +88,10 @@ std::string TopHelp() {
 
 // The link options as typed; checked once the command line is parsed.
 struct LinkArgs {
-  std::string port, host, tcpPort, baud, parity, handshake, model, paceScale;
-  std::string sysfsRoot, deviceFolder, portMapFolder;
-  bool verbose = false, trace = false;
+  std::string port, tcpPort, baud, parity, handshake, model, paceScale;
+  std::string sysfsRoot, deviceFolder, portMapFolder, hostsFile, jobs;
+  std::vector<std::string> hosts;
+  bool verbose = false, trace = false, quick = false;
 };
 
 CLI::Option* Flag(CLI::App& command, const std::string& name, bool& value, const std::string& what) {
@@ -97,14 +105,21 @@ void AddLinkOptions(CLI::App& command, LinkArgs& args) {
   const auto option = [&](const std::string& name, std::string& value, const std::string& what) {
     command.add_option(name, value, what)->group("PORT settings");
   };
-  option("--host", args.host, "TCP/IP: the printer's IPv4 address A.B.C.D");
-  option("--port", args.tcpPort, "TCP/IP: its raw data port (default 9100)");
+  command.add_option("--host", args.hosts, "TCP/IP: the printer's IPv4 address A.B.C.D[:PORT]; more than once for several")
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->take_all()
+      ->group("PORT settings");
+  option("--hosts-file", args.hostsFile, "TCP/IP: printers, one A.B.C.D[:PORT] a line, # comments");
+  option("--port", args.tcpPort, "TCP/IP: the raw data port of a host given without one (default 9100)");
+  option("--jobs", args.jobs, "TCP/IP: printers handled at the same time, 1 to 256 (default 16)");
   option("--baud", args.baud, "COM1..4: 9600|19200|38400|115200 (default 115200)");
   option("--parity", args.parity, "COM1..4: NONE|EVEN (default NONE)");
   option("--handshake", args.handshake, "COM1..4: DTR/DSR|XON/XOFF (default DTR/DSR)");
   option("--model", args.model, "USB: an item of the USB model list (default KR5400)");
   Flag(command, "-v", args.verbose, "the operation log lines on standard error")->group("Output");
   Flag(command, "--trace", args.trace, "the developer trace on standard error")->group("Output");
+  Flag(command, "--quick", args.quick, "reads go on once a reply has ended; the pause still bounds the wait");
   const auto testing = [&](const std::string& name, std::string& value, const std::string& what) {
     command.add_option(name, value, what)->group("For tests and demonstrations");
   };
@@ -129,6 +144,8 @@ void CheckOptionsFitPort(const CLI::App& command, const ReadOptions& o, const Co
     if (command.count(option) > 0 && !fits) Fail(option + " applies to " + where + " only", info);
   };
   only("--host", tcp, "TCP/IP");
+  only("--hosts-file", tcp, "TCP/IP");
+  only("--jobs", tcp, "TCP/IP");
   only("--port", tcp, "TCP/IP");
   only("--baud", serialComponent, "COM1 to COM4");
   only("--parity", serialComponent, "COM1 to COM4");
@@ -137,7 +154,46 @@ void CheckOptionsFitPort(const CLI::App& command, const ReadOptions& o, const Co
   only("--sysfs-root", usb, "USB");
   only("--device-folder", usb, "USB");
   only("--port-map-folder", com, "COM ports");
-  if (tcp && command.count("--host") == 0) Fail("TCP/IP needs --host A.B.C.D", info);
+  if (tcp && o.targets.empty()) {
+    Fail(command.count("--hosts-file") > 0 ? "the hosts file names no printer" : "TCP/IP needs --host A.B.C.D", info);
+  }
+}
+
+// The printers named by --host and --hosts-file, in the order given, each
+// once; a host without a port of its own gets --port.
+void TakeTargets(const CLI::App& command, const LinkArgs& args, ReadOptions& o, const CommandInfo& info) {
+  for (const std::string& host : args.hosts) {
+    if (host.empty()) Fail("--host needs a value", info);
+    const auto target = ParseTarget(host, o.tcpPort);
+    if (!target) Fail("--host takes an IPv4 address A.B.C.D or A.B.C.D:PORT, not \"" + host + "\"", info);
+    AddTarget(o.targets, *target);
+  }
+  if (command.count("--hosts-file") > 0) {
+    if (args.hostsFile.empty()) Fail("--hosts-file needs a value", info);
+    try {
+      for (const Target& target : ReadHostsFile(args.hostsFile, o.tcpPort)) AddTarget(o.targets, target);
+    } catch (const std::invalid_argument& e) {
+      Fail(e.what(), info);
+    }
+  }
+  if (!o.targets.empty()) {
+    o.host = o.targets.front().address;
+    o.tcpPort = o.targets.front().port;
+  }
+}
+
+int TakeJobs(const std::string& text, const CommandInfo& info) {
+  const auto jobs = Decimal(text, 3);
+  if (!jobs || *jobs < 1 || *jobs > kMostJobs) {
+    Fail("--jobs takes a number from 1 to " + std::to_string(kMostJobs) + ", not \"" + text + "\"", info);
+  }
+  return static_cast<int>(*jobs);
+}
+
+std::uint16_t TakePort(const std::string& text, const CommandInfo& info) {
+  const auto port = Decimal(text, 5);
+  if (!port || *port < 1 || *port > 65535) Fail("--port takes a number from 1 to 65535, not \"" + text + "\"", info);
+  return static_cast<std::uint16_t>(*port);
 }
 
 ReadOptions TakeLinkOptions(const CLI::App& command, const LinkArgs& args, const CommandInfo& info) {
@@ -150,18 +206,9 @@ ReadOptions TakeLinkOptions(const CLI::App& command, const LinkArgs& args, const
   const auto item = PortItem(args.port);
   if (!item) Fail("PORT is TCP/IP, USB or COM1 to COM20, not \"" + args.port + "\"", info);
   o.port = *item;
-  if (given("--host", args.host)) {
-    const auto address = Ipv4(args.host);
-    if (!address) Fail("--host takes an IPv4 address A.B.C.D, not \"" + args.host + "\"", info);
-    o.host = *address;
-  }
-  if (given("--port", args.tcpPort)) {
-    const auto port = Decimal(args.tcpPort, 5);
-    if (!port || *port < 1 || *port > 65535) {
-      Fail("--port takes a number from 1 to 65535, not \"" + args.tcpPort + "\"", info);
-    }
-    o.tcpPort = static_cast<std::uint16_t>(*port);
-  }
+  if (given("--port", args.tcpPort)) o.tcpPort = TakePort(args.tcpPort, info);
+  if (given("--jobs", args.jobs)) o.jobs = TakeJobs(args.jobs, info);
+  TakeTargets(command, args, o, info);
   if (given("--baud", args.baud)) {
     if (!ItemIndex(args.baud, {"9600", "19200", "38400", "115200"})) {
       Fail("--baud takes 9600, 19200, 38400 or 115200, not \"" + args.baud + "\"", info);
@@ -197,6 +244,7 @@ ReadOptions TakeLinkOptions(const CLI::App& command, const LinkArgs& args, const
   if (given("--port-map-folder", args.portMapFolder)) o.portMapFolder = args.portMapFolder;
   o.verbose = args.verbose;
   o.trace = args.trace;
+  o.quick = args.quick;
   CheckOptionsFitPort(command, o, info);
   return o;
 }
@@ -236,6 +284,47 @@ void TakeWriteChanges(const CLI::App& command, const std::vector<std::string>& s
   }
 }
 
+// scan: every address of the ranges, each once, and how to ask them.
+void TakeScanOptions(const CLI::App& app, const std::vector<std::string>& ranges, const LinkArgs& args,
+                     ScanOptions& scan, const CommandInfo& info) {
+  std::set<std::uint32_t> seen;
+  for (const std::string& text : ranges) {
+    Ipv4Range range;
+    try {
+      range = ParseRange(text);
+    } catch (const std::invalid_argument& e) {
+      Fail(e.what(), info);
+    }
+    for (std::uint32_t k = 0; k < range.count; ++k) {
+      if (seen.insert(range.first + k).second) scan.addresses.push_back(range.first + k);
+    }
+  }
+  if (app.count("--port") > 0) scan.tcpPort = TakePort(args.tcpPort, info);
+  if (app.count("--jobs") > 0) scan.jobs = TakeJobs(args.jobs, info);
+  if (app.count("--pace-scale") > 0) {
+    const auto scale = PaceScale(args.paceScale);
+    if (!scale) Fail("--pace-scale takes a number above 0 and at most 1, not \"" + args.paceScale + "\"", info);
+    scan.paceScale = *scale;
+  }
+  scan.quick = args.quick;
+}
+
+// What each printer's own run gets when a command handles several: the
+// command line without the printers, --jobs and backup's -o.
+std::vector<std::string> PerPrinterArgs(std::span<const std::string> args) {
+  static const std::set<std::string, std::less<>> kDropped = {"--host", "--hosts-file", "--jobs", "-o", "--output"};
+  std::vector<std::string> kept;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::size_t equals = args[i].find('=');
+    if (!kDropped.contains(std::string_view(args[i]).substr(0, equals))) {
+      kept.push_back(args[i]);
+    } else if (equals == std::string::npos) {
+      ++i;  // and its value
+    }
+  }
+  return kept;
+}
+
 Command ParseCommand(const CommandInfo& info, std::span<const std::string> args) {
   CLI::App app{std::string(info.description), "swutil-cli " + std::string(info.name)};
   app.footer(std::string(info.kind == Command::Kind::Diff ? "" : kPortSettings) + "\n" + kExitStatuses);
@@ -245,7 +334,18 @@ Command ParseCommand(const CommandInfo& info, std::span<const std::string> args)
   LinkArgs link;
   std::string output, file, file2, codePage, charSet, font;
   std::vector<std::string> sets;
-  if (info.kind != Command::Kind::Diff) AddLinkOptions(app, link);
+  std::vector<std::string> ranges;
+  if (info.kind == Command::Kind::Scan) {
+    app.add_option("RANGE", ranges, "A.B.C.D/NN, an IPv4 range of /16 at most")->required();
+    app.add_option("--port", link.tcpPort, "the raw data port (default 9100)");
+    app.add_option("--jobs", link.jobs, "addresses asked at the same time, 1 to 256 (default 16)");
+    Flag(app, "--json", result.scan.json, "one JSON object a line");
+    Flag(app, "--quick", link.quick, "go on once the reply has ended; the pause still bounds the wait");
+    app.add_option("--pace-scale", link.paceScale, "every pause times S (0 < S <= 1)")
+        ->group("For tests and demonstrations");
+  } else if (info.kind != Command::Kind::Diff) {
+    AddLinkOptions(app, link);
+  }
   switch (info.kind) {
     case Command::Kind::Read:
       Flag(app, "--json", result.read.json, "the result as one JSON document")->group("Output");
@@ -278,14 +378,22 @@ Command ParseCommand(const CommandInfo& info, std::span<const std::string> args)
   try {
     app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
-    return Command{Command::Kind::Help, {}, app.help(), {}, {}, false, {}, {}};
+    return Command{Command::Kind::Help, {}, app.help(), {}, {}, false, {}, {}, {}, {}};
   } catch (const CLI::ParseError& e) {
     Fail(e.what(), info);
   }
 
+  if (info.kind == Command::Kind::Scan) {
+    TakeScanOptions(app, ranges, link, result.scan, info);
+    return result;
+  }
   const bool json = result.read.json;
   if (info.kind != Command::Kind::Diff) result.read = TakeLinkOptions(app, link, info);
   result.read.json = json;
+  if (result.read.targets.size() > 1) {
+    result.perPrinterArgs = PerPrinterArgs(args);
+    result.perPrinterArgs.insert(result.perPrinterArgs.begin(), std::string(info.name));
+  }
   const auto need = [&](const char* name, const std::string& value) {
     if (value.empty()) Fail(std::string(name) + " needs a value", info);
     return std::filesystem::path(value);
@@ -303,7 +411,7 @@ Command ParseCommandLine(std::span<const std::string> args) {
   if (args.empty()) throw UsageError("no command given", TopUsage());
   if (args[0] == "-h" || args[0] == "--help") {
     if (args.size() > 1) throw UsageError("unexpected argument \"" + args[1] + "\"", TopUsage());
-    return Command{Command::Kind::Help, {}, TopHelp(), {}, {}, false, {}, {}};
+    return Command{Command::Kind::Help, {}, TopHelp(), {}, {}, false, {}, {}, {}, {}};
   }
   for (const CommandInfo& info : kCommands) {
     if (info.name == args[0]) return ParseCommand(info, args.subspan(1));

@@ -9,8 +9,13 @@
 #include <vector>
 
 #include "cli/option_values.h"
+#include "cli/targets.h"
 
 namespace cli {
+
+// How many printers a command handles at the same time, unless --jobs says.
+inline constexpr int kDefaultJobs = 16;
+inline constexpr int kMostJobs = 256;
 
 // PORT and its link options, as every printer command takes them, and what
 // to show on standard error. Every value is checked; a settings box value the
@@ -22,6 +27,11 @@ struct ReadOptions {
   // TCP/IP: the printer's IPv4 address (first field in the top byte) and port.
   std::uint32_t host = 0;
   std::uint16_t tcpPort = 9100;
+  // TCP/IP: every printer named by --host, in the order given, then those of
+  // --hosts-file, each once; the first is `host` and `tcpPort`. With more than one,
+  // `jobs` of them are handled at the same time.
+  std::vector<Target> targets;
+  int jobs = kDefaultJobs;
 
   // COM1 to COM4 (the serial component): the window's start-up choices.
   int baudRate = 115200;
@@ -34,6 +44,7 @@ struct ReadOptions {
   bool verbose = false;  // -v: the operation log lines on standard error
   bool trace = false;    // --trace: the developer trace on standard error
   bool json = false;     // --json (read): the result as one JSON document
+  bool quick = false;    // --quick: reads wait for each reply's end, not the whole pause
 
   // For tests and the demo: every pause of the read scaled by this (0 < s <= 1),
   // and the folders USB discovery and the COM port map are looked up in.
@@ -50,8 +61,18 @@ struct LanguageChanges {
   std::optional<bool> new8x16Font;
 };
 
+// What `swutil-cli scan RANGE... [options]` was asked to do.
+struct ScanOptions {
+  std::vector<std::uint32_t> addresses;  // every address of the ranges, in order, each once
+  std::uint16_t tcpPort = 9100;
+  int jobs = kDefaultJobs;
+  bool json = false;
+  bool quick = false;
+  double paceScale = 1.0;
+};
+
 struct Command {
-  enum class Kind { Help, Read, Backup, Restore, Write, Diff, SelfTest, FontTest };
+  enum class Kind { Help, Read, Backup, Restore, Write, Diff, SelfTest, FontTest, Scan };
   Kind kind = Kind::Help;
   ReadOptions read;                            // every command with a PORT
   std::string helpText;                        // Help: what to print
@@ -60,6 +81,11 @@ struct Command {
   bool dryRun = false;                          // restore --dry-run
   std::vector<SwitchSetting> switches;          // write --set, one per switch
   LanguageChanges language;                     // write
+  ScanOptions scan;                             // scan
+  // With several printers: the command line each printer's own run gets,
+  // the command's name first, without the printers (--host, --hosts-file),
+  // --jobs and backup's -o.
+  std::vector<std::string> perPrinterArgs;
 };
 
 // A command line that cannot be run; what() says why, for the user, with

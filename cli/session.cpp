@@ -91,6 +91,7 @@ Session::Session(const ReadOptions& options, std::ostream& err, bool errIsTermin
   setup.trace = std::make_shared<LineTrace>(output_, options.trace);
   setup.pacing = pacing_;
   setup.devices = Devices(options);
+  setup.quickReplies = options.quick;
   state_ = std::make_shared<operations::OperationState>(std::move(setup));
   ApplySettings(*state_, options);
   controller_ = std::make_unique<operations::OperationController>(state_);

@@ -188,6 +188,14 @@ ssize_t TcpClient::Receive(void* buffer, std::size_t capacity) {
   return received;
 }
 
+ssize_t TcpClient::Peek(void* buffer, std::size_t capacity) {
+  const auto socket = CurrentSocket();
+  if (!socket || !connected_.load() || capacity == 0) return -1;
+  const ssize_t waiting = ::recv(socket->fd, buffer, capacity, MSG_PEEK | MSG_DONTWAIT);
+  if (waiting < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
+  return waiting == 0 ? -1 : waiting;
+}
+
 void TcpClient::Close() {
   std::shared_ptr<Socket> socket;
   {

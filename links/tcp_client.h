@@ -95,6 +95,11 @@ class TcpClient {
   // connected); kTimedOut when nothing came (no error event: a missing reply
   // is the reader's business; a capacity of 0 reads nothing and returns 0).
   ssize_t Receive(void* buffer, std::size_t capacity);
+  // Copies what is waiting, at most `capacity` bytes, without taking it and
+  // without waiting: the count, 0 when nothing waits, -1 when the printer has
+  // closed the connection or the socket failed (no error event: the receive
+  // that follows reports it).
+  ssize_t Peek(void* buffer, std::size_t capacity);
   // Shuts the connection down both ways and frees the socket.
   void Close();
 

@@ -13,6 +13,7 @@ OperationState::OperationState(OperationSetup setup)
       trace_(std::move(setup.trace)),
       pacing_(setup.pacing),
       devices_(std::move(setup.devices)),
+      quickReplies_(setup.quickReplies),
       DeviceHandle(pacing_),
       TcpClient1(pacing_),
       Comm1(*messages_, pacing_, devices_.portMapFolder) {

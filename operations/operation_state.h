@@ -29,6 +29,10 @@ struct OperationSetup {
   std::shared_ptr<links::TraceSink> trace;
   links::Pacing pacing;
   links::DeviceSeams devices;  // USB sysfs, vendor id, COM port map folder
+  // Reads stop waiting once a reply has ended instead of sleeping the whole
+  // pause (the pause still bounds the wait). Writes keep their pauses. The
+  // window always paces.
+  bool quickReplies = false;
 };
 
 // What the window, its click handlers, the watchdog and the operation worker
@@ -46,6 +50,7 @@ class OperationState : public std::enable_shared_from_this<OperationState> {
   std::shared_ptr<links::TraceSink> trace_;
   links::Pacing pacing_;
   links::DeviceSeams devices_;
+  bool quickReplies_;
 
  public:
   explicit OperationState(OperationSetup setup);
@@ -56,6 +61,7 @@ class OperationState : public std::enable_shared_from_this<OperationState> {
   WindowPort& Port() const { return *port_; }
   const links::Pacing& Pacing() const { return pacing_; }
   const links::DeviceSeams& DeviceSeams() const { return devices_; }
+  bool QuickReplies() const { return quickReplies_; }
 
   // Sends `text` to the trace only when DebugTrace is on.
   void TraceLine(std::string_view text) const;

@@ -3,7 +3,10 @@
 // A request without a reply leaves its box empty; the read goes on. A device
 // that answered not one request (a node that swallows everything) fails the
 // read: there is nothing to show.
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <vector>
 #include <chrono>
 #include <span>
 #include <string>
@@ -12,6 +15,7 @@
 #include "operations/device_access.h"
 #include "operations/read_flows.h"
 #include "operations/read_requests.h"
+#include "operations/reply_wait.h"
 #include "operations/watchdog.h"
 
 namespace operations {
@@ -32,6 +36,20 @@ class DeviceRequests {
   bool Ask(const Frame& frame, std::array<std::uint8_t, 256>& reply) {
     reply.fill(0);
     WriteFrame(state_, frame);
+    return state_.QuickReplies() ? GatherReply(reply) : ReadPaced(reply);
+  }
+
+  // The extra pause of the slow models; the quick read does not need it, as
+  // it waits for every reply to end.
+  std::chrono::milliseconds SlowModelPause() const {
+    return state_.QuickReplies() ? 0ms : catalog::DeviceHandlePause(state_.ModelKind);
+  }
+
+  // The device went away under a call: the handle closed itself.
+  bool LinkFailed() const { return !device_.IsOpen(); }
+
+ private:
+  bool ReadPaced(std::array<std::uint8_t, 256>& reply) {
     for (int read = 0; read < kReadsPerRequest; ++read) {
       state_.Pacing().Sleep(kReadPause);
       const auto into = std::as_writable_bytes(std::span(reply).first(links::DeviceHandle::kReadLimit));
@@ -42,10 +60,24 @@ class DeviceRequests {
     return false;
   }
 
-  // The device went away under a call: the handle closed itself.
-  bool LinkFailed() const { return !device_.IsOpen(); }
+  // Gathers what arrives until a reply has ended, within the pauses of all
+  // the paced reads. Bytes that do not start a reply are passed over, as a
+  // paced read that does not start with '_' is.
+  bool GatherReply(std::array<std::uint8_t, 256>& reply) {
+    std::vector<std::uint8_t> gathered;
+    bool failed = false;
+    WaitWithinPause(state_.Pacing(), std::chrono::steady_clock::now(), kReadsPerRequest * kReadPause, [&] {
+      std::array<std::byte, links::DeviceHandle::kReadLimit> chunk{};
+      const int count = device_.Read(std::span(chunk).first(links::DeviceHandle::kReadLimit - gathered.size()));
+      if (count < 0) return failed = true;
+      for (int i = 0; i < count; ++i) gathered.push_back(std::to_integer<std::uint8_t>(chunk[i]));
+      if (!gathered.empty() && gathered[0] != kReplyHeader) gathered.clear();
+      return ReplyEnded(gathered) || gathered.size() == links::DeviceHandle::kReadLimit;
+    });
+    std::copy(gathered.begin(), gathered.end(), reply.begin());
+    return !failed && !gathered.empty();
+  }
 
- private:
   OperationState& state_;
   links::DeviceHandle& device_;
 };
@@ -75,7 +107,7 @@ int ReadDeviceData(OperationState& state) {
   }
   RecognizeModel(state, ReplyText(reply));
   if (link.LinkFailed()) return FailRead(state);
-  const auto slowPause = catalog::DeviceHandlePause(state.ModelKind);
+  const auto slowPause = link.SlowModelPause();
   state.Pacing().Sleep(slowPause);
 
   const int banks = state.HasBank6 ? kBankCount : kBankCount - 1;

@@ -11,6 +11,7 @@
 
 #include "operations/read_flows.h"
 #include "operations/read_requests.h"
+#include "operations/reply_wait.h"
 #include "operations/watchdog.h"
 
 namespace operations {
@@ -31,12 +32,27 @@ class SerialRequests {
   void DropLateReplies() { comm_.SetInDataCount(0); }
 
   void Send(const Frame& frame) {
+    sentAt_ = std::chrono::steady_clock::now();
     comm_.OutputByte(frame);
-    state_.Pacing().Sleep(kReplyPause);
+    if (!state_.QuickReplies()) state_.Pacing().Sleep(kReplyPause);
   }
 
-  // The bytes that arrived since the last take; nothing when none did.
+  // The bytes that arrived since the last take; nothing when none did. The
+  // quick read gathers them until the reply is whole or the pause is over.
   std::optional<std::vector<std::uint8_t>> Take() {
+    if (!state_.QuickReplies()) return TakeArrived();
+    std::vector<std::uint8_t> gathered;
+    WaitWithinPause(state_.Pacing(), sentAt_, kReplyPause, [&] {
+      if (auto bytes = TakeArrived()) gathered.insert(gathered.end(), bytes->begin(), bytes->end());
+      return ReplyEnded(gathered);
+    });
+    if (auto rest = TakeArrived()) gathered.insert(gathered.end(), rest->begin(), rest->end());
+    if (gathered.empty()) return std::nullopt;
+    return gathered;
+  }
+
+  // What has arrived, without waiting.
+  std::optional<std::vector<std::uint8_t>> TakeArrived() {
     if (comm_.ReadInDataCount() <= 0) return std::nullopt;
     return comm_.ReadInputByte();
   }
@@ -46,6 +62,7 @@ class SerialRequests {
  private:
   OperationState& state_;
   links::TComm& comm_;
+  std::chrono::steady_clock::time_point sentAt_;
 };
 
 // Copies at most the first `size - 1` bytes, so the buffer always ends in NUL.
@@ -69,7 +86,7 @@ int ReadDataSerial(OperationState& state) {
   // what an earlier read put there.
   state.SwitchReplyBuffer = {};
   SerialRequests link(state);
-  link.Take();
+  link.TakeArrived();
   link.DropLateReplies();
 
   std::array<std::uint8_t, kReplyBufferSize> reply{};

@@ -7,6 +7,7 @@
 
 #include "operations/read_flows.h"
 #include "operations/read_requests.h"
+#include "operations/reply_wait.h"
 #include "operations/tcp_link.h"
 #include "operations/watchdog.h"
 
@@ -37,8 +38,21 @@ class TcpRequests {
     }
   }
 
-  // A send that fails raises the error event: LinkFailed() tells.
-  void Send(const Frame& frame) { SendPaced(state_, frame); }
+  // A send that fails raises the error event: LinkFailed() tells. The quick
+  // read goes on once the reply is whole, or the printer hung up.
+  void Send(const Frame& frame) {
+    if (!state_.QuickReplies()) {
+      SendPaced(state_, frame);
+      return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    tcp_.Send(frame.data(), frame.size());
+    std::array<std::uint8_t, 2 * kReceiveMax> waiting{};
+    WaitWithinPause(state_.Pacing(), start, kReplyTimeout, [&] {
+      const auto count = tcp_.Peek(waiting.data(), waiting.size());
+      return count < 0 || ReplyEnded(std::span(waiting).first(static_cast<std::size_t>(count)));
+    });
+  }
 
   // Receives up to `max` bytes into `into`; true when any came.
   bool Receive(std::uint8_t* into, std::size_t max) { return tcp_.Receive(into, max) > 0; }

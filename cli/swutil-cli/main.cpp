@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "catalog/terminal_text.h"
 #include "cli/commands.h"
 #include "cli/options.h"
 #include "cli/session.h"

@@ -79,7 +79,7 @@ TEST(CliOptions, HelpWhereverAskedWithTheExitStatuses) {
   EXPECT_NE(cli::ParseCommandLine(Split("write -h")).helpText.find("--new-8x16-font"), std::string::npos);
   const std::string top = cli::ParseCommandLine(Split("--help")).helpText;
   for (const char* command : {"read PORT", "backup PORT", "restore PORT FILE", "write PORT", "diff FILE1 FILE2",
-                              "self-test PORT", "font-test PORT"}) {
+                              "self-test PORT", "font-test PORT", "scan A.B.C.D/NN"}) {
     EXPECT_NE(top.find(command), std::string::npos) << command;
   }
 }
@@ -212,6 +212,24 @@ TEST(CliOptions, RefusesWhatItCannotRun) {
       {"write USB --character-set -1", "--character-set"},
       {"write USB --new-8x16-font YES", "--new-8x16-font takes ON or OFF"},
       {"self-test USB --json", "not expected: --json"},
+      {"read TCP/IP --host 1.2.3.4:0", "A.B.C.D:PORT"},
+      {"read TCP/IP --host 1.2.3.4:65536", "A.B.C.D:PORT"},
+      {"read TCP/IP --host 1.2.3.4:", "A.B.C.D:PORT"},
+      {"read TCP/IP --host 1.2.3.4 --jobs 0", "--jobs takes a number from 1 to 256"},
+      {"read TCP/IP --host 1.2.3.4 --jobs 257", "--jobs takes"},
+      {"read TCP/IP --host 1.2.3.4 --jobs many", "--jobs takes"},
+      {"read TCP/IP --hosts-file /nonexistent/hosts", "cannot read the hosts file"},
+      {"backup COM1 --jobs 4", "TCP/IP only"},
+      {"read USB --host 1.2.3.4 --host 1.2.3.5", "TCP/IP only"},
+      {"scan", "RANGE is required"},
+      {"scan 10.0.0.0/8", "larger than /16"},
+      {"scan 10.0.0.0/15", "larger than /16"},
+      {"scan 10.0.0.0/33", "A.B.C.D/NN"},
+      {"scan 10.0.0.0", "A.B.C.D/NN"},
+      {"scan printers.local/24", "A.B.C.D/NN"},
+      {"scan 127.0.0.0/30 --model KR5400", "--model"},
+      {"scan 127.0.0.0/30 --jobs 0", "--jobs takes"},
+      {"scan 127.0.0.0/30 --port 0", "1 to 65535"},
   };
   for (const Case& c : cases) {
     try {
@@ -222,6 +240,52 @@ TEST(CliOptions, RefusesWhatItCannotRun) {
       EXPECT_TRUE(e.usage().starts_with("usage: swutil-cli ")) << c.line;
     }
   }
+}
+
+TEST(CliOptions, SeveralPrintersEachOnceInTheOrderGiven) {
+  // --port applies to every host given without a port of its own, wherever it stands.
+  const cli::Command read = cli::ParseCommandLine(
+      Split("read TCP/IP --host 10.0.0.2 --host 10.0.0.3:9101 --host 10.0.0.2:9100 --port 9100 --host 10.0.0.1 "
+            "--jobs 3 --quick"));
+  const std::vector<cli::Target> expected = {{0x0A000002, 9100}, {0x0A000003, 9101}, {0x0A000001, 9100}};
+  EXPECT_EQ(read.read.targets, expected);
+  EXPECT_EQ(read.read.host, 0x0A000002u);
+  EXPECT_EQ(read.read.jobs, 3);
+  EXPECT_TRUE(read.read.quick);
+  // Each printer's own run: the same command line without the printers and --jobs.
+  const std::vector<std::string> perPrinter = {"read", "TCP/IP", "--port", "9100", "--quick"};
+  EXPECT_EQ(read.perPrinterArgs, perPrinter);
+
+  const cli::Command backup =
+      cli::ParseCommandLine(Split("backup TCP/IP --host=10.0.0.2 -o saved --hosts-file=/dev/null --host 10.0.0.3 --jobs=2"));
+  EXPECT_EQ(backup.output, "saved");
+  EXPECT_EQ(backup.read.targets.size(), 2u);
+  EXPECT_EQ(backup.perPrinterArgs, (std::vector<std::string>{"backup", "TCP/IP"}));
+
+  const cli::ReadOptions one = Read("read TCP/IP --host 10.0.0.2:9200 --port 9300");
+  EXPECT_EQ(one.tcpPort, 9200);  // the one printer's own port
+  EXPECT_EQ(one.jobs, 16);
+  EXPECT_FALSE(one.quick);
+  EXPECT_TRUE(Read("read COM7 --quick").quick);
+}
+
+TEST(CliOptions, ScanTakesEveryAddressOfItsRangesOnce) {
+  const cli::Command command =
+      cli::ParseCommandLine(Split("scan 127.0.0.5/30 127.0.0.6/31 --port 9101 --jobs 4 --json --quick --pace-scale 0.5"));
+  ASSERT_EQ(command.kind, cli::Command::Kind::Scan);
+  const std::vector<std::uint32_t> expected = {0x7F000004, 0x7F000005, 0x7F000006, 0x7F000007};
+  EXPECT_EQ(command.scan.addresses, expected);
+  EXPECT_EQ(command.scan.tcpPort, 9101);
+  EXPECT_EQ(command.scan.jobs, 4);
+  EXPECT_TRUE(command.scan.json && command.scan.quick);
+  EXPECT_DOUBLE_EQ(command.scan.paceScale, 0.5);
+
+  const cli::Command sixteen = cli::ParseCommandLine(Split("scan 10.1.2.3/16"));
+  ASSERT_EQ(sixteen.scan.addresses.size(), 65536u);
+  EXPECT_EQ(sixteen.scan.addresses.front(), 0x0A010000u);
+  EXPECT_EQ(sixteen.scan.addresses.back(), 0x0A01FFFFu);
+  EXPECT_EQ(sixteen.scan.tcpPort, 9100);
+  EXPECT_EQ(sixteen.scan.jobs, 16);
 }
 
 }  // namespace

@@ -5,53 +5,19 @@
 
 #include <gtest/gtest.h>
 
-#include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "links/usb_printer.h"
+#include "tests/e2e/cli_process.h"
 #include "tests/e2e/flow_rig.h"
 
 namespace flowtest {
-
-struct CliRun {
-  int status = -1;  // -1: ended by a signal or did not end
-  std::string out;
-  std::string err;
-  std::chrono::milliseconds took{};
-};
-
-// Runs swutil-cli with `args`; `setup` may redirect the process's channels
-// before it starts, `started` acts on it while it runs.
-inline CliRun RunCli(const QStringList& args, const std::function<void(QProcess&)>& setup = {},
-                     const std::function<void(QProcess&)>& started = {}) {
-  const QString path = QStringLiteral(SWUTIL_CLI_PATH);
-  EXPECT_TRUE(QFileInfo(path).isExecutable()) << path.toStdString() << " is not built";
-  QProcess process;
-  if (setup) setup(process);
-  const auto start = std::chrono::steady_clock::now();
-  process.start(path, args);
-  if (started && process.waitForStarted(10000)) started(process);
-  const bool ended = process.waitForFinished(60000);
-  if (!ended) {
-    process.kill();
-    process.waitForFinished();
-  }
-  EXPECT_TRUE(ended) << "swutil-cli " << args.join(' ').toStdString() << " did not end";
-  CliRun run;
-  run.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-  run.status = ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.out = process.readAllStandardOutput().toStdString();
-  run.err = process.readAllStandardError().toStdString();
-  return run;
-}
 
 // How a command reaches one simulated printer: the PORT argument with its
 // options, and the pace the link is tested at.

@@ -245,7 +245,7 @@ TEST(CliSettings, APrinterLostDuringARestoreEndsWithStatusOneAndWhatWasSent) {
     ChangedSinceBackup rig(c.link);
     QStringList args{"restore"};
     args << rig.link.args << rig.FileArg() << "--pace-scale" << QString::number(rig.link.scale);
-    const CliRun run = RunCli(args, {}, [&](QProcess&) {
+    const CliRun run = RunCli(args, std::chrono::seconds(60), {}, [&](QProcess&) {
       ASSERT_TRUE(rig.printer.core.WaitForFrames(
           [](const auto& frames) {
             return std::any_of(frames.begin(), frames.end(),

@@ -52,7 +52,7 @@ TEST(CliStop, ASignalDuringACom1ReadClosesThePortAndEndsWith128PlusItsNumber) {
     const CliLink link = links.Com(printer, 1);
     const std::string line = links.LastLine();
     bool wasExclusive = false;
-    const CliRun run = RunCli(QStringList{"read"} << link.args << "--pace-scale" << "1", {}, [&](QProcess& process) {
+    const CliRun run = RunCli(QStringList{"read"} << link.args << "--pace-scale" << "1", std::chrono::seconds(60), {}, [&](QProcess& process) {
       const auto deadline = std::chrono::steady_clock::now() + 10s;
       while (!wasExclusive && std::chrono::steady_clock::now() < deadline) {
         wasExclusive = Exclusive(line).value_or(false);
@@ -85,7 +85,7 @@ TEST(CliOutput, AResultThatCannotBeWrittenIsAFailure) {
       {"read --help with standard output closed", {"read", "--help"}, closed},
   };
   for (const auto& c : cases) {
-    const CliRun run = RunCli(c.args, c.setup);
+    const CliRun run = RunCli(c.args, std::chrono::seconds(60), c.setup);
     EXPECT_EQ(run.status, 1) << c.what << ": " << run.err;
     EXPECT_TRUE(run.err.find("swutil-cli: the output could not be written") != std::string::npos)
         << c.what << ": " << run.err;

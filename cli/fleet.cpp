@@ -1,0 +1,204 @@
+#include "cli/fleet.h"
+
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+#include <sys/resource.h>
+
+#include "catalog/terminal_text.h"
+
+namespace cli {
+
+namespace {
+
+// Each child holds a few descriptors in this process (its pipes); many jobs
+// need more than the usual soft limit allows.
+void RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
+std::string TargetText(const Target& target) { return Ipv4Text(target.address) + ":" + std::to_string(target.port); }
+
+std::string LastLine(const QByteArray& text) {
+  const QList<QByteArray> lines = text.trimmed().split('\n');
+  return lines.isEmpty() ? std::string() : lines.last().trimmed().toStdString();
+}
+
+PrinterResult Collect(QProcess& child, const Target& target, bool killed, std::chrono::milliseconds bound) {
+  PrinterResult result{target, 1, std::nullopt, {}, {}};
+  const QByteArray out = child.readAllStandardOutput();
+  const QByteArray err = child.readAllStandardError();
+  if (killed) {
+    result.error = "no result within " + std::to_string(bound.count() / 1000) + " s";
+  } else if (child.exitStatus() != QProcess::NormalExit) {
+    result.error = "the exchange with this printer ended abnormally";
+  } else {
+    result.status = child.exitCode();
+    result.error = LastLine(err);
+    const QJsonDocument document = QJsonDocument::fromJson(out);
+    if (document.isObject()) {
+      result.document = document.object();
+    } else {
+      result.output = out.trimmed().toStdString();
+    }
+    if (result.status != 0 && result.error.empty()) result.error = "failed with status " + std::to_string(result.status);
+  }
+  return result;
+}
+
+// Runs the children and hands results on in order.
+class Fleet {
+ public:
+  Fleet(const std::vector<Target>& targets, const FleetSetup& setup,
+        const std::function<void(const PrinterResult&)>& done,
+        const std::function<void(std::size_t, std::size_t)>& progress)
+      : targets_(targets), setup_(setup), done_(done), progress_(progress), results_(targets.size()) {}
+
+  void Run() {
+    if (targets_.empty()) return;
+    const std::size_t first = std::min<std::size_t>(static_cast<std::size_t>(std::max(1, setup_.jobs)), targets_.size());
+    for (std::size_t i = 0; i < first; ++i) StartNext();
+    loop_.exec();
+  }
+
+ private:
+  // One running child and its bound; kept until the run ends.
+  struct Child {
+    QProcess process;
+    QTimer bound;
+    bool killed = false;
+  };
+
+  void StartNext() {
+    if (next_ >= targets_.size()) return;
+    const std::size_t index = next_++;
+    Child& child = *children_.emplace_back(std::make_unique<Child>());
+    QStringList args;
+    for (const std::string& arg : setup_.args) args << QString::fromStdString(arg);
+    if (setup_.perTarget) {
+      for (const std::string& arg : setup_.perTarget(targets_[index])) args << QString::fromStdString(arg);
+    }
+    args << "--host" << QString::fromStdString(TargetText(targets_[index]));
+    child.process.setStandardInputFile(QProcess::nullDevice());
+    child.bound.setSingleShot(true);
+    QObject::connect(&child.bound, &QTimer::timeout, [&child] {
+      child.killed = true;
+      child.process.kill();
+    });
+    QObject::connect(&child.process, &QProcess::finished, [this, index, &child] {
+      child.bound.stop();
+      Finish(index, Collect(child.process, targets_[index], child.killed, setup_.bound));
+    });
+    QObject::connect(&child.process, &QProcess::errorOccurred, [this, index, &child](QProcess::ProcessError error) {
+      if (error != QProcess::FailedToStart) return;
+      child.bound.stop();
+      Finish(index, PrinterResult{targets_[index], 1, std::nullopt, {}, "cannot start " + setup_.program});
+    });
+    child.process.start(QString::fromStdString(setup_.program), args);
+    child.bound.start(setup_.bound);
+  }
+
+  void Finish(std::size_t index, PrinterResult result) {
+    ++finished_;
+    if (result.status != 0) ++failed_;
+    results_[index] = std::move(result);
+    if (progress_) progress_(finished_, failed_);
+    while (printed_ < results_.size() && results_[printed_]) done_(*results_[printed_++]);
+    if (finished_ == targets_.size()) {
+      loop_.quit();
+    } else {
+      StartNext();
+    }
+  }
+
+  const std::vector<Target>& targets_;
+  const FleetSetup& setup_;
+  const std::function<void(const PrinterResult&)>& done_;
+  const std::function<void(std::size_t, std::size_t)>& progress_;
+  std::vector<std::optional<PrinterResult>> results_;
+  std::size_t next_ = 0;
+  std::size_t finished_ = 0;
+  std::size_t failed_ = 0;
+  std::size_t printed_ = 0;
+  std::vector<std::unique_ptr<Child>> children_;
+  QEventLoop loop_;
+};
+
+// A value of the printer's information in the command's document: a read's
+// by its key, a settings file's by its label.
+std::string Information(const PrinterResult& result, const char* key, const char* label) {
+  if (!result.document) return {};
+  const QJsonObject information = (*result.document)["information"].toObject();
+  return (information.contains(key) ? information[key] : information[label]).toString().toStdString();
+}
+
+std::string Joined(const std::string& text) {
+  std::string joined;
+  for (const QByteArray& line : QByteArray::fromStdString(text).split('\n')) {
+    if (line.trimmed().isEmpty()) continue;
+    if (!joined.empty()) joined += "; ";
+    joined += line.trimmed().toStdString();
+  }
+  return joined;
+}
+
+}  // namespace
+
+void RunFleet(const std::vector<Target>& targets, const FleetSetup& setup,
+              const std::function<void(const PrinterResult&)>& done,
+              const std::function<void(std::size_t, std::size_t)>& progress) {
+  RaiseDescriptorLimit();
+  Fleet(targets, setup, done, progress).Run();
+}
+
+void PrintPrinterLine(std::ostream& out, const PrinterResult& result, bool json) {
+  if (json) {
+    QJsonObject line{{"host", QString::fromStdString(Ipv4Text(result.target.address))},
+                     {"port", result.target.port},
+                     {"ok", result.status == 0}};
+    if (result.document) line["result"] = *result.document;
+    if (!result.output.empty()) line["output"] = QString::fromStdString(result.output);
+    if (result.status != 0) line["error"] = QString::fromStdString(result.error);
+    out << QJsonDocument(line).toJson(QJsonDocument::Compact).toStdString() << '\n';
+  } else {
+    out << TargetText(result.target) << '\t' << (result.status == 0 ? "OK" : "FAILED") << '\t'
+        << catalog::TerminalSafe(Information(result, "modelName", "Model Name")) << '\t' << catalog::TerminalSafe(Information(result, "serialNumber", "Serial Number"));
+    const std::string said = Joined(result.output);
+    if (result.status != 0 || !said.empty()) out << '\t' << catalog::TerminalSafe(result.status != 0 ? result.error : said);
+    out << '\n';
+  }
+  out.flush();
+}
+
+int FleetStatus(const std::vector<PrinterResult>& results) {
+  int status = 0;
+  for (const PrinterResult& result : results) status = std::max(status, result.status);
+  return status;
+}
+
+int RunFleetCommand(const std::vector<Target>& targets, const FleetSetup& setup, bool json, std::ostream& out,
+                    std::ostream& err, bool errIsTerminal) {
+  std::vector<PrinterResult> results;
+  const std::function<void(const PrinterResult&)> done = [&](const PrinterResult& result) {
+    results.push_back(result);
+    PrintPrinterLine(out, result, json);
+  };
+  const std::function<void(std::size_t, std::size_t)> progress = [&](std::size_t finished, std::size_t failed) {
+    if (!errIsTerminal) return;
+    err << '\r' << finished << '/' << targets.size() << " done, " << failed << " failed\x1b[K";
+    if (finished == targets.size()) err << '\n';
+    err.flush();
+  };
+  RunFleet(targets, setup, done, progress);
+  return FleetStatus(results);
+}
+
+}  // namespace cli

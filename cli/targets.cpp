@@ -1,0 +1,92 @@
+#include "cli/targets.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include <stdexcept>
+
+#include "cli/option_values.h"
+
+namespace cli {
+
+namespace {
+
+constexpr std::size_t kHostsFileLimit = 1 << 20;
+
+std::string_view Trimmed(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+std::string Ipv4Text(std::uint32_t address) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%u.%u.%u.%u", (address >> 24) & 0xFFu, (address >> 16) & 0xFFu,
+                (address >> 8) & 0xFFu, address & 0xFFu);
+  return text;
+}
+
+std::optional<Target> ParseTarget(std::string_view text, std::uint16_t defaultPort) {
+  const std::size_t colon = text.find(':');
+  const auto address = Ipv4(text.substr(0, colon));
+  if (!address) return std::nullopt;
+  if (colon == std::string_view::npos) return Target{*address, defaultPort};
+  const auto port = Decimal(text.substr(colon + 1), 5);
+  if (!port || *port < 1 || *port > 65535) return std::nullopt;
+  return Target{*address, static_cast<std::uint16_t>(*port)};
+}
+
+void AddTarget(std::vector<Target>& targets, const Target& target) {
+  if (std::ranges::find(targets, target) == targets.end()) targets.push_back(target);
+}
+
+std::vector<Target> ParseHostsText(std::string_view text, std::uint16_t defaultPort, const std::string& name) {
+  std::vector<Target> targets;
+  int lineNumber = 0;
+  while (!text.empty()) {
+    ++lineNumber;
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    line = Trimmed(line.substr(0, line.find('#')));
+    if (line.empty()) continue;
+    const auto target = ParseTarget(line, defaultPort);
+    if (!target) {
+      throw std::invalid_argument(name + ":" + std::to_string(lineNumber) +
+                       ": not an IPv4 address A.B.C.D or A.B.C.D:PORT (PORT 1 to 65535)");
+    }
+    AddTarget(targets, *target);
+  }
+  return targets;
+}
+
+std::vector<Target> ReadHostsFile(const std::filesystem::path& file, std::uint16_t defaultPort) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::invalid_argument("cannot read the hosts file " + file.string());
+  std::string text(kHostsFileLimit + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) throw std::invalid_argument("cannot read the hosts file " + file.string());
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kHostsFileLimit) throw std::invalid_argument("the hosts file " + file.string() + " is larger than 1 MiB");
+  return ParseHostsText(text, defaultPort, file.string());
+}
+
+Ipv4Range ParseRange(std::string_view text) {
+  const std::size_t slash = text.find('/');
+  const auto address = Ipv4(text.substr(0, slash));
+  const auto prefix = slash == std::string_view::npos ? std::nullopt : Decimal(text.substr(slash + 1), 2);
+  if (!address || !prefix || *prefix > 32) {
+    throw std::invalid_argument("a range is A.B.C.D/NN with NN from 16 to 32, not \"" + std::string(text) + "\"");
+  }
+  if (*prefix < kWidestScanPrefix) {
+    throw std::invalid_argument("the range " + std::string(text) + " is larger than /16; scan it in parts of /16 at most");
+  }
+  const std::uint32_t count = std::uint32_t{1} << (32 - *prefix);
+  return Ipv4Range{*address & ~(count - 1), count};
+}
+
+}  // namespace cli

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+// "A.B.C.D".
+std::string Ipv4Text(std::uint32_t address);
+
+// One printer on the network.
+struct Target {
+  std::uint32_t address = 0;
+  std::uint16_t port = 9100;
+  bool operator==(const Target&) const = default;
+};
+
+// "A.B.C.D" (the printer listens on `defaultPort`) or "A.B.C.D:PORT".
+std::optional<Target> ParseTarget(std::string_view text, std::uint16_t defaultPort);
+
+// Adds `target` unless it is there already: a printer is handled once.
+void AddTarget(std::vector<Target>& targets, const Target& target);
+
+// A hosts file: one printer per line as ParseTarget takes it; blanks around
+// it, '#' comments and blank lines are allowed. Throws std::invalid_argument
+// naming the file (`name`) and the line number of the first line that is not one.
+std::vector<Target> ParseHostsText(std::string_view text, std::uint16_t defaultPort, const std::string& name);
+// Reads and parses the file; a file that cannot be read is a std::invalid_argument too.
+std::vector<Target> ReadHostsFile(const std::filesystem::path& file, std::uint16_t defaultPort);
+
+// Every address of an IPv4 range "A.B.C.D/NN", in order, the network and
+// broadcast addresses included. Ranges larger than /16 are refused.
+inline constexpr int kWidestScanPrefix = 16;
+struct Ipv4Range {
+  std::uint32_t first = 0;
+  std::uint32_t count = 0;
+};
+// Throws std::invalid_argument for a text that is not a range or one larger than /16.
+Ipv4Range ParseRange(std::string_view text);
+
+}  // namespace cli

@@ -1,0 +1,26 @@
+#pragma once
+
+// The quick read: instead of sleeping the whole pause after a request, the
+// read looks at what has arrived and goes on as soon as the reply is whole.
+// The pause still bounds the wait, so a printer that stays silent costs what
+// it costs in the paced read, and what is then taken is what the paced read
+// would take.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "links/pacing.h"
+
+namespace operations {
+
+// A whole query reply: the '_' header, then its text up to a NUL.
+bool ReplyEnded(std::span<const std::uint8_t> bytes);
+
+// Calls `done` about every millisecond until it returns true or the paced
+// `pause` has passed since `start`.
+void WaitWithinPause(const links::Pacing& pacing, std::chrono::steady_clock::time_point start,
+                     std::chrono::milliseconds pause, const std::function<bool()>& done);
+
+}  // namespace operations

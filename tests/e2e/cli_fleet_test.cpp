@@ -1,0 +1,226 @@
+// swutil-cli with many printers: several printers read at once, each in its
+// own process, a scan of a loopback range, and the quick read that must show
+// exactly what the paced read shows. Every printer is a simulator on a
+// loopback address (127.0.0.2, 127.0.0.3, ... on one port).
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "links/usb_printer.h"
+#include "operations/command_codec.h"
+#include "tests/e2e/cli_process.h"
+#include "tests/e2e/flow_rig.h"
+#include "tests/e2e/loopback_printers.h"
+
+namespace flowtest {
+namespace {
+
+using namespace std::chrono_literals;
+
+const operations::Frame kModelNameQuery = operations::MakeIdQuery(operations::kIdModelName, operations::LinkKind::Tcp);
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class CliFleet : public ::testing::Test {
+ protected:
+  CliRun Run(const QStringList& args, std::chrono::milliseconds limit = 60s) { return RunCli(args, limit); }
+};
+
+sim::Faults SilentOnModelName() {
+  sim::Faults faults;
+  faults.perQuery[sim::IdQuery(operations::kIdModelName)] = {sim::Misbehaviour::Silent, -1, 0ms};
+  return faults;
+}
+
+TEST_F(CliFleet, EachPrinterGetsItsOwnResultInTheOrderGiven) {
+  // A good printer, one of another kind, a silent one, one that hangs up in
+  // the middle of the read, and another good one.
+  LoopbackPrinters printers({"KR-5400", "KR-4500", "KR-5400", "KR-5400", "KR-6000"});
+  printers.Core(2).SetFaults(SilentOnModelName());
+  sim::Faults hangUp;
+  hangUp.hangUpAfter = 6;
+  printers.Core(3).SetFaults(hangUp);
+
+  // Paced slowly enough that reading the five one after another takes well
+  // over the bound of the slowest: the run must take about that bound.
+  constexpr double kScale = 0.4;
+  QStringList args{"read", "TCP/IP", "--pace-scale", QString::number(kScale)};
+  for (std::size_t i = 0; i < printers.size(); ++i) args << "--host" << QString::fromStdString(printers.Address(i));
+  args << "--host" << QString::fromStdString(printers.Address(0));  // the same printer twice: read once
+  const CliRun run = Run(args);
+
+  EXPECT_EQ(run.status, 1) << run.err;
+  const auto lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), printers.size()) << run.out;
+  const auto serial = [&](std::size_t i) { return printers.Core(i).state().serialNumber; };
+  EXPECT_EQ(lines[0], printers.Address(0) + "\tOK\tKR-5400\t" + serial(0));
+  EXPECT_EQ(lines[1], printers.Address(1) + "\tOK\tKR-4500\t" + serial(1));
+  EXPECT_EQ(lines[2], printers.Address(2) + "\tFAILED\t\t\tRead software switch FAILED");
+  EXPECT_EQ(lines[3], printers.Address(3) + "\tFAILED\t\t\tRead software switch FAILED");
+  EXPECT_EQ(lines[4], printers.Address(4) + "\tOK\tKR-6000\t" + serial(4));
+  EXPECT_EQ(printers.Accepted(0), 1u);
+  EXPECT_EQ(SimPrinter::Count(printers.Core(0).frames(), kModelNameQuery), 3);
+
+  // One after another, the good reads alone pause 21 x 200 ms each, the
+  // silent printer's model-name attempts 3 x 1.2 s, and each failed read
+  // waits 4 s for the watchdog. Together they take about the slowest alone.
+  const auto sumOfFloors = std::chrono::duration_cast<std::chrono::milliseconds>(
+      kScale * (3 * 21 * 200ms + 3 * 1200ms + 2 * 4000ms));
+  EXPECT_LT(run.took, sumOfFloors) << "the printers were not read at the same time";
+
+  // --jobs 1 reads them one at a time, with the same results; JSON Lines.
+  const CliRun json = Run({"read", "TCP/IP", "--pace-scale", "0.05", "--jobs", "1", "--json", "--host",
+                           QString::fromStdString(printers.Address(1)), "--host",
+                           QString::fromStdString(printers.Address(2))});
+  EXPECT_EQ(json.status, 1);
+  const auto objects = Lines(json.out);
+  ASSERT_EQ(objects.size(), 2u) << json.out;
+  const QJsonObject good = QJsonDocument::fromJson(QByteArray::fromStdString(objects[0])).object();
+  EXPECT_EQ(good["host"].toString().toStdString(), LoopbackPrinters::Host(1));
+  EXPECT_EQ(good["port"].toInt(), printers.port());
+  EXPECT_TRUE(good["ok"].toBool());
+  EXPECT_EQ(good["result"]["information"]["modelName"].toString(), "KR-4500");
+  EXPECT_EQ(good["result"]["model"]["enumerator"].toString(), "MODEL_KR4500");
+  const QJsonObject bad = QJsonDocument::fromJson(QByteArray::fromStdString(objects[1])).object();
+  EXPECT_FALSE(bad["ok"].toBool());
+  EXPECT_EQ(bad["error"].toString(), "Read software switch FAILED");
+  EXPECT_FALSE(bad.contains("result"));
+}
+
+TEST_F(CliFleet, AllGoodIsStatusZero) {
+  LoopbackPrinters printers({"KR-5400", "KR-3100"});
+  const CliRun run = Run({"read", "TCP/IP", "--quick", "--pace-scale", "0.05", "--port",
+                          QString::number(printers.port()), "--host", "127.0.0.2", "--host", "127.0.0.3"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Lines(run.out).size(), 2u) << run.out;
+}
+
+TEST_F(CliFleet, AMalformedHostsFileReachesNoPrinter) {
+  LoopbackPrinters printers({"KR-5400"});
+  QTemporaryDir dir;
+  const std::string file = dir.filePath("hosts").toStdString();
+  std::ofstream(file) << "# printers\n" << printers.Address(0) << "\n\n127.0.0.300\n";
+  const CliRun run = Run({"read", "TCP/IP", "--hosts-file", QString::fromStdString(file)});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find(file + ":4:"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(printers.Accepted(0), 0u);
+}
+
+TEST_F(CliFleet, ScanFindsExactlyThePrintersAskingEachOnce) {
+  // Printers on .2, .3 (a name no kind matches) and .4; .5 listens but never
+  // answers; the rest of the /27 has nothing listening.
+  LoopbackPrinters printers({"KR-5400", "ZX-9999", "KR-4500", "KR-5400"});
+  printers.Core(3).SetFaults(SilentOnModelName());
+  const QString port = QString::number(printers.port());
+
+  const CliRun text = Run({"scan", "127.0.0.0/27", "--port", port, "--pace-scale", "0.05"});
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out, "127.0.0.2\tKR-5400\tMODEL_KR5400\n"
+                      "127.0.0.3\tZX-9999\tunknown\n"
+                      "127.0.0.4\tKR-4500\tMODEL_KR4500\n");
+  for (std::size_t i = 0; i < printers.size(); ++i) {
+    const auto frames = printers.Core(i).frames();
+    ASSERT_EQ(frames.size(), 1u) << printers.Address(i);
+    EXPECT_TRUE(SimPrinter::StartsWith(kModelNameQuery, frames[0].bytes)) << printers.Address(i);
+    printers.Core(i).ClearRecords();
+  }
+
+  const CliRun json = Run({"scan", "127.0.0.4/30", "127.0.0.0/30", "--port", port, "--json", "--quick", "--jobs", "2"});
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, "{\"host\": \"127.0.0.4\", \"port\": " + port.toStdString() +
+                          ", \"modelName\": \"KR-4500\", \"kind\": \"MODEL_KR4500\"}\n"
+                          "{\"host\": \"127.0.0.2\", \"port\": " + port.toStdString() +
+                          ", \"modelName\": \"KR-5400\", \"kind\": \"MODEL_KR5400\"}\n"
+                          "{\"host\": \"127.0.0.3\", \"port\": " + port.toStdString() +
+                          ", \"modelName\": \"ZX-9999\", \"kind\": \"unknown\"}\n");
+  for (std::size_t i = 0; i < printers.size(); ++i) EXPECT_EQ(printers.Core(i).frames().size(), 1u) << printers.Address(i);
+
+  const CliRun tooWide = Run({"scan", "127.0.0.0/8", "--port", port});
+  EXPECT_EQ(tooWide.status, 2);
+  EXPECT_EQ(tooWide.out, "");
+}
+
+// The quick read against the paced one: the same requests in the same order,
+// and byte for byte the same document.
+class QuickRead : public CliFleet {
+ protected:
+  CliRun Read(QStringList args, double scale, bool quick) {
+    args.prepend("read");
+    args << "--json" << "--pace-scale" << QString::number(scale);
+    if (quick) args << "--quick";
+    return Run(args);
+  }
+
+  // Reads twice, paced then quick, and compares.
+  void ExpectSameAsPaced(SimPrinter& printer, const QStringList& args, double scale, const std::string& what) {
+    printer.core.ClearRecords();
+    const CliRun paced = Read(args, scale, false);
+    const auto pacedFrames = printer.Frames();
+    printer.core.ClearRecords();
+    const CliRun quick = Read(args, scale, true);
+    const auto quickFrames = printer.Frames();
+    EXPECT_EQ(paced.status, 0) << what << ": " << paced.err;
+    EXPECT_NE(paced.out, "") << what;
+    EXPECT_EQ(quick.out, paced.out) << what;
+    ASSERT_EQ(quickFrames.size(), pacedFrames.size()) << what;
+    for (std::size_t i = 0; i < quickFrames.size(); ++i) {
+      EXPECT_EQ(quickFrames[i].bytes, pacedFrames[i].bytes) << what << ": frame " << i;
+    }
+  }
+
+  void MapCom(const QTemporaryDir& dir, int number, const std::string& device) {
+    const auto link = std::filesystem::path(dir.path().toStdString()) / ("COM" + std::to_string(number));
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(device, link);
+  }
+};
+
+TEST_F(QuickRead, GivesThePacedDocumentOverTcp) {
+  SimPrinter printer("KR-4500");
+  sim::PrinterState state = printer.core.state();
+  state.banks = {0x5A, 0xA5, 0x3C, 0xC3, 0x0F, 0xF0};
+  state.firmwareRevision = "KR4500 \xA1\xA7" "beta\xE9";
+  printer.core.SetState(state);
+  // Bank 3 never answers: asked four times either way, and shown as all OFF.
+  sim::Faults faults;
+  faults.perQuery[sim::BankQuery(3)] = {sim::Misbehaviour::Silent, -1, 0ms};
+  printer.core.SetFaults(faults);
+  // A bank reply counts only when it has come within the pause, in either
+  // read: the pause must be long enough for the printer on a loaded machine.
+  const QStringList tcp{"TCP/IP", "--host", "127.0.0.1", "--port", QString::number(printer.Tcp().port())};
+  ExpectSameAsPaced(printer, tcp, kSerialTestScale, "TCP/IP");
+  EXPECT_EQ(printer.CountFrames(operations::MakeBankQuery(3)), 4);
+}
+
+TEST_F(QuickRead, GivesThePacedDocumentOverAPseudoTerminal) {
+  QTemporaryDir ports;
+  const QStringList portMap{"--port-map-folder", ports.path()};
+  // The serial component (COM1 to COM4) and a device handle (COM5 and up),
+  // the latter also for a slow model, whose extra pauses the quick read skips.
+  for (const char* model : {"KR-5400", "KR-4200"}) {
+    SimPrinter printer(model);
+    MapCom(ports, 1, printer.Pty().slavePath());
+    ExpectSameAsPaced(printer, QStringList{"COM1"} + portMap, kSerialTestScale, std::string(model) + " on COM1");
+    MapCom(ports, 5, printer.Pty().slavePath());
+    ExpectSameAsPaced(printer, QStringList{"COM5"} + portMap, kTestScale, std::string(model) + " on COM5");
+  }
+}
+
+}  // namespace
+}  // namespace flowtest
