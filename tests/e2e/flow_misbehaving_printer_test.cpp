@@ -131,6 +131,7 @@ TEST(MisbehavingPrinter, EveryOperationEndsWithOneHonestOutcome) {
           {
             auto lock = rig.port->Lock();
             rig.port->switches[2][0] = 1;  // SW3-1 OFF: bank 3 is written
+            rig.state->BankGot[2] = true;  // as a read that got bank 3 leaves it
             rig.port->buttons[Button::WriteSW] = true;
             rig.port->buttons[Button::SelfTest] = true;
             rig.port->buttons[Button::FontTest] = true;

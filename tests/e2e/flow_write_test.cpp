@@ -271,6 +271,7 @@ TEST(WriteGuard, LockFollowsTheUnlockWhenTheWindowFailsMidWrite) {
     FlowRig rig(link.Scale());
     link.Use(rig, printer);
     SetSwitch(*rig.port, 3, 1, 1);  // bank 3 is written, and logged
+    rig.state->BankGot[2] = true;    // as a read that got bank 3 leaves it
     {
       auto lock = rig.port->Lock();
       rig.port->throwOnLogLine = true;

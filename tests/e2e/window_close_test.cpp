@@ -98,10 +98,11 @@ TEST_F(WindowCloseDuringDeviceWrite, ClosingWaitsWithABusyCursorUntilThePrinterI
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   ASSERT_TRUE(printer.AwaitFrames(operations::MakeLock()));
   EXPECT_FALSE(printer.core.unlocked());
+  const sim::PrinterState factory = sim::DefaultPrinterState("KR-5400");
   const sim::PrinterState written = printer.core.state();
-  EXPECT_EQ(written.banks[1], 3);
-  EXPECT_EQ(written.banks[2], 1);
-  EXPECT_EQ(written.banks[4], 2);
+  EXPECT_EQ(written.banks[1], factory.banks[1] | 1);
+  EXPECT_EQ(written.banks[2], factory.banks[2] | 1);
+  EXPECT_EQ(written.banks[4], factory.banks[4] | 2);
   EXPECT_EQ(rig.BoxTexts().back(), "Write software switch settings OK, please reboot your printer");
 }
 
