@@ -213,10 +213,13 @@ TEST_F(QuickRead, GivesThePacedDocumentOverAPseudoTerminal) {
   const QStringList portMap{"--port-map-folder", ports.path()};
   // The serial component (COM1 to COM4) and a device handle (COM5 and up),
   // the latter also for a slow model, whose extra pauses the quick read skips.
+  // The serial component's paced read takes what has arrived when each pause
+  // ends, so its pause is long enough for a printer on a loaded machine.
+  constexpr double kSerialScale = 0.5;
   for (const char* model : {"KR-5400", "KR-4200"}) {
     SimPrinter printer(model);
     MapCom(ports, 1, printer.Pty().slavePath());
-    ExpectSameAsPaced(printer, QStringList{"COM1"} + portMap, kSerialTestScale, std::string(model) + " on COM1");
+    ExpectSameAsPaced(printer, QStringList{"COM1"} + portMap, kSerialScale, std::string(model) + " on COM1");
     MapCom(ports, 5, printer.Pty().slavePath());
     ExpectSameAsPaced(printer, QStringList{"COM5"} + portMap, kTestScale, std::string(model) + " on COM5");
   }
