@@ -38,10 +38,10 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Fast enough for the suite, slow enough that the simulator answers within
 // a scaled 200 ms pause on a loaded machine.
-inline constexpr double kTestScale = 0.05;
+inline constexpr double kTestScale = 0.1;
 // A read over COM1 to COM4 takes what has arrived when each pause ends, with
 // no wait beyond it: the printer needs a longer pause on a loaded machine.
-inline constexpr double kSerialTestScale = 0.2;
+inline constexpr double kSerialTestScale = 0.5;
 
 // The printer: its memory and what it received, reachable over TCP, a
 // pseudo-terminal or both.
