@@ -2,22 +2,19 @@
 #include <string>
 
 #include "cli/report.h"
-#include "catalog/caption_json.h"
+#include "json_doc/caption_json.h"
 
 namespace cli {
 
 namespace {
 
-using catalog::CaptionJson;
-using catalog::JsonString;
+using json_doc::CaptionJson;
+using json_doc::Json;
 
-void Boxes(std::ostream& out, const Screen& screen, std::span<const ReportBox> boxes) {
-  out << '{';
-  for (std::size_t i = 0; i < boxes.size(); ++i) {
-    out << (i == 0 ? "\n" : ",\n") << "    \"" << boxes[i].key
-        << "\": " << JsonString(ShownField(screen, boxes[i].field), false);
-  }
-  out << "\n  }";
+Json Boxes(const Screen& screen, std::span<const ReportBox> boxes) {
+  Json json = Json::object();
+  for (const ReportBox& box : boxes) json[box.key] = ShownField(screen, box.field);
+  return json;
 }
 
 }  // namespace
@@ -25,33 +22,30 @@ void Boxes(std::ostream& out, const Screen& screen, std::span<const ReportBox> b
 void PrintReportJson(std::ostream& out, const ReadReport& report) {
   const Screen& screen = report.screen;
   const catalog::ModelInfo* model = catalog::FindModel(report.kind);
-  out << "{\n  \"port\": " << JsonString(report.port, false) << ",\n  \"model\": {\"kind\": " << int(report.kind)
-      << ", \"enumerator\": " << (model ? JsonString(model->enumerator, false) : "null") << "},\n";
-  out << "  \"information\": ";
-  Boxes(out, screen, InformationBoxes());
-  out << ",\n  \"language\": ";
-  Boxes(out, screen, LanguageBoxes());
-  out << ",\n  \"printDensity\": " << CaptionJson(screen.Field(operations::Field::LanInfoPrintDensity));
-  out << ",\n  \"thai1n3Pass\": " << CaptionJson(screen.Field(operations::Field::LanInfoThai1n3Pass));
+  Json json;
+  json["port"] = report.port;
+  json["model"]["kind"] = int(report.kind);
+  json["model"]["enumerator"] = model ? Json(model->enumerator) : Json();
+  json["information"] = Boxes(screen, InformationBoxes());
+  json["language"] = Boxes(screen, LanguageBoxes());
+  json["printDensity"] = CaptionJson(screen.Field(operations::Field::LanInfoPrintDensity));
+  json["thai1n3Pass"] = CaptionJson(screen.Field(operations::Field::LanInfoThai1n3Pass));
 
-  out << ",\n  \"banks\": [";
+  Json& banks = json["banks"] = Json::array();
   for (int bank = 1; bank <= catalog::kBankCount; ++bank) {
     const std::optional<int> value = ShownBankValue(screen, bank);
-    out << (bank == 1 ? "" : ", ") << (value ? std::to_string(*value) : "null");
+    banks.push_back(value ? Json(*value) : Json());
   }
-  out << "],\n  \"bankReplied\": [";
-  for (std::size_t bank = 0; bank < report.bankReplied.size(); ++bank) {
-    out << (bank == 0 ? "" : ", ") << (report.bankReplied[bank] ? "true" : "false");
-  }
-  out << "],\n  \"switches\": [";
+  json["bankReplied"] = report.bankReplied;
+  Json& switches = json["switches"] = Json::array();
   for (int index = 0; index < catalog::kSwitchCount; ++index) {
     const auto i = static_cast<std::size_t>(index);
     const char* state = StateName(screen.switches[i]);
-    out << (index == 0 ? "\n" : ",\n") << "    {\"switch\": \"" << catalog::SwitchName(index)
-        << "\", \"state\": " << (state ? JsonString(state, false) : "null")
-        << ", \"label\": " << CaptionJson(screen.labels[i]) << '}';
+    switches.push_back({{"switch", catalog::SwitchName(index)},
+                        {"state", state ? Json(state) : Json()},
+                        {"label", CaptionJson(screen.labels[i])}});
   }
-  out << "\n  ]\n}\n";
+  out << json_doc::LayOut(json, {"information", "language", "switches"}, true);
 }
 
 }  // namespace cli

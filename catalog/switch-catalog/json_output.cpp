@@ -1,89 +1,71 @@
-#include "catalog/caption_json.h"
 #include "catalog/switch-catalog/output.h"
 #include "catalog/switch_ids.h"
+#include "json_doc/caption_json.h"
 
 namespace switch_catalog {
 namespace {
 
-using catalog::CaptionJson;
-using catalog::JsonString;
+using json_doc::CaptionJson;
+using json_doc::Json;
 
-const char* StateName(int state) { return state == catalog::kStateOff ? "\"OFF\"" : "\"ON\""; }
+const char* StateName(int state) { return state == catalog::kStateOff ? "OFF" : "ON"; }
 
-void NameList(std::ostream& out, const std::vector<std::string_view>& names) {
-  out << '[';
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) out << ", ";
-    out << JsonString(names[i], false);
-  }
-  out << ']';
+Json ModelObject(const catalog::ModelInfo& model) {
+  Json json;
+  json["kind"] = int(model.kind);
+  json["enumerator"] = model.enumerator;
+  json["listItem"] = model.listItem.empty() ? Json() : Json(model.listItem);
+  json["reportedNames"] = ReportedNames(model.kind);
+  json["hasBank6"] = catalog::HasBank6(model.kind);
+  return json;
 }
 
-void ModelObject(std::ostream& out, const catalog::ModelInfo& model) {
-  out << "{\"kind\": " << int(model.kind) << ", \"enumerator\": " << JsonString(model.enumerator, false)
-      << ", \"listItem\": " << (model.listItem.empty() ? "null" : JsonString(model.listItem, false))
-      << ", \"reportedNames\": ";
-  NameList(out, ReportedNames(model.kind));
-  out << ", \"hasBank6\": " << (catalog::HasBank6(model.kind) ? "true" : "false") << '}';
-}
-
-void Switches(std::ostream& out, const Explanation& e) {
-  out << "  \"switches\": [\n";
-  for (std::size_t i = 0; i < e.switches.size(); ++i) {
-    const SwitchLine& line = e.switches[i];
-    out << "    {\"switch\": \"" << line.name << "\", \"on\": " << CaptionJson(line.on)
-        << ", \"off\": " << CaptionJson(line.off);
-    if (e.banks) out << ", \"state\": " << StateName(line.state) << ", \"label\": " << CaptionJson(line.label);
-    out << '}' << (i + 1 < e.switches.size() ? ",\n" : "\n");
-  }
-  out << "  ]";
-}
-
-void Combined(std::ostream& out, const Explanation& e) {
-  out << "  \"combinedSettings\": [";
-  for (std::size_t i = 0; i < e.combined.size(); ++i) {
-    const CombinedLine& setting = e.combined[i];
-    out << (i == 0 ? "\n" : ",\n") << "    {\"members\": [";
-    for (std::size_t m = 0; m < setting.members.size(); ++m) out << (m == 0 ? "\"" : ", \"") << setting.members[m] << '"';
-    out << "], \"printDensityBox\": " << (setting.fillsPrintDensityBox ? "true" : "false") << ", \"values\": [";
-    for (std::size_t v = 0; v < setting.values.size(); ++v) {
-      const CombinedValue& value = setting.values[v];
-      out << (v == 0 ? "\n" : ",\n") << "      {\"value\": " << value.value << ", \"states\": [";
-      for (std::size_t s = 0; s < value.states.size(); ++s) out << (s == 0 ? "" : ", ") << StateName(value.states[s]);
-      out << "], \"label\": " << CaptionJson(value.label) << '}';
+Json Switches(const Explanation& e) {
+  Json json = Json::array();
+  for (const SwitchLine& line : e.switches) {
+    Json& entry = json.emplace_back(Json{{"switch", line.name}, {"on", CaptionJson(line.on)}, {"off", CaptionJson(line.off)}});
+    if (e.banks) {
+      entry["state"] = StateName(line.state);
+      entry["label"] = CaptionJson(line.label);
     }
-    out << "\n    ]}";
   }
-  out << (e.combined.empty() ? "]" : "\n  ]");
+  return json;
+}
+
+Json Combined(const Explanation& e) {
+  Json json = Json::array();
+  for (const CombinedLine& setting : e.combined) {
+    Json values = Json::array();
+    for (const CombinedValue& value : setting.values) {
+      Json states = Json::array();
+      for (const int state : value.states) states.push_back(StateName(state));
+      values.push_back({{"value", value.value}, {"states", states}, {"label", CaptionJson(value.label)}});
+    }
+    json.push_back({{"members", setting.members}, {"printDensityBox", setting.fillsPrintDensityBox}, {"values", values}});
+  }
+  return json;
 }
 
 }  // namespace
 
 void PrintModelsJson(std::ostream& out) {
-  out << "{\"models\": [\n";
-  const auto models = catalog::KnownModels();
-  for (std::size_t i = 0; i < models.size(); ++i) {
-    out << "  ";
-    ModelObject(out, models[i]);
-    out << (i + 1 < models.size() ? ",\n" : "\n");
-  }
-  out << "]}\n";
+  Json models = Json::array();
+  for (const catalog::ModelInfo& model : catalog::KnownModels()) models.push_back(ModelObject(model));
+  out << json_doc::LayOut({{"models", models}}, {"models"}, false);
 }
 
 void PrintJson(std::ostream& out, const Explanation& e) {
-  out << "{\n  \"model\": ";
-  ModelObject(out, *e.model);
+  Json json;
+  json["model"] = ModelObject(*e.model);
   if (e.banks) {
-    out << ",\n  \"banks\": [";
-    for (std::size_t bank = 0; bank < e.banks->size(); ++bank) out << (bank == 0 ? "" : ", ") << int((*e.banks)[bank]);
-    out << "],\n  \"printDensity\": " << CaptionJson(e.printDensity) << ",\n  \"thaiPass\": "
-        << CaptionJson(e.thaiPass);
+    Json& banks = json["banks"] = Json::array();
+    for (const auto value : *e.banks) banks.push_back(int(value));
+    json["printDensity"] = CaptionJson(e.printDensity);
+    json["thaiPass"] = CaptionJson(e.thaiPass);
   }
-  out << ",\n";
-  Switches(out, e);
-  out << ",\n";
-  Combined(out, e);
-  out << "\n}\n";
+  json["switches"] = Switches(e);
+  json["combinedSettings"] = Combined(e);
+  out << json_doc::LayOut(json, {"switches", "combinedSettings", "values"}, true);
 }
 
 }  // namespace switch_catalog
