@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "catalog/caption_display.h"
-#include "catalog/caption_json.h"
 #include "catalog/model_catalog.h"
 #include "catalog/terminal_text.h"
+#include "json_doc/json_layout.h"
 #include "links/tcp_probe.h"
 #include "operations/command_codec.h"
 #include "operations/reply_wait.h"
@@ -59,9 +59,9 @@ int RunScan(const ScanOptions& options, std::ostream& out) {
   for (const FoundPrinter& printer : ScanAddresses(options)) {
     const std::string name = catalog::Latin1Text(printer.modelName);
     if (options.json) {
-      out << "{\"host\": " << catalog::JsonString(Ipv4Text(printer.address), false) << ", \"port\": " << options.tcpPort
-          << ", \"modelName\": " << catalog::JsonString(name, false)
-          << ", \"kind\": " << catalog::JsonString(printer.kind, false) << "}\n";
+      const json_doc::Json line{
+          {"host", Ipv4Text(printer.address)}, {"port", options.tcpPort}, {"modelName", name}, {"kind", printer.kind}};
+      out << json_doc::LayOut(line, {}, false);
     } else {
       out << Ipv4Text(printer.address) << '\t' << catalog::TerminalSafe(name) << '\t' << printer.kind << '\n';
     }
