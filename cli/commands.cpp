@@ -1,4 +1,3 @@
-#include "catalog/terminal_text.h"
 #include "cli/commands.h"
 
 #include <QCoreApplication>
@@ -6,11 +5,13 @@
 #include <algorithm>
 #include <chrono>
 
+#include "catalog/terminal_text.h"
 #include "cli/active_session.h"
 #include "cli/fleet.h"
 #include "cli/read.h"
 #include "cli/scan.h"
 #include "links/platform_sinks.h"
+#include "links/tcp_client.h"
 
 namespace cli {
 
@@ -27,7 +28,7 @@ constexpr auto kChildGrace = 10s;
 // when another printer shares the address.
 std::string BackupFileName(const std::vector<Target>& targets, const Target& target) {
   const bool shared = std::ranges::count(targets, target.address, &Target::address) > 1;
-  return Ipv4Text(target.address) + (shared ? "-" + std::to_string(target.port) : "") + ".json";
+  return links::TcpHostText(target.address) + (shared ? "-" + std::to_string(target.port) : "") + ".json";
 }
 
 // The command for every printer of command.read.targets, each in a run of

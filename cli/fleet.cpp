@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include "catalog/terminal_text.h"
+#include "links/tcp_client.h"
 
 namespace cli {
 
@@ -25,7 +26,7 @@ void RaiseDescriptorLimit() {
   }
 }
 
-std::string TargetText(const Target& target) { return Ipv4Text(target.address) + ":" + std::to_string(target.port); }
+std::string TargetText(const Target& target) { return links::TcpHostText(target.address) + ":" + std::to_string(target.port); }
 
 std::string LastLine(const QByteArray& text) {
   const QList<QByteArray> lines = text.trimmed().split('\n');
@@ -161,7 +162,7 @@ void RunFleet(const std::vector<Target>& targets, const FleetSetup& setup,
 
 void PrintPrinterLine(std::ostream& out, const PrinterResult& result, bool json) {
   if (json) {
-    QJsonObject line{{"host", QString::fromStdString(Ipv4Text(result.target.address))},
+    QJsonObject line{{"host", QString::fromStdString(links::TcpHostText(result.target.address))},
                      {"port", result.target.port},
                      {"ok", result.status == 0}};
     if (result.document) line["result"] = *result.document;

@@ -8,6 +8,7 @@
 #include "catalog/model_catalog.h"
 #include "catalog/terminal_text.h"
 #include "json_doc/json_layout.h"
+#include "links/tcp_client.h"
 #include "links/tcp_probe.h"
 #include "operations/command_codec.h"
 #include "operations/reply_wait.h"
@@ -60,10 +61,10 @@ int RunScan(const ScanOptions& options, std::ostream& out) {
     const std::string name = catalog::Latin1Text(printer.modelName);
     if (options.json) {
       const json_doc::Json line{
-          {"host", Ipv4Text(printer.address)}, {"port", options.tcpPort}, {"modelName", name}, {"kind", printer.kind}};
+          {"host", links::TcpHostText(printer.address)}, {"port", options.tcpPort}, {"modelName", name}, {"kind", printer.kind}};
       out << json_doc::LayOut(line, {}, false);
     } else {
-      out << Ipv4Text(printer.address) << '\t' << catalog::TerminalSafe(name) << '\t' << printer.kind << '\n';
+      out << links::TcpHostText(printer.address) << '\t' << catalog::TerminalSafe(name) << '\t' << printer.kind << '\n';
     }
   }
   out.flush();

@@ -1,7 +1,6 @@
 #include "cli/targets.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 
 #include <stdexcept>
@@ -22,13 +21,6 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 }  // namespace
-
-std::string Ipv4Text(std::uint32_t address) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%u.%u.%u.%u", (address >> 24) & 0xFFu, (address >> 16) & 0xFFu,
-                (address >> 8) & 0xFFu, address & 0xFFu);
-  return text;
-}
 
 std::optional<Target> ParseTarget(std::string_view text, std::uint16_t defaultPort) {
   const std::size_t colon = text.find(':');

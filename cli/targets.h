@@ -9,9 +9,6 @@
 
 namespace cli {
 
-// "A.B.C.D".
-std::string Ipv4Text(std::uint32_t address);
-
 // One printer on the network.
 struct Target {
   std::uint32_t address = 0;
