@@ -222,10 +222,10 @@ TEST(CliOptions, RefusesWhatItCannotRun) {
       {"backup COM1 --jobs 4", "TCP/IP only"},
       {"read USB --host 1.2.3.4 --host 1.2.3.5", "TCP/IP only"},
       {"scan", "RANGE is required"},
-      {"scan 10.0.0.0/8", "larger than /16"},
-      {"scan 10.0.0.0/15", "larger than /16"},
-      {"scan 10.0.0.0/33", "A.B.C.D/NN"},
-      {"scan 10.0.0.0", "A.B.C.D/NN"},
+      {"scan 127.0.0.0/8", "larger than /16"},
+      {"scan 127.0.0.0/15", "larger than /16"},
+      {"scan 127.0.0.0/33", "A.B.C.D/NN"},
+      {"scan 127.0.0.0", "A.B.C.D/NN"},
       {"scan printers.local/24", "A.B.C.D/NN"},
       {"scan 127.0.0.0/30 --model KR5400", "--model"},
       {"scan 127.0.0.0/30 --jobs 0", "--jobs takes"},
@@ -280,10 +280,10 @@ TEST(CliOptions, ScanTakesEveryAddressOfItsRangesOnce) {
   EXPECT_TRUE(command.scan.json && command.scan.quick);
   EXPECT_DOUBLE_EQ(command.scan.paceScale, 0.5);
 
-  const cli::Command sixteen = cli::ParseCommandLine(Split("scan 10.1.2.3/16"));
+  const cli::Command sixteen = cli::ParseCommandLine(Split("scan 127.1.2.3/16"));
   ASSERT_EQ(sixteen.scan.addresses.size(), 65536u);
-  EXPECT_EQ(sixteen.scan.addresses.front(), 0x0A010000u);
-  EXPECT_EQ(sixteen.scan.addresses.back(), 0x0A01FFFFu);
+  EXPECT_EQ(sixteen.scan.addresses.front(), 0x7F010000u);
+  EXPECT_EQ(sixteen.scan.addresses.back(), 0x7F01FFFFu);
   EXPECT_EQ(sixteen.scan.tcpPort, 9100);
   EXPECT_EQ(sixteen.scan.jobs, 16);
 }
