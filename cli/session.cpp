@@ -147,7 +147,7 @@ bool Session::Read() {
   if (!messages.empty()) {
     Failed(messages.front().text);
     // Why the port would not open: another program holds it, or the adapter is not there.
-    if (const std::string why = state_->OpenFailure(); !why.empty()) output_->Line(why);
+    if (const std::string why = state_->FailureReason(); !why.empty()) output_->Line(why);
     return false;
   }
   return true;

@@ -30,7 +30,7 @@ void TellOpenFailure(OperationState& state, long portNumber, const std::filesyst
   std::string reason = "COM" + std::to_string(portNumber) + ": " + (ec ? device : target).string() + ": " +
                        std::strerror(error);
   state.Port().AddLogLine(reason + "\r\n");
-  state.SetOpenFailure(std::move(reason));
+  state.SetFailureReason(std::move(reason));
 }
 
 }  // namespace

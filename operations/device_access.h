@@ -30,12 +30,12 @@ bool WriteFrame(OperationState& state, const Frame& frame);
 // port by its device path, a USB printer through discovery (which may set
 // ModelKind), nothing for any other text. 0 on success, else the error code.
 // With `tellWhy`, a COM port that does not open leaves its reason in the log
-// and in OpenFailure.
+// and in FailureReason.
 int OpenDevice(OperationState& state, std::string_view portText, bool tellWhy = false);
 
 // Checks that COM1 to COM4 can be had before the serial component opens it:
 // 0 when the port opens unshared and takes its buffers, -1 otherwise, with
-// the reason in the log and in OpenFailure.
+// the reason in the log and in FailureReason.
 int ProbeSerialPort(OperationState& state, long portNumber);
 
 }  // namespace operations

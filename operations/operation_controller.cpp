@@ -50,7 +50,7 @@ void OperationController::BTN_ReadSWClick() {
   state.LinkErrorFlag = false;
   state.ModelKind = 0;
   state.HasBank6 = false;
-  state.SetOpenFailure({});
+  state.SetFailureReason({});
   port.SetProgressPosition(0);
 
   const std::string portText = port.PortText();

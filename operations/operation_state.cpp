@@ -48,14 +48,14 @@ void OperationState::Comm1ReceiveError(std::uint32_t eventMask) {
   LinkErrorFlag = true;
 }
 
-std::string OperationState::OpenFailure() const {
-  std::lock_guard lock(openFailureMutex_);
-  return openFailure_;
+std::string OperationState::FailureReason() const {
+  std::lock_guard lock(failureReasonMutex_);
+  return failureReason_;
 }
 
-void OperationState::SetOpenFailure(std::string reason) {
-  std::lock_guard lock(openFailureMutex_);
-  openFailure_ = std::move(reason);
+void OperationState::SetFailureReason(std::string reason) {
+  std::lock_guard lock(failureReasonMutex_);
+  if (reason.empty() || failureReason_.empty()) failureReason_ = std::move(reason);
 }
 
 void OperationState::Comm1LineLost(int systemError) {

@@ -102,11 +102,13 @@ class OperationState : public std::enable_shared_from_this<OperationState> {
   // Set when Read Settings or Write Settings is clicked.
   std::string TcpHostText;
 
-  // Why the port of the last read would not open, as its log line gives it
-  // ("COM3: /dev/ttyUSB0: Device or resource busy"); empty when it opened.
-  // Set by the worker, read once it has ended.
-  std::string OpenFailure() const;
-  void SetOpenFailure(std::string reason);
+  // Why the last operation failed, in one line for the user, as its log line
+  // gives it ("COM3: /dev/ttyUSB0: Device or resource busy"); empty when no
+  // reason is known. The first reason of an operation is kept: what fails
+  // after it is its consequence. Cleared when an operation starts (an empty
+  // reason clears), set by the worker, read once it has ended.
+  std::string FailureReason() const;
+  void SetFailureReason(std::string reason);
 
   links::DeviceHandle DeviceHandle;
   links::TcpClient TcpClient1;
@@ -119,8 +121,8 @@ class OperationState : public std::enable_shared_from_this<OperationState> {
   std::recursive_timed_mutex DeviceBusy;
 
  private:
-  mutable std::mutex openFailureMutex_;
-  std::string openFailure_;
+  mutable std::mutex failureReasonMutex_;
+  std::string failureReason_;
 };
 
 }  // namespace operations
