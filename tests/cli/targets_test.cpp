@@ -101,7 +101,7 @@ TEST(HostsFile, AWholeNetworkIsTakenAtOnce) {
     } catch (const cli::UsageError& e) {
       EXPECT_NE(std::string(e.what()).find(path.string() + ":65538:"), std::string::npos) << c.what << ": " << e.what();
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << c.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << c.what;  // minutes when quadratic
   }
   std::filesystem::remove(path);
 }

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -137,8 +138,8 @@ TEST(CliFleetStop, NoPrinterHearsFromAStoppedRunAndNoRunOutlivesTheTool) {
       EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
       EXPECT_EQ(tool.exitCode(), 128 + c.signal);
       const auto lines = Lines(tool.readAllStandardOutput().toStdString());
-      ASSERT_EQ(lines.size(), printers.size());
-      for (std::size_t i = 0; i < printers.size(); ++i) {
+      EXPECT_EQ(lines.size(), printers.size());
+      for (std::size_t i = 0; i < std::min(lines.size(), printers.size()); ++i) {
         if (c.duringWrites) {
           EXPECT_TRUE(lines[i].starts_with(printers.Address(i) + "\t")) << lines[i];
         } else {

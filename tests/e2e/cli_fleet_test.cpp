@@ -148,7 +148,7 @@ TEST_F(CliFleet, BackupToAFolderWritesOneFilePerPrinterHoweverItIsAsked) {
     EXPECT_EQ(written, expected) << c.what;
     for (std::size_t i : c.printers) {
       QFile file(folder + "/" + QString::fromStdString(LoopbackPrinters::Host(i)) + ".json");
-      ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.what;
+      EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << c.what;
       EXPECT_EQ(QJsonDocument::fromJson(file.readAll())["model"].toString(), models[i]) << c.what;
     }
   }
