@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <system_error>
 
 #include "catalog/terminal_text.h"
 #include "cli/active_session.h"
@@ -24,15 +26,16 @@ using namespace std::chrono_literals;
 constexpr int kOperationsPerRun = 3;
 constexpr auto kChildGrace = 10s;
 
-// backup -o DIR with several printers: DIR/<address>.json, with the port
-// when another printer shares the address.
+// backup -o DIR: DIR/<address>.json, with the port when another printer
+// shares the address.
 std::string BackupFileName(const std::vector<Target>& targets, const Target& target) {
   const bool shared = std::ranges::count(targets, target.address, &Target::address) > 1;
   return links::TcpHostText(target.address) + (shared ? "-" + std::to_string(target.port) : "") + ".json";
 }
 
 // The command for every printer of command.read.targets, each in a run of
-// this program of its own; one line per printer.
+// this program of its own; one line per printer. A stop signal reaches the
+// runs through the terminal.
 int RunForEachPrinter(const Command& command, Terminal& terminal) {
   const ReadOptions& o = command.read;
   FleetSetup setup;
@@ -41,13 +44,31 @@ int RunForEachPrinter(const Command& command, Terminal& terminal) {
   // A read's document gives each line its model name and serial number.
   if (command.kind == Command::Kind::Read && !o.json) setup.args.push_back("--json");
   if (command.kind == Command::Kind::Backup && command.output) {
+    // Whatever form -o was typed in, the printer's own file takes its place.
     setup.perTarget = [folder = *command.output, targets = o.targets](const Target& target) {
-      return std::vector<std::string>{"-o", (folder / BackupFileName(targets, target)).string()};
+      return std::vector<std::string>{std::string(kPrinterOutputOption), (folder / BackupFileName(targets, target)).string()};
     };
   }
   setup.jobs = o.jobs;
-  setup.bound = kOperationsPerRun * ReadBound(links::Pacing(o.paceScale)) + kChildGrace;
-  return RunFleetCommand(o.targets, setup, o.json, terminal.out, terminal.err, terminal.errIsTerminal);
+  const auto operationBound = ReadBound(links::Pacing(o.paceScale));
+  setup.bound = kOperationsPerRun * operationBound + kChildGrace;
+  setup.stopBound = operationBound;
+  FleetStop stop;
+  setup.stop = &stop;
+  terminal.fleet = &stop;
+  const int status = RunFleetCommand(o.targets, setup, o.json, terminal.out, terminal.err, terminal.errIsTerminal);
+  terminal.fleet = nullptr;
+  return status;
+}
+
+// backup -o naming a folder with one printer on TCP/IP, as with several.
+Command WithBackupFile(const Command& command) {
+  Command backup = command;
+  std::error_code error;
+  if (command.output && command.read.targets.size() == 1 && std::filesystem::is_directory(*command.output, error)) {
+    backup.output = *command.output / BackupFileName(command.read.targets, command.read.targets.front());
+  }
+  return backup;
 }
 
 }  // namespace
@@ -70,7 +91,7 @@ int RunCommand(const Command& command, Terminal& terminal) {
     case Command::Kind::Read:
       return RunReadCommand(command, terminal);
     case Command::Kind::Backup:
-      return RunBackup(command, terminal);
+      return RunBackup(WithBackupFile(command), terminal);
     case Command::Kind::Restore:
       return RunRestore(command, terminal);
     case Command::Kind::Write:

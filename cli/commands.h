@@ -7,6 +7,7 @@
 
 namespace cli {
 
+class FleetStop;
 class Session;
 
 // Where a command prints, and the session a stop signal closes while one
@@ -16,6 +17,9 @@ struct Terminal {
   std::ostream& err;
   bool errIsTerminal = false;
   Session* active = nullptr;
+  // While a command handles several printers: it takes a stop signal itself,
+  // passes it to its children and waits for them.
+  FleetStop* fleet = nullptr;
   // Set when a command ends with a worker still running: the process must
   // end without waiting for it.
   bool workerStillRunning = false;

@@ -6,10 +6,14 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <csignal>
 #include <memory>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "catalog/terminal_text.h"
+#include "cli/stop_signals.h"
 #include "links/tcp_client.h"
 
 namespace cli {
@@ -33,26 +37,57 @@ std::string LastLine(const QByteArray& text) {
   return lines.isEmpty() ? std::string() : lines.last().trimmed().toStdString();
 }
 
-PrinterResult Collect(QProcess& child, const Target& target, bool killed, std::chrono::milliseconds bound) {
+std::string WithinText(std::chrono::milliseconds bound) { return std::to_string(bound.count() / 1000) + " s"; }
+
+// Why a child's result is not its own: this run killed it.
+struct Killed {
+  std::string why;
+};
+
+// `stopSignal`: the stop signal passed to the child, 0 when none was.
+PrinterResult Collect(QProcess& child, const Target& target, const std::optional<Killed>& killed, int stopSignal) {
   PrinterResult result{target, 1, std::nullopt, {}, {}};
   const QByteArray out = child.readAllStandardOutput();
   const QByteArray err = child.readAllStandardError();
   if (killed) {
-    result.error = "no result within " + std::to_string(bound.count() / 1000) + " s";
-  } else if (child.exitStatus() != QProcess::NormalExit) {
+    result.error = killed->why;
+    return result;
+  }
+  const bool ownEnd = child.exitStatus() == QProcess::NormalExit &&
+                      (stopSignal == 0 || child.exitCode() != StopSignals::ExitStatus(stopSignal));
+  if (!ownEnd && stopSignal != 0) {
+    // Ended by the stop, by its own handler or before it had one.
+    result.status = StopSignals::ExitStatus(stopSignal);
+    result.error = "stopped";
+  } else if (!ownEnd) {
     result.error = "the exchange with this printer ended abnormally";
+    return result;
   } else {
     result.status = child.exitCode();
     result.error = LastLine(err);
-    const QJsonDocument document = QJsonDocument::fromJson(out);
-    if (document.isObject()) {
-      result.document = document.object();
-    } else {
-      result.output = out.trimmed().toStdString();
-    }
-    if (result.status != 0 && result.error.empty()) result.error = "failed with status " + std::to_string(result.status);
   }
+  const QJsonDocument document = QJsonDocument::fromJson(out);
+  if (document.isObject()) {
+    result.document = document.object();
+  } else {
+    result.output = out.trimmed().toStdString();
+  }
+  if (result.status != 0 && result.error.empty()) result.error = "failed with status " + std::to_string(result.status);
   return result;
+}
+
+// In the child, between fork and exec: the kernel sends it SIGTERM when the
+// thread that started it (this program's only UI thread, which lives as long
+// as the process) ends, however it ends; a parent that was gone before that
+// was set shows in the parent id. A child whose output has no reader any
+// more must not die of SIGPIPE in the middle of a write, before its lock.
+// Only async-signal-safe calls here.
+std::function<void()> EndWithParent() {
+  return [parent = ::getpid()] {
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(StopSignals::ExitStatus(SIGTERM));
+    ::signal(SIGPIPE, SIG_IGN);
+  };
 }
 
 // Runs the children and hands results on in order.
@@ -65,9 +100,18 @@ class Fleet {
 
   void Run() {
     if (targets_.empty()) return;
-    const std::size_t first = std::min<std::size_t>(static_cast<std::size_t>(std::max(1, setup_.jobs)), targets_.size());
-    for (std::size_t i = 0; i < first; ++i) StartNext();
-    loop_.exec();
+    if (setup_.stop) setup_.stop->SetHandler([this](int signal) { Stop(signal); });
+    stopBound_.setSingleShot(true);
+    QObject::connect(&stopBound_, &QTimer::timeout, [this] { KillStopping(); });
+    if (setup_.stop && setup_.stop->signal() != 0) {
+      Stop(setup_.stop->signal());
+    } else {
+      const std::size_t first = std::min<std::size_t>(static_cast<std::size_t>(std::max(1, setup_.jobs)), targets_.size());
+      for (std::size_t i = 0; i < first; ++i) StartNext();
+    }
+    // Finished already when nothing could start.
+    if (finished_ < targets_.size()) loop_.exec();
+    if (setup_.stop) setup_.stop->SetHandler(nullptr);
   }
 
  private:
@@ -75,7 +119,7 @@ class Fleet {
   struct Child {
     QProcess process;
     QTimer bound;
-    bool killed = false;
+    std::optional<Killed> killed;
   };
 
   void StartNext() {
@@ -89,14 +133,15 @@ class Fleet {
     }
     args << "--host" << QString::fromStdString(TargetText(targets_[index]));
     child.process.setStandardInputFile(QProcess::nullDevice());
+    child.process.setChildProcessModifier(EndWithParent());
     child.bound.setSingleShot(true);
-    QObject::connect(&child.bound, &QTimer::timeout, [&child] {
-      child.killed = true;
+    QObject::connect(&child.bound, &QTimer::timeout, [this, &child] {
+      child.killed = Killed{"no result within " + WithinText(setup_.bound)};
       child.process.kill();
     });
     QObject::connect(&child.process, &QProcess::finished, [this, index, &child] {
       child.bound.stop();
-      Finish(index, Collect(child.process, targets_[index], child.killed, setup_.bound));
+      Finish(index, Collect(child.process, targets_[index], child.killed, stopSignal_));
     });
     QObject::connect(&child.process, &QProcess::errorOccurred, [this, index, &child](QProcess::ProcessError error) {
       if (error != QProcess::FailedToStart) return;
@@ -114,9 +159,35 @@ class Fleet {
     if (progress_) progress_(finished_, failed_);
     while (printed_ < results_.size() && results_[printed_]) done_(*results_[printed_++]);
     if (finished_ == targets_.size()) {
+      stopBound_.stop();
       loop_.quit();
-    } else {
+    } else if (stopSignal_ == 0) {
       StartNext();
+    }
+  }
+
+  // The stop goes to every running child; the printers not yet begun get
+  // their line at once.
+  void Stop(int signal) {
+    if (stopSignal_ != 0) return;
+    stopSignal_ = signal;
+    for (const auto& child : children_) {
+      const qint64 pid = child->process.processId();
+      if (child->process.state() != QProcess::NotRunning && pid > 0) ::kill(static_cast<pid_t>(pid), signal);
+    }
+    stopBound_.start(setup_.stopBound);
+    while (next_ < targets_.size()) {
+      const std::size_t index = next_++;
+      Finish(index, PrinterResult{targets_[index], StopSignals::ExitStatus(signal), std::nullopt, {},
+                                  "stopped before it started"});
+    }
+  }
+
+  void KillStopping() {
+    for (const auto& child : children_) {
+      if (child->process.state() == QProcess::NotRunning) continue;
+      child->killed = Killed{"did not stop within " + WithinText(setup_.stopBound)};
+      child->process.kill();
     }
   }
 
@@ -129,6 +200,8 @@ class Fleet {
   std::size_t finished_ = 0;
   std::size_t failed_ = 0;
   std::size_t printed_ = 0;
+  int stopSignal_ = 0;
+  QTimer stopBound_;
   std::vector<std::unique_ptr<Child>> children_;
   QEventLoop loop_;
 };
@@ -152,6 +225,12 @@ std::string Joined(const std::string& text) {
 }
 
 }  // namespace
+
+void FleetStop::Stop(int signal) {
+  if (signal_ != 0) return;
+  signal_ = signal;
+  if (handler_) handler_(signal);
+}
 
 void RunFleet(const std::vector<Target>& targets, const FleetSetup& setup,
               const std::function<void(const PrinterResult&)>& done,
@@ -199,6 +278,7 @@ int RunFleetCommand(const std::vector<Target>& targets, const FleetSetup& setup,
     err.flush();
   };
   RunFleet(targets, setup, done, progress);
+  if (setup.stop && setup.stop->signal() != 0) return StopSignals::ExitStatus(setup.stop->signal());
   return FleetStatus(results);
 }
 

@@ -13,6 +13,21 @@
 
 namespace cli {
 
+// A stop asked of a run over several printers (a stop signal, handed on from
+// the event loop): the run passes the signal to every running child, starts
+// no new one, and waits for its children, at most FleetSetup::stopBound.
+class FleetStop {
+ public:
+  void Stop(int signal);
+  int signal() const { return signal_; }  // 0 while no stop was asked for
+  // What the run does on the stop; set by RunFleet while it runs.
+  void SetHandler(std::function<void(int)> handler) { handler_ = std::move(handler); }
+
+ private:
+  int signal_ = 0;
+  std::function<void(int)> handler_;
+};
+
 // Several printers at once: each printer's exchange is the single-printer
 // command run as a child process of this program, so a printer that hangs,
 // floods or crashes its exchange can only end its own child.
@@ -25,6 +40,10 @@ struct FleetSetup {
   // A child still running this long after its start is killed; its own bound
   // is shorter, so only a child that stopped working reaches it.
   std::chrono::milliseconds bound{0};
+  // After a stop, a child still running this long is killed: no operation
+  // in flight takes longer.
+  std::chrono::milliseconds stopBound{0};
+  FleetStop* stop = nullptr;  // how the run is stopped from outside, if it can be
 };
 
 // One printer's outcome.
@@ -39,7 +58,9 @@ struct PrinterResult {
 // Runs one child per target, at most setup.jobs at a time, and calls `done`
 // with each result in the order of `targets` as soon as it and every earlier
 // one are in; `progress` gets (finished, failed) after every child. Needs a
-// QCoreApplication and runs its event loop.
+// QCoreApplication and runs its event loop. Every child ends before it
+// returns, and a child ends with this process however it ends: the kernel
+// then sends it SIGTERM, and it stops as on any stop signal.
 void RunFleet(const std::vector<Target>& targets, const FleetSetup& setup,
               const std::function<void(const PrinterResult&)>& done,
               const std::function<void(std::size_t finished, std::size_t failed)>& progress);
@@ -56,7 +77,7 @@ int FleetStatus(const std::vector<PrinterResult>& results);
 
 // Runs the command for every target and prints, in order, one line per
 // printer on `out`, and a progress line on `err` when it is a terminal.
-// Returns FleetStatus.
+// Returns FleetStatus, or the stop signal's exit status after a stop.
 int RunFleetCommand(const std::vector<Target>& targets, const FleetSetup& setup, bool json, std::ostream& out,
                     std::ostream& err, bool errIsTerminal);
 

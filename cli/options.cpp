@@ -166,16 +166,18 @@ void TakeTargets(const CLI::App& command, const LinkArgs& args, ReadOptions& o, 
     if (host.empty()) Fail("--host needs a value", info);
     const auto target = ParseTarget(host, o.tcpPort);
     if (!target) Fail("--host takes an IPv4 address A.B.C.D or A.B.C.D:PORT, not \"" + host + "\"", info);
-    AddTarget(o.targets, *target);
+    o.targets.push_back(*target);
   }
   if (command.count("--hosts-file") > 0) {
     if (args.hostsFile.empty()) Fail("--hosts-file needs a value", info);
     try {
-      for (const Target& target : ReadHostsFile(args.hostsFile, o.tcpPort)) AddTarget(o.targets, target);
+      const std::vector<Target> listed = ReadHostsFile(args.hostsFile, o.tcpPort);
+      o.targets.insert(o.targets.end(), listed.begin(), listed.end());
     } catch (const std::invalid_argument& e) {
       Fail(e.what(), info);
     }
   }
+  DropRepeats(o.targets);
   if (!o.targets.empty()) {
     o.host = o.targets.front().address;
     o.tcpPort = o.targets.front().port;
@@ -310,9 +312,12 @@ void TakeScanOptions(const CLI::App& app, const std::vector<std::string>& ranges
 }
 
 // What each printer's own run gets when a command handles several: the
-// command line without the printers, --jobs and backup's -o.
+// command line without the printers and --jobs. Long options only, which
+// CLI11 takes as "--name VALUE" or "--name=VALUE"; backup's -o stays, as its
+// short form may carry its value in the same word (-oDIR), and each printer's
+// file is given with kPrinterOutputOption.
 std::vector<std::string> PerPrinterArgs(std::span<const std::string> args) {
-  static const std::set<std::string, std::less<>> kDropped = {"--host", "--hosts-file", "--jobs", "-o", "--output"};
+  static const std::set<std::string, std::less<>> kDropped = {"--host", "--hosts-file", "--jobs"};
   std::vector<std::string> kept;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::size_t equals = args[i].find('=');
@@ -332,7 +337,7 @@ Command ParseCommand(const CommandInfo& info, std::span<const std::string> args)
   result.kind = info.kind;
 
   LinkArgs link;
-  std::string output, file, file2, codePage, charSet, font;
+  std::string output, printerOutput, file, file2, codePage, charSet, font;
   std::vector<std::string> sets;
   std::vector<std::string> ranges;
   if (info.kind == Command::Kind::Scan) {
@@ -351,7 +356,8 @@ Command ParseCommand(const CommandInfo& info, std::span<const std::string> args)
       Flag(app, "--json", result.read.json, "the result as one JSON document")->group("Output");
       break;
     case Command::Kind::Backup:
-      app.add_option("-o,--output", output, "the settings file to write (default: standard output)");
+      app.add_option("-o,--output", output, "the settings file to write, or a folder for A.B.C.D.json (default: standard output)");
+      app.add_option(kPrinterOutputOption, printerOutput)->group("");
       break;
     case Command::Kind::Restore:
       app.add_option("FILE", file, "the settings file to restore")->required();
@@ -399,6 +405,9 @@ Command ParseCommand(const CommandInfo& info, std::span<const std::string> args)
     return std::filesystem::path(value);
   };
   if (info.kind == Command::Kind::Backup && app.count("--output") > 0) result.output = need("--output", output);
+  if (info.kind == Command::Kind::Backup && app.count(kPrinterOutputOption) > 0) {
+    result.output = need(kPrinterOutputOption, printerOutput);
+  }
   if (info.kind == Command::Kind::Restore) result.files = {need("FILE", file)};
   if (info.kind == Command::Kind::Diff) result.files = {need("FILE1", file), need("FILE2", file2)};
   if (info.kind == Command::Kind::Write) TakeWriteChanges(app, sets, codePage, charSet, font, result, info);

@@ -76,17 +76,22 @@ struct Command {
   Kind kind = Kind::Help;
   ReadOptions read;                            // every command with a PORT
   std::string helpText;                        // Help: what to print
-  std::optional<std::filesystem::path> output;  // backup -o FILE
+  std::optional<std::filesystem::path> output;  // backup -o FILE, or the printer's own file (kPrinterOutputOption)
   std::vector<std::filesystem::path> files;     // restore FILE; diff FILE1 FILE2
   bool dryRun = false;                          // restore --dry-run
   std::vector<SwitchSetting> switches;          // write --set, one per switch
   LanguageChanges language;                     // write
   ScanOptions scan;                             // scan
   // With several printers: the command line each printer's own run gets,
-  // the command's name first, without the printers (--host, --hosts-file),
-  // --jobs and backup's -o.
+  // the command's name first, without the printers (--host, --hosts-file)
+  // and --jobs.
   std::vector<std::string> perPrinterArgs;
 };
+
+// backup with several printers: how each printer's run is given its own file,
+// which takes the place of -o in whatever form that was typed. Not shown in
+// the help.
+inline constexpr char kPrinterOutputOption[] = "--printer-output";
 
 // A command line that cannot be run; what() says why, for the user, with
 // the typed text as it came; usage() is the usage line of the command.

@@ -1,9 +1,8 @@
 #include "cli/targets.h"
 
-#include <algorithm>
 #include <fstream>
-
 #include <stdexcept>
+#include <unordered_set>
 
 #include "cli/option_values.h"
 
@@ -32,8 +31,12 @@ std::optional<Target> ParseTarget(std::string_view text, std::uint16_t defaultPo
   return Target{*address, static_cast<std::uint16_t>(*port)};
 }
 
-void AddTarget(std::vector<Target>& targets, const Target& target) {
-  if (std::ranges::find(targets, target) == targets.end()) targets.push_back(target);
+void DropRepeats(std::vector<Target>& targets) {
+  std::unordered_set<std::uint64_t> seen;
+  seen.reserve(targets.size());
+  std::erase_if(targets, [&seen](const Target& target) {
+    return !seen.insert(std::uint64_t{target.address} << 16 | target.port).second;
+  });
 }
 
 std::vector<Target> ParseHostsText(std::string_view text, std::uint16_t defaultPort, const std::string& name) {
@@ -51,8 +54,9 @@ std::vector<Target> ParseHostsText(std::string_view text, std::uint16_t defaultP
       throw std::invalid_argument(name + ":" + std::to_string(lineNumber) +
                        ": not an IPv4 address A.B.C.D or A.B.C.D:PORT (PORT 1 to 65535)");
     }
-    AddTarget(targets, *target);
+    targets.push_back(*target);
   }
+  DropRepeats(targets);
   return targets;
 }
 

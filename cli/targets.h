@@ -19,8 +19,9 @@ struct Target {
 // "A.B.C.D" (the printer listens on `defaultPort`) or "A.B.C.D:PORT".
 std::optional<Target> ParseTarget(std::string_view text, std::uint16_t defaultPort);
 
-// Adds `target` unless it is there already: a printer is handled once.
-void AddTarget(std::vector<Target>& targets, const Target& target);
+// Keeps the first of each printer named more than once, in order: a
+// printer is handled once. Linear, for hosts files of a whole network.
+void DropRepeats(std::vector<Target>& targets);
 
 // A hosts file: one printer per line as ParseTarget takes it; blanks around
 // it, '#' comments and blank lines are allowed. Throws std::invalid_argument

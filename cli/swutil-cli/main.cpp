@@ -13,6 +13,7 @@
 
 #include "catalog/terminal_text.h"
 #include "cli/commands.h"
+#include "cli/fleet.h"
 #include "cli/options.h"
 #include "cli/session.h"
 #include "cli/stop_signals.h"
@@ -65,6 +66,10 @@ int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   cli::Terminal terminal{std::cout, std::cerr, isatty(STDERR_FILENO) == 1};
   const cli::StopSignals stopSignals([&terminal](int signal) {
+    if (terminal.fleet) {
+      terminal.fleet->Stop(signal);
+      return;
+    }
     // Like closing the window: the links are released, a worker is not
     // waited for.
     if (terminal.active) terminal.active->Stop();

@@ -2,7 +2,12 @@
 // shell script per "printer") that succeed, fail, crash, hang and flood.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+#include <QTimer>
+
 #include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,6 +77,59 @@ TEST(Fleet, EachChildEndsOnlyItsOwnResult) {
             "\"result\":{\"information\":{\"modelName\":\"KR-5400\",\"serialNumber\":\"S1\"}}}\n"
             "{\"error\":\"not taken\",\"host\":\"127.0.1.5\",\"ok\":false,\"output\":\"SW1-1 OFF -> ON\\nSW1-2 ON -> OFF\","
             "\"port\":9100}\n");
+}
+
+// Stand-ins that take a stop as a printer's run does, or not at all, then
+// mark their start in the folder $1; the address is $3.
+constexpr char kStoppableChild[] =
+    "case $3 in\n"
+    // A write past its unlock: the lock still goes out before it ends.
+    "  127.0.2.2:*) trap 'sleep 0.3; touch \"$1/locked\"; exit 143' TERM ;;\n"
+    "  127.0.2.3:*) trap '' TERM ;;\n"
+    "esac\n"
+    "touch \"$1/started-$3\"\n"
+    "case $3 in\n"
+    "  127.0.2.1:*) echo '{\"information\": {\"modelName\": \"KR-5400\", \"serialNumber\": \"S1\"}}' ;;\n"
+    "  *) while :; do sleep 0.05; done ;;\n"
+    "esac\n";
+
+TEST(Fleet, AStopReachesEveryRunningChildStartsNoNewOneAndWaitsForThem) {
+  QTemporaryDir dir;
+  const std::filesystem::path folder = dir.path().toStdString();
+  std::vector<cli::Target> targets;
+  for (std::uint32_t k = 1; k <= 5; ++k) targets.push_back({0x7F000200 + k, 9100});
+  cli::FleetStop stop;
+  cli::FleetSetup setup;
+  setup.program = "/bin/sh";
+  setup.args = {"-c", kStoppableChild, "child", folder.string()};
+  setup.jobs = 2;  // .1 finishes, .2 and .3 run at the stop; .4 and .5 wait their turn
+  setup.bound = 60s;
+  setup.stopBound = 1s;
+  setup.stop = &stop;
+
+  // The stop once .3 runs (it starts when .1 has ended).
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (std::filesystem::exists(folder / "started-127.0.2.3:9100")) stop.Stop(SIGTERM);
+  });
+  watch.start(10);
+  std::ostringstream out, err;
+  const auto start = std::chrono::steady_clock::now();
+  const int status = cli::RunFleetCommand(targets, setup, false, out, err, false);
+  const auto took = std::chrono::steady_clock::now() - start;
+  const bool lockedBeforeTheEnd = std::filesystem::exists(folder / "locked");
+
+  EXPECT_EQ(status, 143);
+  EXPECT_TRUE(lockedBeforeTheEnd) << "the run did not wait for its stopping child";
+  EXPECT_FALSE(std::filesystem::exists(folder / "started-127.0.2.4:9100"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "started-127.0.2.5:9100"));
+  EXPECT_LT(took, 20s);  // the stop bound, not the child's own 60 s
+  EXPECT_EQ(out.str(),
+            "127.0.2.1:9100\tOK\tKR-5400\tS1\n"
+            "127.0.2.2:9100\tFAILED\t\t\tstopped\n"
+            "127.0.2.3:9100\tFAILED\t\t\tdid not stop within 1 s\n"
+            "127.0.2.4:9100\tFAILED\t\t\tstopped before it started\n"
+            "127.0.2.5:9100\tFAILED\t\t\tstopped before it started\n");
 }
 
 }  // namespace

@@ -260,7 +260,12 @@ TEST(CliOptions, SeveralPrintersEachOnceInTheOrderGiven) {
       cli::ParseCommandLine(Split("backup TCP/IP --host=10.0.0.2 -o saved --hosts-file=/dev/null --host 10.0.0.3 --jobs=2"));
   EXPECT_EQ(backup.output, "saved");
   EXPECT_EQ(backup.read.targets.size(), 2u);
-  EXPECT_EQ(backup.perPrinterArgs, (std::vector<std::string>{"backup", "TCP/IP"}));
+  // backup's -o stays as it was typed; the printer's own file, given after
+  // it, takes its place.
+  EXPECT_EQ(backup.perPrinterArgs, (std::vector<std::string>{"backup", "TCP/IP", "-o", "saved"}));
+  const cli::Command printerRun =
+      cli::ParseCommandLine(Split("backup TCP/IP -osaved --printer-output saved/10.0.0.2.json --host 10.0.0.2"));
+  EXPECT_EQ(printerRun.output, "saved/10.0.0.2.json");
 
   const cli::ReadOptions one = Read("read TCP/IP --host 10.0.0.2:9200 --port 9300");
   EXPECT_EQ(one.tcpPort, 9200);  // the one printer's own port

@@ -1,6 +1,7 @@
 // Printers named on the command line and in hosts files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +71,37 @@ TEST(HostsFile, ReadFromDiskWithTheCommandLinesPort) {
     ADD_FAILURE() << "a bad hosts file was accepted";
   } catch (const cli::UsageError& e) {
     EXPECT_NE(std::string(e.what()).find(path.string() + ":2:"), std::string::npos) << e.what();
+  }
+  std::filesystem::remove(path);
+}
+
+// Every address of a /16 in one hosts file: each printer is checked against
+// those before it at once, so a bad last line is reported without delay (a
+// search through the ones before took seconds).
+TEST(HostsFile, AWholeNetworkIsTakenAtOnce) {
+  using namespace std::chrono_literals;
+  std::string text;
+  for (std::uint32_t k = 0; k < 65536; ++k) text += "10.0." + std::to_string(k >> 8) + "." + std::to_string(k & 255) + "\n";
+  text += "10.0.0.1:9100\n";  // named again
+  const auto path = std::filesystem::temp_directory_path() / ("swutil-network-" + std::to_string(::getpid()));
+  const std::vector<std::string> args = {"read", "TCP/IP", "--host", "10.0.7.7", "--hosts-file", path.string()};
+  struct Case {
+    const char* what;
+    const char* lastLine;
+  };
+  for (const Case& c : {Case{"every line good", ""}, Case{"a bad last line", "10.0.0.999\n"}}) {
+    std::ofstream(path) << text << c.lastLine;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      const cli::Command command = cli::ParseCommandLine(args);
+      ASSERT_EQ(command.read.targets.size(), 65536u) << c.what;
+      EXPECT_EQ(command.read.targets[0], (cli::Target{0x0A000707, 9100})) << c.what;
+      EXPECT_EQ(command.read.targets[1], (cli::Target{0x0A000000, 9100})) << c.what;
+      EXPECT_STREQ(c.lastLine, "") << c.what << ": accepted";
+    } catch (const cli::UsageError& e) {
+      EXPECT_NE(std::string(e.what()).find(path.string() + ":65538:"), std::string::npos) << c.what << ": " << e.what();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << c.what;  // minutes when quadratic
   }
   std::filesystem::remove(path);
 }

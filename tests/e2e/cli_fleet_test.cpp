@@ -4,12 +4,15 @@
 // loopback address (127.0.0.2, 127.0.0.3, ... on one port).
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -108,6 +111,47 @@ TEST_F(CliFleet, AllGoodIsStatusZero) {
                           QString::number(printers.port()), "--host", "127.0.0.2", "--host", "127.0.0.3"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Lines(run.out).size(), 2u) << run.out;
+}
+
+TEST_F(CliFleet, BackupToAFolderWritesOneFilePerPrinterHoweverItIsAsked) {
+  LoopbackPrinters printers({"KR-5400", "KR-4500"});
+  QTemporaryDir dir;
+  const QString folder = dir.filePath("backups");
+  const QString hosts = dir.filePath("hosts");
+  std::ofstream(hosts.toStdString()) << printers.Address(1) << "\n";
+  const QString first = QString::fromStdString(printers.Address(0));
+  const QString second = QString::fromStdString(printers.Address(1));
+  const struct {
+    const char* what;
+    QStringList args;
+    std::vector<std::size_t> printers;  // whose files are written
+  } cases[] = {
+      {"-o DIR, two printers", {"-o", folder, "--host", first, "--host", second}, {0, 1}},
+      {"-oDIR, two printers", {"-o" + folder, "--host", first, "--host", second}, {0, 1}},
+      {"--output=DIR, two printers", {"--output=" + folder, "--host", first, "--host", second}, {0, 1}},
+      {"-o DIR, the same printer twice", {"-o", folder, "--host", first, "--host", first}, {0}},
+      {"-o DIR, a one-line hosts file", {"-o", folder, "--hosts-file", hosts}, {1}},
+  };
+  const char* models[] = {"KR-5400", "KR-4500"};
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(folder.toStdString());
+    std::filesystem::create_directory(folder.toStdString());
+    const CliRun run = Run(QStringList{"backup", "TCP/IP", "--pace-scale", "0.05"} + c.args);
+    EXPECT_EQ(run.status, 0) << c.what << ": " << run.out << run.err;
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.toStdString())) {
+      written.push_back(entry.path().filename().string());
+    }
+    std::ranges::sort(written);
+    std::vector<std::string> expected;
+    for (std::size_t i : c.printers) expected.push_back(LoopbackPrinters::Host(i) + ".json");
+    EXPECT_EQ(written, expected) << c.what;
+    for (std::size_t i : c.printers) {
+      QFile file(folder + "/" + QString::fromStdString(LoopbackPrinters::Host(i)) + ".json");
+      EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << c.what;
+      EXPECT_EQ(QJsonDocument::fromJson(file.readAll())["model"].toString(), models[i]) << c.what;
+    }
+  }
 }
 
 TEST_F(CliFleet, AMalformedHostsFileReachesNoPrinter) {
