@@ -68,16 +68,18 @@ bool SamePrinter(const settings::PrinterSettings& first, const settings::Printer
          (serial.empty() || SerialNumber(again) == serial);
 }
 
+// A value read in quotes, without the blank the device-handle read shows
+// after it.
+std::string Quoted(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return "\"" + text + "\"";
+}
+
 // "\"KR-4500\" serial number \"A0012345\"", or the name alone when the
-// printer told no serial number; without the blank the device-handle read
-// shows after each value.
+// printer told no serial number.
 std::string PrinterName(const settings::PrinterSettings& settings) {
-  const auto quoted = [](std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return "\"" + text + "\"";
-  };
   const std::string serial = SerialNumber(settings);
-  return quoted(settings.model) + (serial.empty() ? std::string() : " serial number " + quoted(serial));
+  return Quoted(settings.model) + (serial.empty() ? std::string() : " serial number " + Quoted(serial));
 }
 
 // Turns the printer `session` has read (`current`) into `wanted`.
@@ -180,7 +182,7 @@ int RunWrite(const Command& command, Terminal& terminal) {
   const settings::PrinterSettings current = SettingsShown(session);
   for (const SwitchSetting& s : command.switches) {
     if (s.bank == kBank6 && !session.State().HasBank6) {
-      Complain(terminal, "the printer's model \"" + current.model + "\" has no sixth bank (SW6); nothing was written");
+      Complain(terminal, "the printer's model " + Quoted(current.model) + " has no sixth bank (SW6); nothing was written");
       return kStatusFailed;
     }
     if (!current.banks[static_cast<std::size_t>(s.bank - 1)]) {
