@@ -167,13 +167,7 @@ std::string TForm2::SettingsLoadFault(const settings::PrinterSettings& file) con
     return "it is for " + ModelText(file.model, file.modelKind) + ", the printer is " +
            ModelText(c_.TXT_KRInfoModelName->text().toStdString(), kind) + ".";
   }
-  const settings::Language& language = file.language;
-  if (language.codePage && CodePageEntry(*language.codePage) == catalog::kNoEntry)
-    return "code page " + std::to_string(*language.codePage) + " is not in the code page list.";
-  if (language.characterSet && catalog::ShowInternationalCharSet(*language.characterSet) == catalog::kNoEntry) {
-    return "international character set " + std::to_string(*language.characterSet) +
-           " is not in the character set list.";
-  }
+  if (const std::string fault = settings::LanguageOffTheLists(file.language); !fault.empty()) return fault + ".";
   return {};
 }
 

@@ -9,11 +9,13 @@
 #include "cli/frame_names.h"
 #include "cli/settings_file_input.h"
 #include "cli/settings_shown.h"
-#include "catalog/terminal_text.h"
 
 namespace cli {
 
 namespace {
+
+constexpr int kBank6 = 6;
+constexpr auto kBank6Index = static_cast<std::size_t>(kBank6 - 1);
 
 void PrintLines(std::ostream& stream, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) stream << catalog::TerminalSafe(line) << '\n';
@@ -50,6 +52,36 @@ std::string MissingValues(const settings::PrinterSettings& after, const settings
   return missing;
 }
 
+// The serial number a read got; empty when the printer did not tell it.
+std::string SerialNumber(const settings::PrinterSettings& settings) {
+  for (const auto& [name, value] : settings.information) {
+    if (name == "Serial Number") return value;
+  }
+  return {};
+}
+
+// The same model name and kind, and the same serial number when the first
+// read got one.
+bool SamePrinter(const settings::PrinterSettings& first, const settings::PrinterSettings& again) {
+  const std::string serial = SerialNumber(first);
+  return again.model == first.model && again.modelKind == first.modelKind &&
+         (serial.empty() || SerialNumber(again) == serial);
+}
+
+// A value read in quotes, without the blank the device-handle read shows
+// after it.
+std::string Quoted(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return "\"" + text + "\"";
+}
+
+// "\"KR-4500\" serial number \"A0012345\"", or the name alone when the
+// printer told no serial number.
+std::string PrinterName(const settings::PrinterSettings& settings) {
+  const std::string serial = SerialNumber(settings);
+  return Quoted(settings.model) + (serial.empty() ? std::string() : " serial number " + Quoted(serial));
+}
+
 // Turns the printer `session` has read (`current`) into `wanted`.
 int Apply(Session& session, Terminal& terminal, const settings::PrinterSettings& current,
           const settings::PrinterSettings& wanted, bool dryRun) {
@@ -66,6 +98,8 @@ int Apply(Session& session, Terminal& terminal, const settings::PrinterSettings&
                            ", and a write would send one nobody asked for; nothing was written");
     return kStatusFailed;
   }
+  // The printer must still be the one read: checked again right before the unlock.
+  session.State().ModelBeforeWrite = current.model;
   if (!session.Write()) {
     ReportFramesSent(session, terminal);
     return kStatusFailed;
@@ -75,6 +109,14 @@ int Apply(Session& session, Terminal& terminal, const settings::PrinterSettings&
     return kStatusFailed;
   }
   const settings::PrinterSettings after = SettingsShown(session);
+  // Another printer may have taken the address or the line since the first
+  // read: its values say nothing of the write.
+  if (!SamePrinter(current, after)) {
+    Complain(terminal, "the write went out, but the printer read back is not the one read before: it is " +
+                           PrinterName(after) + ", the one written to was " + PrinterName(current) +
+                           "; nothing was verified");
+    return kStatusFailed;
+  }
   if (const std::string missing = MissingValues(after, wanted); !missing.empty()) {
     Complain(terminal, "the write went out, but the read-back got no value for " + missing +
                            ", so it cannot be verified");
@@ -123,7 +165,14 @@ int RunRestore(const Command& command, Terminal& terminal) {
                            "; nothing was written");
     return kStatusWrongModel;
   }
-  return Apply(session, terminal, current, *wanted, command.dryRun);
+  settings::PrinterSettings toWrite = *wanted;
+  // A file may carry a bank 6 value for a model that has no sixth bank: the
+  // write never sends it and the read-back never gets it.
+  if (toWrite.banks[kBank6Index] && !session.State().HasBank6) {
+    Complain(terminal, "note: " + file.string() + " gives SW6, which this model does not have; it is ignored");
+    toWrite.banks[kBank6Index].reset();
+  }
+  return Apply(session, terminal, current, toWrite, command.dryRun);
 }
 
 int RunWrite(const Command& command, Terminal& terminal) {
@@ -132,6 +181,10 @@ int RunWrite(const Command& command, Terminal& terminal) {
   if (!session.Read()) return kStatusFailed;
   const settings::PrinterSettings current = SettingsShown(session);
   for (const SwitchSetting& s : command.switches) {
+    if (s.bank == kBank6 && !session.State().HasBank6) {
+      Complain(terminal, "the printer's model " + Quoted(current.model) + " has no sixth bank (SW6); nothing was written");
+      return kStatusFailed;
+    }
     if (!current.banks[static_cast<std::size_t>(s.bank - 1)]) {
       Complain(terminal, "SW" + std::to_string(s.bank) +
                              " was not read from the printer, so its other seven switches are unknown; "

@@ -5,6 +5,7 @@ namespace cli {
 namespace {
 
 std::string LanguageValue(const settings::LanguageDifference& difference, int value) {
+  if (value == settings::kUnknownValue) return "(not reported)";
   if (difference.name == "New 8x16 Font") return value != 0 ? "ON" : "OFF";
   return std::to_string(value);
 }

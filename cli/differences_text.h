@@ -11,7 +11,8 @@ namespace cli {
 
 // One line per difference, as UTF-8: each switch "SW3-1  ON -> OFF  <its
 // label after the change>", then the language values ("Code Page  17 -> 36",
-// "New 8x16 Font  OFF -> ON"), then each bank only the wanted side knows
+// "New 8x16 Font  OFF -> ON"; "Code Page  (not reported) -> 17" for a value
+// the printer did not tell), then each bank only the wanted side knows
 // ("SW5  not read -> 123").
 std::vector<std::string> DifferenceLines(const settings::Differences& differences,
                                          const std::array<std::string, catalog::kSwitchCount>& labelsAfter,

@@ -156,6 +156,7 @@ bool Session::Read() {
 bool Session::Write() {
   if (workerStillRunning_) return Failed(kWriteFailed);
   port_->Edit().messages.clear();
+  state_->SetFailureReason({});
   {
     std::lock_guard lock(framesMutex_);
     frames_.clear();
@@ -172,7 +173,9 @@ bool Session::Write() {
   state_->FrameSent = nullptr;
   const auto& messages = port_->Shown().messages;
   if (messages.empty() || messages.back().text == kWriteDone) return !messages.empty();
-  return Failed(messages.back().text);
+  Failed(messages.back().text);
+  if (const std::string why = state_->FailureReason(); !why.empty()) output_->Line(why);
+  return false;
 }
 
 std::vector<Session::SentFrame> Session::WriteFrames() const {

@@ -6,7 +6,14 @@ namespace cli {
 
 std::optional<settings::PrinterSettings> LoadSettingsFile(const std::filesystem::path& path, Terminal& terminal) {
   try {
-    return settings::ParseSettingsFile(settings::ReadSettingsText(path));
+    settings::PrinterSettings file = settings::ParseSettingsFile(settings::ReadSettingsText(path));
+    // A value the lists cannot show would leave the write without it and
+    // the verify blaming the printer: refused here, as the window refuses it.
+    if (const std::string fault = settings::LanguageOffTheLists(file.language); !fault.empty()) {
+      Complain(terminal, path.string() + ": " + fault);
+      return std::nullopt;
+    }
+    return file;
   } catch (const settings::FileError& e) {
     Complain(terminal, e.what());
   } catch (const settings::ParseError& e) {

@@ -9,8 +9,9 @@
 namespace cli {
 
 // The settings file at `path`, read and checked; nothing when it is refused
-// (missing, unreadable, too large, not a settings file), which is said on
-// standard error.
+// (missing, unreadable, too large, not a settings file, a code page or
+// character set the window's lists do not have), which is said on standard
+// error.
 std::optional<settings::PrinterSettings> LoadSettingsFile(const std::filesystem::path& path, Terminal& terminal);
 
 }  // namespace cli

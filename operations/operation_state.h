@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -98,6 +99,12 @@ class OperationState : public std::enable_shared_from_this<OperationState> {
   // out, on the thread that sends it: for a front end that reports what a
   // write sent. Set and cleared only while no operation runs.
   std::function<void(const Frame& frame, bool sent)> FrameSent;
+
+  // The model name the read before a write got. When set, the write asks the
+  // printer for its model name once more right before its unlock and sends
+  // nothing when the answer differs (SameModelBeforeWrite). Set and cleared
+  // only while no operation runs; the window leaves it empty.
+  std::optional<std::string> ModelBeforeWrite;
 
   // Set when Read Settings or Write Settings is clicked.
   std::string TcpHostText;

@@ -13,7 +13,7 @@ constexpr auto kBankPause = 500ms;
 
 bool WriteDeviceSW(OperationState& state) {
   links::DeviceHandle& device = state.DeviceHandle;
-  if (!device.IsOpen()) return false;
+  if (!device.IsOpen() || !SameModelBeforeWrite(state, LinkKind::DeviceHandle)) return false;
   const bool sent = SendWriteSteps(
       WriteSequence(state, TakeWriteValues(state), LinkKind::DeviceHandle),
       [&](const Frame& frame) {

@@ -45,6 +45,12 @@ std::vector<WriteStep> WriteSequence(const OperationState& state, const WriteVal
 bool SendWriteSteps(const std::vector<WriteStep>& steps, const std::function<bool(const Frame&)>& send,
                     const std::function<void(const WriteStep&)>& after);
 
+// Whether the printer on the open link still reports ModelBeforeWrite, asked
+// once right before the write's unlock; true when no check is asked for.
+// When it reports another name or none, the failure reason names both and
+// the write must send nothing.
+bool SameModelBeforeWrite(OperationState& state, LinkKind link);
+
 // "Write Software Switch <bank> = <value>\r\n".
 std::string WriteLogLine(int bank, int value);
 

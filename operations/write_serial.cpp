@@ -25,6 +25,7 @@ bool WriteSerial(OperationState& state) {
     links::TComm& comm;
     ~CloseAtEnd() { comm.SetPortOpen(false); }
   } closeAtEnd{comm};
+  if (!SameModelBeforeWrite(state, LinkKind::Serial)) return false;
   return SendWriteSteps(
       WriteSequence(state, TakeWriteValues(state), LinkKind::Serial),
       [&](const Frame& frame) {

@@ -35,7 +35,7 @@ int WriteSW1(OperationState& state) { return RewriteBank(state, 1, "(WriteSW1)")
 
 bool WriteTcp(OperationState& state) {
   BuildTcpHostText(state);
-  if (!ConnectTcpLink(state)) return false;
+  if (!ConnectTcpLink(state) || !SameModelBeforeWrite(state, LinkKind::Tcp)) return false;
   bool sent = SendWriteSteps(
       WriteSequence(state, TakeWriteValues(state), LinkKind::Tcp),
       [&](const Frame& frame) { return SendPaced(state, frame); },

@@ -1,10 +1,13 @@
 // The settings document: strict reading, pretty writing.
 #include "settings/settings_file.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
+
+#include "catalog/language_settings.h"
 
 namespace settings {
 
@@ -117,9 +120,22 @@ Json Optional(const std::optional<int>& value) { return value ? Json(*value) : J
 
 PrinterSettings ParseSettingsFile(std::string_view text) {
   if (text.size() > kMaxSettingsFileSize) Refuse("the file is larger than 1 MiB");
+  // The parser takes a NUL for the end of the text, so what follows one
+  // would go unseen; a NUL has no place anywhere in a JSON text.
+  if (const auto nul = text.find('\0'); nul != std::string_view::npos)
+    Refuse("not JSON: a NUL byte at offset " + std::to_string(nul) + "; only white space may follow the document");
+  // Told of every list and object as it opens, before anything inside it is
+  // built: `depth` counts the ones around it.
+  const auto shallow = [](int depth, Json::parse_event_t event, Json&) {
+    const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+    if (opens && depth + 1 > kMaxSettingsNesting)
+      Refuse("not a settings file: lists and objects nested deeper than " + std::to_string(kMaxSettingsNesting) +
+             " levels");
+    return true;
+  };
   Json document;
   try {
-    document = Json::parse(text);
+    document = Json::parse(text, shallow);
   } catch (const Json::exception& e) {
     // A syntax error, and also a number too large for a double (out_of_range).
     Refuse("not JSON: " + Printable(e.what()));
@@ -144,6 +160,18 @@ PrinterSettings ParseSettingsFile(std::string_view text) {
     if (!IsRfc3339(out.savedAt)) Refuse("\"savedAt\" is not an RFC 3339 time: " + Shown(*it));
   }
   return out;
+}
+
+std::string LanguageOffTheLists(const Language& language) {
+  const auto pages = catalog::CodePages();
+  if (language.codePage && std::none_of(pages.begin(), pages.end(), [&](const catalog::CodePage& page) {
+        return page.number == *language.codePage;
+      }))
+    return "code page " + std::to_string(*language.codePage) + " is not in the code page list";
+  if (language.characterSet && catalog::ShowInternationalCharSet(*language.characterSet) == catalog::kNoEntry)
+    return "international character set " + std::to_string(*language.characterSet) +
+           " is not in the character set list";
+  return {};
 }
 
 std::string FormatSettingsFile(const PrinterSettings& settings) {

@@ -39,12 +39,25 @@ struct ParseError : std::runtime_error {
 // The largest settings file read: 1 MiB.
 inline constexpr std::size_t kMaxSettingsFileSize = 1024 * 1024;
 
-// Reads a settings document strictly: not JSON, another "format", an unknown
-// "version", a bank that is not an integer from 0 to 255 or null, not exactly
-// six banks, a value of the wrong type, or a text over 1 MiB throws
-// ParseError. Keys it does not know are ignored, so later versions can add
-// keys.
+// The deepest nesting of lists and objects read. The document nests two
+// levels (the document, then "banks", "language" and "information"); the
+// rest is room for keys later versions may add. A deeper text is refused
+// before its value is built, as building, copying and freeing a value
+// recurse once per level.
+inline constexpr int kMaxSettingsNesting = 16;
+
+// Reads a settings document strictly: not JSON (anything but white space
+// after the document included), another "format", an unknown "version", a
+// bank that is not an integer from 0 to 255 or null, not exactly six banks,
+// a value of the wrong type, lists and objects nested deeper than
+// kMaxSettingsNesting, or a text over 1 MiB throws ParseError. Keys it does
+// not know are ignored, so later versions can add keys.
 PrinterSettings ParseSettingsFile(std::string_view text);
+
+// Why the window's lists cannot show `language`: a code page or character
+// set they have no entry for ("code page 99 is not in the code page list");
+// empty when they can. A write could not send such a value as it stands.
+std::string LanguageOffTheLists(const Language& language);
 
 // The settings document, pretty-printed, ending in a newline.
 std::string FormatSettingsFile(const PrinterSettings& settings);

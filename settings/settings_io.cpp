@@ -40,6 +40,23 @@ class Descriptor {
   int fd_;
 };
 
+// What `path` names once its symbolic links are followed, as far as they
+// lead (the last one may point at a file yet to be made): a save replaces
+// the file a link points at, and the link stays.
+std::filesystem::path FollowLinks(std::filesystem::path path) {
+  // As many as the system follows before it gives up with ELOOP.
+  constexpr int kMostLinks = 40;
+  for (int hops = 0; hops < kMostLinks; ++hops) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) return path;
+    const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+    if (error) Fail(path, error.message());
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  errno = ELOOP;
+  FailErrno(path);
+}
+
 }  // namespace
 
 std::string ReadSettingsText(const std::filesystem::path& path) {
@@ -66,7 +83,8 @@ std::string ReadSettingsText(const std::filesystem::path& path) {
   return text;
 }
 
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view text) {
+void WriteFileAtomically(const std::filesystem::path& named, std::string_view text) {
+  const std::filesystem::path path = FollowLinks(named);
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
   std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
   Descriptor file(::mkstemp(temporary.data()));

@@ -19,8 +19,9 @@ std::string ReadSettingsText(const std::filesystem::path& path);
 
 // Replaces `path` with `text`: written to a temporary file in the same
 // folder, flushed to disk, then renamed over the path, so an existing file is
-// never left half-written. On failure throws FileError and removes the
-// temporary file.
+// never left half-written. A symbolic link is written through: the file it
+// points at is replaced, in that file's folder, and the link stays. On
+// failure throws FileError and removes the temporary file.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view text);
 
 }  // namespace settings

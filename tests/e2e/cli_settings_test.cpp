@@ -16,6 +16,7 @@
 #include "settings/settings_file.h"
 #include "settings/settings_io.h"
 #include "tests/e2e/cli_rig.h"
+#include "tests/e2e/scripted_peer.h"
 
 namespace flowtest {
 namespace {
@@ -315,6 +316,248 @@ TEST(CliSettings, WriteChangesWhatWasAskedAndRefusesABankItDidNotRead) {
   EXPECT_EQ(refused.status, 1);
   EXPECT_TRUE(Has(refused.err, "SW5 was not read")) << refused.err;
   EXPECT_EQ(Writes(printer), std::vector<std::string>{});
+}
+
+// A settings file of `model` holding `settings` as text, with `edit` applied
+// to the text.
+std::filesystem::path FileOf(const CliLinks& links, const char* name, const settings::PrinterSettings& settings,
+                             const std::function<std::string(std::string)>& edit = {}) {
+  const auto path = links.File(name);
+  const std::string text = settings::FormatSettingsFile(settings);
+  std::ofstream(path, std::ios::binary) << (edit ? edit(text) : text);
+  return path;
+}
+
+settings::PrinterSettings Saved(const std::string& model, int kind) {
+  settings::PrinterSettings saved;
+  saved.model = model;
+  saved.modelKind = kind;
+  for (std::size_t bank = 0; bank < 6; ++bank) saved.banks[bank] = kSavedBanks[bank];
+  saved.language = {17, 13, true};
+  return saved;
+}
+
+// Before the closing brace of the document.
+std::string WithKey(std::string text, const std::string& key) {
+  return text.insert(text.rfind('}'), ", " + key);
+}
+
+// Refused where the file is read, before anything reaches a printer: a
+// nesting deep enough to crash a recursive reader (also under a key the
+// reader ignores), bytes after a NUL past the document, and language values
+// the window's lists do not have (the write would leave them out and blame
+// the printer).
+TEST(CliSettings, FilesRefusedWhereTheyAreReadGiveStatusTwoAndSendNothing) {
+  SimPrinter printer("KR-4500");
+  printer.core.SetState(ChangedState());
+  CliLinks links;
+  const CliLink link = links.Tcp(printer);
+  const settings::PrinterSettings saved = Saved("KR-4500", catalog::MODEL_KR4500);
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  settings::PrinterSettings page = saved, set = saved;
+  page.language.codePage = 99;
+  set.language.characterSet = 14;
+  const struct {
+    std::filesystem::path file;
+    const char* says;
+  } cases[] = {
+      {FileOf(links, "deep.json", saved, [&](std::string t) { return WithKey(t, "\"later\": " + deep); }),
+       "nested deeper than 16 levels"},
+      // A value the refusal message would quote.
+      {FileOf(links, "deep-model.json", saved,
+              [&](std::string t) { return t.replace(t.find("\"KR-4500\""), 9, deep); }),
+       "nested deeper than 16 levels"},
+      {FileOf(links, "nul.json", saved, [](std::string t) { return t + std::string("\0{}garbage", 10); }),
+       "a NUL byte at offset"},
+      {FileOf(links, "page.json", page), "code page 99 is not in the code page list"},
+      {FileOf(links, "set.json", set), "international character set 14 is not in the character set list"},
+  };
+  const auto good = FileOf(links, "good.json", saved);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.filename().string());
+    printer.core.ClearRecords();
+    const CliRun restore = RunCliOver("restore", link, {QString::fromStdString(c.file.string())});
+    EXPECT_EQ(restore.status, 2) << restore.err;
+    EXPECT_TRUE(Has(restore.err, c.file.filename().string()) && Has(restore.err, c.says)) << restore.err;
+    EXPECT_TRUE(printer.core.frames().empty()) << "nothing is sent for a refused file";
+
+    for (const QStringList& files : {QStringList{QString::fromStdString(c.file.string()),
+                                                 QString::fromStdString(good.string())},
+                                     QStringList{QString::fromStdString(good.string()),
+                                                 QString::fromStdString(c.file.string())}}) {
+      const CliRun diff = RunCli(QStringList{"diff"} << files);
+      EXPECT_EQ(diff.status, 2) << diff.err;
+      EXPECT_TRUE(Has(diff.err, c.says)) << diff.err;
+    }
+  }
+}
+
+// A file may give SW6 for a model that has none: nothing to write, and a
+// printer whose other values match already matches.
+TEST(CliSettings, ABank6ValueForAModelWithoutBank6IsIgnoredWithANote) {
+  for (const LinkCase& c : {EveryLink()[0], EveryLink()[2]}) {
+    SCOPED_TRACE(c.name);
+    SimPrinter printer("KR-5400");
+    printer.core.SetState(SavedState("KR-5400"));
+    CliLinks links;
+    const CliLink link = c.make(links, printer);
+    const auto file = FileOf(links, "with-sw6.json", Saved("KR-5400", catalog::MODEL_KR5400));
+    printer.core.ClearRecords();
+    const CliRun run = RunCliOver("restore", link, {QString::fromStdString(file.string())});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "already matches\n");
+    EXPECT_TRUE(Has(run.err, "SW6") && Has(run.err, "ignored")) << run.err;
+    EXPECT_EQ(Writes(printer), std::vector<std::string>{});
+  }
+}
+
+// backup -o through a symbolic link: the file it points at is replaced, the
+// link stays.
+TEST(CliSettings, BackupThroughASymbolicLinkWritesItsTarget) {
+  SimPrinter printer("KR-4500");
+  printer.core.SetState(SavedState());
+  CliLinks links;
+  std::filesystem::create_directory(links.File("kept"));
+  const auto target = links.File("kept") / "printer.json";
+  std::ofstream(target) << "old\n";
+  std::filesystem::create_symlink(target, links.File("link.json"));
+  const CliRun run = RunCliOver("backup", links.Tcp(printer), {"-o", QString::fromStdString(links.File("link.json").string())});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(links.File("link.json")));
+  EXPECT_EQ(ParseFile(target).banks[2], kSavedBanks[2]);
+}
+
+// A value the printer did not tell is said to be so, not shown as -1 or ON.
+TEST(CliSettings, WriteShowsAValueThePrinterDidNotTellAsNotReported) {
+  const struct {
+    std::uint8_t silent;
+    QStringList args;
+    const char* line;
+  } cases[] = {
+      {operations::info::kCodePage, {"--code-page", "17"}, "Code Page  (not reported) -> 17\n"},
+      {operations::info::kNew8x16Font, {"--new-8x16-font", "on"}, "New 8x16 Font  (not reported) -> ON\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    SimPrinter printer("KR-4500");
+    sim::Faults faults;
+    faults.perQuery[sim::InfoQuery(c.silent)] = {sim::Misbehaviour::Silent};
+    printer.core.SetFaults(faults);
+    CliLinks links;
+    const CliRun run = RunCliOver("write", links.Tcp(printer), c.args);
+    EXPECT_TRUE(Has(run.out, c.line)) << run.out;
+  }
+}
+
+TEST(CliSettings, WriteOfSw6OnAModelWithoutBank6SaysTheModelHasNone) {
+  SimPrinter printer("KR-5400");
+  CliLinks links;
+  const CliRun run = RunCliOver("write", links.Tcp(printer), {"--set", "SW6-1=OFF"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Has(run.err, "\"KR-5400\" has no sixth bank")) << run.err;
+  EXPECT_FALSE(Has(run.err, "was not read")) << run.err;
+  EXPECT_EQ(Writes(printer), std::vector<std::string>{});
+}
+
+// One line, two printers: the first is read, and another takes the line (a
+// new DHCP lease, a swapped cable) once `switchWhen` holds for what the first
+// one took.
+struct SwappedPrinters {
+  SwappedPrinters(const char* linkName, const sim::PrinterState& second,
+                  std::function<bool(const std::vector<sim::ReceivedFrame>&)> switchWhen)
+      : other(second.modelName) {
+    first.core.SetState(ChangedState());
+    other.core.SetState(second);
+    const std::string name = linkName;
+    peer.emplace(first.core, name == "TCP/IP" ? ScriptedPeer::Line::Tcp : ScriptedPeer::Line::Serial,
+                 ScriptedPeer::Script{.switchTo = &other.core, .switchWhen = std::move(switchWhen)});
+    if (name == "TCP/IP") {
+      link = {name, {"TCP/IP", "--host", "127.0.0.1", "--port", QString::number(peer->TcpPort())}};
+    } else if (name == "USB") {
+      usb.AddPrinter(links::kUsbVendorId, "0306", peer->SlavePath());
+      link = {name,
+              {"USB", "--model", "KR4500", "--sysfs-root", QString::fromStdString(usb.sysfsRoot().string()),
+               "--device-folder", QString::fromStdString(usb.deviceFolder().string())}};
+    } else {
+      std::filesystem::create_symlink(peer->SlavePath(), links.PortMap() / name);
+      link = {name, {QString::fromStdString(name), "--port-map-folder", QString::fromStdString(links.PortMap().string())},
+              name == "COM2" ? kSerialTestScale : kTestScale};
+    }
+  }
+  CliRun Restore() {
+    return RunCliOver("restore", link, {QString::fromStdString(FileOf(links, "saved.json", Saved("KR-4500", catalog::MODEL_KR4500)).string())});
+  }
+
+  SimPrinter first{"KR-4500"};
+  SimPrinter other;
+  CliLinks links;
+  sim::FakeUsbTree usb;
+  std::optional<ScriptedPeer> peer;
+  CliLink link;
+};
+
+std::size_t Count(const std::vector<sim::ReceivedFrame>& frames, sim::FrameKind kind) {
+  return static_cast<std::size_t>(
+      std::count_if(frames.begin(), frames.end(), [kind](const sim::ReceivedFrame& f) { return f.kind == kind; }));
+}
+
+// The read-back is of another printer, of another model or with another
+// serial number, whose values happen to match: nothing was verified.
+TEST(CliSettings, AReadBackOfAnotherPrinterFailsNamingBoth) {
+  sim::PrinterState otherModel = SavedState("KR-6000");
+  otherModel.serialNumber = SavedState().serialNumber;
+  sim::PrinterState otherSerial = SavedState();
+  otherSerial.serialNumber = "B9999999";
+  const struct {
+    sim::PrinterState second;
+    std::vector<std::string> named;
+  } cases[] = {
+      {otherModel, {"\"KR-6000\"", "\"KR-4500"}},
+      {otherSerial, {"\"B9999999\"", "\"" + SavedState().serialNumber + "\""}},
+  };
+  for (const char* linkName : {"TCP/IP", "COM2", "COM7", "USB"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(linkName) + " to " + c.named[0]);
+      // The other printer takes the line once the write's last lock is in:
+      // over TCP banks 4 and 1 are written again after the write, each
+      // between an unlock and a lock.
+      const std::size_t locks = std::string(linkName) == "TCP/IP" ? 3 : 1;
+      SwappedPrinters printers(linkName, c.second,
+                               [locks](const auto& frames) { return Count(frames, sim::FrameKind::Lock) >= locks; });
+      const CliRun run = printers.Restore();
+      EXPECT_EQ(run.status, 1) << run.err;
+      EXPECT_FALSE(Has(run.out, "verified")) << run.out;
+      for (const std::string& name : c.named) EXPECT_TRUE(Has(run.err, name)) << name << " in " << run.err;
+      EXPECT_EQ(Count(printers.other.core.frames(), sim::FrameKind::Unlock), 0u);
+    }
+  }
+}
+
+// Another printer takes the line between the read and the write: the model
+// name asked right before the unlock tells, and nothing is written to
+// either printer.
+TEST(CliSettings, AnotherModelOnTheLineBeforeTheUnlockGetsNothing) {
+  for (const char* linkName : {"TCP/IP", "COM2", "COM7", "USB"}) {
+    SCOPED_TRACE(linkName);
+    // How many frames a read of this printer over this link takes.
+    std::size_t readFrames = 0;
+    {
+      SwappedPrinters dryRun(linkName, SavedState("KR-5400"), [](const auto&) { return false; });
+      const CliRun run = RunCliOver("restore", dryRun.link,
+                                    {QString::fromStdString(FileOf(dryRun.links, "saved.json", Saved("KR-4500", catalog::MODEL_KR4500)).string()),
+                                     "--dry-run"});
+      ASSERT_EQ(run.status, 0) << run.err;
+      readFrames = dryRun.first.core.frames().size();
+    }
+    SwappedPrinters printers(linkName, SavedState("KR-5400"),
+                             [readFrames](const auto& frames) { return frames.size() >= readFrames; });
+    const CliRun run = printers.Restore();
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_TRUE(Has(run.err, "\"KR-5400\"") && Has(run.err, "\"KR-4500\"")) << run.err;
+    EXPECT_TRUE(Has(run.err, "nothing was written")) << run.err;
+    EXPECT_EQ(Writes(printers.other), std::vector<std::string>{});
+    EXPECT_EQ(Writes(printers.first), std::vector<std::string>{});
+  }
 }
 
 }  // namespace

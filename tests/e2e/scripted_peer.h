@@ -2,7 +2,7 @@
 
 // A printer line the test serves itself, for what the simulator's transports
 // do not do: drop a serial line (an adapter pulled) or a TCP connection after
-// a number of frames, or send without end. The answers still come from a
+// a number of frames, send without end, or hand the line to another printer. The answers still come from a
 // simulated printer's core, which records every frame it takes.
 
 #include <fcntl.h>
@@ -15,6 +15,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -33,6 +35,11 @@ class ScriptedPeer {
   struct Script {
     std::size_t hangUpAfterFrames = 0;  // 0: never
     bool flood = false;                 // sends 'x' without end, besides its answers
+    // Another printer takes the line (a swapped cable, a new DHCP lease) once
+    // `switchWhen` holds for the frames the first one took: every later
+    // frame goes to `switchTo`.
+    sim::PrinterCore* switchTo = nullptr;
+    std::function<bool(const std::vector<sim::ReceivedFrame>&)> switchWhen{};
   };
 
   ScriptedPeer(sim::PrinterCore& core, Line line, Script script) : core_(core), line_(line), script_(script) {
@@ -71,7 +78,8 @@ class ScriptedPeer {
  private:
   void Run() {
     sim::UniqueFd stream = line_ == Line::Serial ? std::move(master_) : Accept();
-    sim::Session session(core_);
+    auto session = std::make_unique<sim::Session>(core_);
+    bool switched = false;
     const std::vector<std::uint8_t> noise(1024, 'x');
     std::vector<std::uint8_t> outbox;
     while (!stop_ && stream) {
@@ -81,9 +89,13 @@ class ScriptedPeer {
       if (p.revents & POLLIN) {
         std::uint8_t buffer[512];
         const ssize_t n = ::read(stream.get(), buffer, sizeof buffer);
-        if (n > 0) session.Feed(std::span(buffer, static_cast<std::size_t>(n)));
-        const auto replies = session.TakeDueReplies();
+        if (n > 0) session->Feed(std::span(buffer, static_cast<std::size_t>(n)));
+        const auto replies = session->TakeDueReplies();
         outbox.insert(outbox.end(), replies.begin(), replies.end());
+      }
+      if (script_.switchTo && !switched && script_.switchWhen(core_.frames())) {
+        session = std::make_unique<sim::Session>(*script_.switchTo);
+        switched = true;
       }
       if (script_.hangUpAfterFrames > 0 && core_.frames().size() >= script_.hangUpAfterFrames) {
         // Gone for good: nothing listens any more either.

@@ -183,6 +183,8 @@ TEST_F(WindowSettingsFile, RefusedFileNamesTheFaultAndChangesNothing) {
       "modelKind": 3, "banks": [0, 0, 256, 0, 0, 0],
       "language": {"codePage": null, "characterSet": null, "new8x16Font": null}})"; }
   { std::ofstream(rig.Dir() / "text.json") << "Model KR-5400\n"; }
+  // Deep enough to overflow the stack of a reader that builds it.
+  { std::ofstream(rig.Dir() / "deep.json") << std::string(100000, '[') + std::string(100000, ']'); }
   struct Case {
     fs::path path;
     std::vector<std::string> named;  // each in the box's text
@@ -193,6 +195,7 @@ TEST_F(WindowSettingsFile, RefusedFileNamesTheFaultAndChangesNothing) {
       {File(unknownCharSet, "set.json"), {"character set 14"}},
       {rig.Dir() / "bank.json", {"bank.json", "bank SW3 is 256, outside 0 to 255"}},
       {rig.Dir() / "text.json", {"text.json", "not JSON"}},
+      {rig.Dir() / "deep.json", {"deep.json", "nested deeper than 16 levels"}},
       {rig.Dir() / "missing.json", {"missing.json", "No such file or directory"}},
       {rig.Dir(), {"not a regular file"}},
   };

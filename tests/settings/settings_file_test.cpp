@@ -163,6 +163,80 @@ TEST(SettingsFile, RefusesWithAMessageNamingTheFault) {
   }
 }
 
+// `levels` lists inside each other, the innermost holding 1.
+std::string NestedLists(std::size_t levels) { return std::string(levels, '[') + "1" + std::string(levels, ']'); }
+
+// Building, copying or freeing a value recurses once per level: a deep one,
+// even under a key the reader ignores, is refused before it is built, at
+// the first level past the limit; up to the limit a key of a later version
+// still reads.
+TEST(SettingsFile, NestingDeeperThanTheLimitIsRefusedBeforeTheValueIsBuilt) {
+  constexpr std::size_t kDeep = 100000;  // 200 KB of brackets
+  const std::string limit = std::to_string(kMaxSettingsNesting);
+  const struct {
+    const char* what;
+    std::string text;
+  } refused[] = {
+      {"a deep list as the document", NestedLists(kDeep)},
+      {"deep objects as the document", [] {
+         std::string text;
+         for (std::size_t i = 0; i < kDeep / 8; ++i) text += "{\"a\":";
+         return text + "1" + std::string(kDeep / 8, '}');
+       }()},
+      {"a deep list under a key the reader ignores",
+       Replaced(kValid, "\"version\": 1,", "\"version\": 1, \"later\": " + NestedLists(kDeep) + ",")},
+      {"a deep list as a bank", Replaced(kValid, "[0, 255, null, 16, 128, null]", NestedLists(kDeep))},
+      {"one level past the limit",
+       Replaced(kValid, "\"version\": 1,", "\"version\": 1, \"later\": " + NestedLists(kMaxSettingsNesting) + ",")},
+  };
+  for (const auto& c : refused) {
+    try {
+      ParseSettingsFile(c.text);
+      ADD_FAILURE() << "accepted: " << c.what;
+    } catch (const ParseError& e) {
+      EXPECT_NE(std::string(e.what()).find("nested deeper than " + limit + " levels"), std::string::npos)
+          << c.what << ": " << e.what();
+    }
+  }
+  const std::string atTheLimit =
+      Replaced(kValid, "\"version\": 1,", "\"version\": 1, \"later\": " + NestedLists(kMaxSettingsNesting - 1) + ",");
+  EXPECT_EQ(ParseSettingsFile(atTheLimit).banks, ParseSettingsFile(kValid).banks);
+}
+
+// The parser stops at a NUL as at the end of the text; nothing but white
+// space may follow the document.
+TEST(SettingsFile, OnlyWhiteSpaceMayFollowTheDocument) {
+  using namespace std::string_literals;
+  for (const std::string& after : {"\0"s, "\0garbage"s, "\n\0{\"format\": 1}"s, "\0\0\0"s}) {
+    try {
+      ParseSettingsFile(kValid + after);
+      ADD_FAILURE() << "accepted with " << after.size() << " bytes after it";
+    } catch (const ParseError& e) {
+      EXPECT_NE(std::string(e.what()).find("a NUL byte at offset " + std::to_string(kValid.size() + after.find('\0'))), std::string::npos)
+          << e.what();
+    }
+  }
+  EXPECT_EQ(ParseSettingsFile(kValid + " \t\r\n\n").modelKind, 3);
+}
+
+// The window's lists are what a write can send: a value off them is named.
+TEST(SettingsFile, LanguageValuesOffTheWindowsListsAreNamed) {
+  const struct {
+    Language language;
+    std::string fault;
+  } cases[] = {
+      {{17, 13, true}, ""},
+      {{std::nullopt, std::nullopt, std::nullopt}, ""},
+      {{0, 0, false}, ""},
+      {{99, 0, false}, "code page 99 is not in the code page list"},
+      {{6, std::nullopt, false}, "code page 6 is not in the code page list"},
+      {{17, 14, false}, "international character set 14 is not in the character set list"},
+      {{std::nullopt, 19, false}, "international character set 19 is not in the character set list"},
+      {{std::nullopt, 18, false}, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LanguageOffTheLists(c.language), c.fault) << c.fault;
+}
+
 TEST(SettingsFile, AcceptsTheEdgesOfEveryRange) {
   const std::string text = Replaced(Replaced(kValid, "[0, 255, null, 16, 128, null]", "[0, 255, 0, 255, null, null]"),
                                     "\"2026-12-16T05:30:00Z\"", "\"2026-12-16T05:30:00.25+09:00\"");

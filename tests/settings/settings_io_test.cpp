@@ -95,4 +95,38 @@ TEST_F(SettingsIo, FailedWriteKeepsTheOldFileAndRemovesTheTemporary) {
   EXPECT_NE(missing.find("No such file or directory"), std::string::npos) << missing;
 }
 
+// A saved file that is a symbolic link (to a file kept elsewhere, a
+// relative link, a link to a link, a link to a file yet to be made) is
+// written through: the file it points at changes, in its own folder, and
+// the link stays a link.
+TEST_F(SettingsIo, WriteThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink) {
+  fs::create_directory(Path("kept"));
+  Put(Path("kept") / "printer.json", "old");
+  fs::create_symlink(Path("kept") / "printer.json", Path("absolute.json"));
+  fs::create_symlink(fs::path("kept") / "printer.json", Path("relative.json"));
+  fs::create_symlink(Path("relative.json"), Path("chained.json"));
+  fs::create_symlink(fs::path("kept") / "new.json", Path("dangling.json"));
+  const struct {
+    const char* link;
+    fs::path target;
+  } cases[] = {
+      {"absolute.json", Path("kept") / "printer.json"},
+      {"relative.json", Path("kept") / "printer.json"},
+      {"chained.json", Path("kept") / "printer.json"},
+      {"dangling.json", Path("kept") / "new.json"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    WriteFileAtomically(Path(c.link), std::string("through ") + c.link);
+    EXPECT_TRUE(fs::is_symlink(Path(c.link)));
+    EXPECT_EQ(ReadSettingsText(c.target), std::string("through ") + c.link);
+  }
+  EXPECT_EQ(Names(), (std::vector<std::string>{"absolute.json", "chained.json", "dangling.json", "kept",
+                                               "relative.json"}));
+  fs::create_symlink(Path("loop-b"), Path("loop-a"));
+  fs::create_symlink(Path("loop-a"), Path("loop-b"));
+  EXPECT_NE(Message([&] { WriteFileAtomically(Path("loop-a"), "x"); }).find("Too many levels of symbolic links"),
+            std::string::npos);
+}
+
 }  // namespace
