@@ -43,6 +43,18 @@ constexpr char kAbout[] =
     "Reads and writes the software switches and language settings of receipt printers over TCP/IP, a "
     "serial port or USB, and makes them print their self-test and font-test pages.";
 
+// A scroll area whose preferred size is its whole window (a plain one caps
+// it at a few lines of text), so that the frame's layout knows its natural
+// size.
+class ClientScrollArea : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+  QSize sizeHint() const override {
+    const int frame = 2 * frameWidth();
+    return widget() != nullptr ? widget()->size() + QSize(frame, frame) : QScrollArea::sizeHint();
+  }
+};
+
 }  // namespace
 
 MainWindow::MainWindow(TForm2& form)
@@ -50,7 +62,7 @@ MainWindow::MainWindow(TForm2& form)
                                Qt::WindowCloseButtonHint),
       form_(form) {
   setObjectName(QStringLiteral("MainWindow"));
-  clientArea_ = new QScrollArea(this);
+  clientArea_ = new ClientScrollArea(this);
   clientArea_->setObjectName(QStringLiteral("ClientArea"));
   clientArea_->setFrameShape(QFrame::NoFrame);
   clientArea_->setWidget(&form_);
@@ -75,16 +87,13 @@ MainWindow::MainWindow(TForm2& form)
   setWindowIcon(form_.windowIcon());
 
   setMinimumSize(kSmallestSize);
-  setMaximumSize(NaturalSize());
   FitToScreen();
 }
 
 // The window goes back to whoever made it; the scroll area would delete it.
 MainWindow::~MainWindow() { clientArea_->takeWidget(); }
 
-QSize MainWindow::NaturalSize() const {
-  return {form_.width(), menuBar()->sizeHint().height() + form_.height() + statusBar()->sizeHint().height()};
-}
+QSize MainWindow::NaturalSize() const { return sizeHint(); }
 
 void MainWindow::BuildMenus() {
   const FormComponents& c = form_.Components();
@@ -198,6 +207,8 @@ void MainWindow::FitToScreen() {
   const QScreen* screen = this->screen();
   if (screen == nullptr) return;
   const QRect available = screen->availableGeometry();
+  // Never larger than the whole window: at full size it looks as it always did.
+  setMaximumSize(NaturalSize());
   const QRect frame = frameGeometry();
   const QSize decoration = frame.size() - geometry().size();
   const QSize size = NaturalSize().boundedTo(available.size() - decoration).expandedTo(minimumSize());
