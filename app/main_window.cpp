@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -53,6 +54,24 @@ class ClientScrollArea : public QScrollArea {
     const int frame = 2 * frameWidth();
     return widget() != nullptr ? widget()->size() + QSize(frame, frame) : QScrollArea::sizeHint();
   }
+};
+
+// Qt shows the status tip of an enabled menu item only; a disabled one's says
+// why it is off, so the frame shows that one itself.
+class DisabledItemTips : public QObject {
+ public:
+  DisabledItemTips(QMenu* menu, QStatusBar* bar) : QObject(menu), bar_(bar) { menu->installEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseMove) {
+      const QAction* action =
+          static_cast<QMenu*>(watched)->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+      if (action != nullptr && !action->isEnabled()) bar_->showMessage(action->statusTip());
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QStatusBar* bar_;
 };
 
 }  // namespace
@@ -144,6 +163,7 @@ void MainWindow::BuildMenus() {
     menu->setToolTipsVisible(true);
     // An operation may have ended since the buttons last changed.
     connect(menu, &QMenu::aboutToShow, this, &MainWindow::UpdateStatusTips);
+    new DisabledItemTips(menu, statusBar());
   }
   UpdateStatusTips();
 }

@@ -5,9 +5,11 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QDate>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <optional>
 #include <string>
@@ -191,6 +193,16 @@ TEST_F(WindowPrinters, MenuItemsFollowTheButtonsAndSayWhyTheyAreOff) {
   follow("at start-up");
   EXPECT_EQ(MenuAction("ACT_WriteSettings")->statusTip(), "Read a printer first");
   EXPECT_EQ(Action("ACT_SaveSettings")->statusTip(), "Read a printer first");
+  // Pointing at the disabled item in the open menu says why.
+  auto* printerMenu = frame.findChild<QMenu*>(QStringLiteral("MENU_Printer"));
+  printerMenu->popup(frame.mapToGlobal(QPoint(0, 0)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(printerMenu));
+  const QPointF over = printerMenu->actionGeometry(MenuAction("ACT_WriteSettings")).center();
+  QMouseEvent move(QEvent::MouseMove, over, printerMenu->mapToGlobal(over), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(printerMenu, &move);
+  EXPECT_EQ(Status(), "Read a printer first");
+  printerMenu->hide();
 
   rig.Click(c.BTN_ReadSW);
   follow("while reading");
