@@ -19,7 +19,7 @@ constexpr int kStatusNoDataFolder = 1;
 constexpr const char* kQtValueOptions[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
                                            "qwindowgeometry", "geometry", "qwindowtitle", "title",
                                            "qwindowicon", "icon", "session", "display", "style",
-                                           "stylesheet", "name"};
+                                           "stylesheet", "name", "qmljsdebugger"};
 constexpr const char* kQtFlagOptions[] = {"reverse", "widgetcount", "testability", "nograb", "dograb", "sync"};
 
 std::string Quoted(const std::filesystem::path& folder) { return "\"" + folder.string() + "\""; }
