@@ -34,6 +34,7 @@ TForm2::TForm2(std::filesystem::path currentDirectory, links::MessageSink& messa
   BuildButtons();
   BuildHiddenSerialLists();
   BuildSettingsFileActions();
+  BuildPrinterSession();
 
   ConnectOperations();
 

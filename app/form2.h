@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <filesystem>
 #include <memory>
@@ -102,6 +103,26 @@ class TForm2 : public QWidget {
   void SaveSettingsFile();
   void LoadSettingsFile();
 
+  // The printer the shown values came from, for the frame around the window.
+  // Disconnect (Ctrl+D, also in the context menu): closes the link and
+  // unlocks the connection controls; the values stay shown, but Write
+  // Settings, the test prints and Load Settings wait for the next read.
+  // Refused with a status message while an operation runs. Enabled while
+  // the connection controls are locked (a read runs or has succeeded).
+  void Disconnect();
+  QAction* DisconnectAction() const { return disconnectAction_; }
+  QAction* SaveSettingsAction() const { return saveSettingsAction_; }
+  QAction* LoadSettingsAction() const { return loadSettingsAction_; }
+  // An operation has ended (the window port tells it): the title names the
+  // printer after a successful read, and the status bar confirms.
+  void OperationEnded(operations::Operation operation, bool succeeded);
+  // The file name Save Settings offers: model, serial number and date.
+  std::string SuggestedSettingsFileName() const;
+
+ signals:
+  // A short confirmation for a status bar ("Self test sent").
+  void StatusMessage(const QString& text);
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -124,6 +145,12 @@ class TForm2 : public QWidget {
   // Why the window cannot take the file; empty when it can.
   std::string SettingsLoadFault(const settings::PrinterSettings& file) const;
   void ApplyLoadedSettings(const settings::PrinterSettings& file);
+  void BuildPrinterSession();
+  void UpdateSessionActions();
+  // "KR-5400 on 127.0.0.1:9100, serial number 123": the printer just read.
+  QString ReadPrinterText() const;
+  // The title names `printer`, or no printer when it is empty.
+  void NameReadPrinter(const QString& printer);
 
   std::filesystem::path currentDirectory_;
   links::MessageSink& messages_;
@@ -144,6 +171,10 @@ class TForm2 : public QWidget {
   bool shown_ = false;
   bool closing_ = false;  // waiting for a device operation before closing
   bool closed_ = false;
+  QAction* disconnectAction_ = nullptr;
+  QElapsedTimer readClock_;     // since Read Settings was clicked
+  bool keptAfterDisconnect_ = false;  // values of a read still shown after Disconnect
+  QString readPrinter_;               // what the title names; empty when none
 };
 
 }  // namespace app

@@ -4,10 +4,8 @@
 // until the user presses Write Settings.
 #include <QAction>
 #include <QComboBox>
-#include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,19 +20,6 @@
 namespace app {
 
 namespace {
-
-// Calls `changed` whenever one of the watched widgets is enabled or disabled.
-class EnabledWatcher : public QObject {
- public:
-  EnabledWatcher(QObject* parent, std::function<void()> changed) : QObject(parent), changed_(std::move(changed)) {}
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::EnabledChange) changed_();
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  std::function<void()> changed_;
-};
 
 void Warn(links::MessageSink& messages, const std::string& text) {
   messages.Show({text, "WARNING", links::MessageBox::Icon::Warning});
@@ -75,17 +60,6 @@ void TForm2::BuildSettingsFileActions() {
   saveSettingsAction_ = add("ACT_SaveSettings", "Save Settings...", QKeySequence::Save, &TForm2::SaveSettingsFile);
   loadSettingsAction_ = add("ACT_LoadSettings", "Load Settings...", QKeySequence::Open, &TForm2::LoadSettingsFile);
   setContextMenuPolicy(Qt::ActionsContextMenu);
-
-  // Saving needs the values of a successful read (Self Test is enabled by
-  // one, and disabled while an operation runs or after a failure); loading
-  // needs Write Settings too, as what is loaded is written against the
-  // values of that read, which a write makes stale.
-  auto* watcher = new EnabledWatcher(this, [this] {
-    saveSettingsAction_->setEnabled(c_.BTN_SelfTest->isEnabled());
-    loadSettingsAction_->setEnabled(c_.BTN_SelfTest->isEnabled() && c_.BTN_WriteSW->isEnabled());
-  });
-  c_.BTN_SelfTest->installEventFilter(watcher);
-  c_.BTN_WriteSW->installEventFilter(watcher);
 }
 
 void TForm2::SetSettingsFileChooser(std::unique_ptr<SettingsFileChooser> chooser) {
@@ -129,7 +103,7 @@ settings::PrinterSettings TForm2::ShownSettings() const {
 
 void TForm2::SaveSettingsFile() {
   if (!saveSettingsAction_->isEnabled()) return;
-  const auto path = settingsFileChooser_->SavePath(this);
+  const auto path = settingsFileChooser_->SavePath(this, SuggestedSettingsFileName());
   if (!path) return;
   settings::PrinterSettings shown = ShownSettings();
   shown.savedAt = settings::NowRfc3339Utc();
@@ -137,7 +111,9 @@ void TForm2::SaveSettingsFile() {
     settings::WriteFileAtomically(*path, settings::FormatSettingsFile(shown));
   } catch (const settings::FileError& e) {
     Warn(messages_, std::string("The settings were not saved: ") + e.what());
+    return;
   }
+  emit StatusMessage(QStringLiteral("Saved to ") + QString::fromStdString(path->string()));
 }
 
 void TForm2::LoadSettingsFile() {
@@ -159,6 +135,7 @@ void TForm2::LoadSettingsFile() {
     return;
   }
   ApplyLoadedSettings(file);
+  emit StatusMessage(QStringLiteral("Loaded ") + QString::fromStdString(path->string()));
 }
 
 std::string TForm2::SettingsLoadFault(const settings::PrinterSettings& file) const {

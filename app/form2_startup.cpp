@@ -132,6 +132,7 @@ void TForm2::FormClose() {
   if (state_->Comm1.PortOpen()) state_->Comm1.CloseComm();
 }
 
-void TForm2::BTN_ExitClick() { close(); }
+// Inside a frame, the frame closes, which asks this window first.
+void TForm2::BTN_ExitClick() { window()->close(); }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 class QWidget;
 
@@ -12,15 +13,15 @@ namespace app {
 class SettingsFileChooser {
  public:
   virtual ~SettingsFileChooser() = default;
-  // Nothing when the user cancels.
-  virtual std::optional<std::filesystem::path> SavePath(QWidget* parent) = 0;
+  // Nothing when the user cancels. `suggestedName`: the file name offered.
+  virtual std::optional<std::filesystem::path> SavePath(QWidget* parent, const std::string& suggestedName) = 0;
   virtual std::optional<std::filesystem::path> LoadPath(QWidget* parent) = 0;
 };
 
 // The file dialogs of the platform, filtered to settings files (*.json).
 class DialogSettingsFileChooser : public SettingsFileChooser {
  public:
-  std::optional<std::filesystem::path> SavePath(QWidget* parent) override;
+  std::optional<std::filesystem::path> SavePath(QWidget* parent, const std::string& suggestedName) override;
   std::optional<std::filesystem::path> LoadPath(QWidget* parent) override;
 };
 

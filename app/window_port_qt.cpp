@@ -201,6 +201,10 @@ void QtWindowPort::ShowMessage(const links::MessageBox& box) {
   OnUi([&](TForm2& f) { f.Messages().Show(box); });
 }
 
+void QtWindowPort::OperationEnded(operations::Operation operation, bool succeeded) {
+  OnUi([&](TForm2& f) { f.OperationEnded(operation, succeeded); });
+}
+
 void QtWindowPort::RunOnUiThread(const std::function<void()>& work) {
   OnUi([&](TForm2&) { work(); });
 }

@@ -54,6 +54,7 @@ class QtWindowPort : public operations::WindowPort,
   void ArmWatchdog() override;
   void DisarmWatchdog() override;
   void ShowMessage(const links::MessageBox& box) override;
+  void OperationEnded(operations::Operation operation, bool succeeded) override;
   void RunOnUiThread(const std::function<void()>& work) override;
   std::string PortText() override;
   bool IpAddress(std::uint32_t& address) override;

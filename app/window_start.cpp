@@ -13,6 +13,15 @@ namespace {
 constexpr int kStatusBadCommandLine = 2;
 constexpr int kStatusNoDataFolder = 1;
 
+// Qt's own options, which the application object takes out of the command
+// line. Known here too, so that the command line can be checked before Qt
+// opens a display (help and usage errors need none).
+constexpr const char* kQtValueOptions[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                           "qwindowgeometry", "geometry", "qwindowtitle", "title",
+                                           "qwindowicon", "icon", "session", "display", "style",
+                                           "stylesheet", "name", "qmljsdebugger"};
+constexpr const char* kQtFlagOptions[] = {"reverse", "widgetcount", "testability", "nograb", "dograb", "sync"};
+
 std::string Quoted(const std::filesystem::path& folder) { return "\"" + folder.string() + "\""; }
 
 std::string CannotUse(const std::string& what, const std::filesystem::path& folder, const std::string& why) {
@@ -34,8 +43,18 @@ std::string PrepareDataFolder(const std::filesystem::path& folder) {
   return {};
 }
 
-WindowStart PlanWindowStart(const QStringList& arguments, const std::filesystem::path& currentFolder) {
+namespace {
+
+struct CommandLine {
+  WindowStart start;  // Open, ShowHelp or Refuse
+  QString dataDir;    // the value of --data-dir
+  bool dataDirSet = false;
+};
+
+CommandLine ParseCommandLine(const QStringList& arguments) {
   QCommandLineParser parser;
+  // Qt's options are single-dash words ("-platform offscreen").
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser.setApplicationDescription(QStringLiteral(
       "Reads and writes the software switches of a receipt printer over TCP/IP, a serial port or USB."));
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows these options."));
@@ -45,30 +64,52 @@ WindowStart PlanWindowStart(const QStringList& arguments, const std::filesystem:
                                                   "(created when missing) instead of the current folder."),
                                    QStringLiteral("folder"));
   parser.addOption(dataDir);
+  for (const char* name : kQtValueOptions) {
+    QCommandLineOption option(QString::fromLatin1(name), {}, QStringLiteral("value"));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
+  for (const char* name : kQtFlagOptions) {
+    QCommandLineOption option(QString::fromLatin1(name));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
 
-  WindowStart start;
+  CommandLine line;
   const auto refuse = [&](const std::string& why) {
-    start.action = WindowStart::Action::Refuse;
-    start.text = why + "\nSee swutil --help.";
-    start.status = kStatusBadCommandLine;
-    return start;
+    line.start.action = WindowStart::Action::Refuse;
+    line.start.text = why + "\nSee swutil --help.";
+    line.start.status = kStatusBadCommandLine;
+    return line;
   };
   if (!parser.parse(arguments)) return refuse(parser.errorText().toStdString());
   if (!parser.positionalArguments().isEmpty()) {
     return refuse("Unexpected argument '" + parser.positionalArguments().first().toStdString() + "'.");
   }
   if (parser.isSet(help)) {
-    start.action = WindowStart::Action::ShowHelp;
-    start.text = parser.helpText().toStdString();
-    return start;
+    line.start.action = WindowStart::Action::ShowHelp;
+    line.start.text = parser.helpText().toStdString();
+    return line;
   }
-  if (!parser.isSet(dataDir)) {
+  line.dataDirSet = parser.isSet(dataDir);
+  line.dataDir = parser.value(dataDir);
+  if (line.dataDirSet && line.dataDir.isEmpty()) return refuse("--data-dir needs a folder.");
+  return line;
+}
+
+}  // namespace
+
+WindowStart CheckWindowCommandLine(const QStringList& arguments) { return ParseCommandLine(arguments).start; }
+
+WindowStart PlanWindowStart(const QStringList& arguments, const std::filesystem::path& currentFolder) {
+  CommandLine line = ParseCommandLine(arguments);
+  WindowStart& start = line.start;
+  if (start.action != WindowStart::Action::Open) return start;
+  if (!line.dataDirSet) {
     start.dataFolder = currentFolder;
     return start;
   }
-
-  const QString value = parser.value(dataDir);
-  if (value.isEmpty()) return refuse("--data-dir needs a folder.");
+  const QString value = line.dataDir;
   // The name's bytes as the file system takes them, not a text conversion.
   const std::filesystem::path folder = currentFolder / QFile::encodeName(value).toStdString();
   if (std::string why = PrepareDataFolder(folder); !why.empty()) {

@@ -18,6 +18,11 @@ struct WindowStart {
   int status = 0;                    // ShowHelp and Refuse: the exit status
 };
 
+// The command line alone, as the program was given it (Qt's own options
+// included), before Qt opens a display: ShowHelp, Refuse for a bad command
+// line, or Open (the data folder not looked at yet).
+WindowStart CheckWindowCommandLine(const QStringList& arguments);
+
 // `arguments` as QCoreApplication::arguments() gives them (the program first,
 // Qt's own options already taken out). A missing data folder is created with
 // its parents.

@@ -52,6 +52,7 @@ int ApplySwitchReplies(OperationState& state) {
   if (state.Comm1.PortOpen()) state.Comm1.SetPortOpen(false);
   if (state.DeviceHandle.IsOpen()) state.DeviceHandle.Close();
   port.SetButtonEnabled(Button::ReadSW, true);
+  port.OperationEnded(Operation::Read, true);
   return 0;
 }
 

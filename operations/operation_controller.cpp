@@ -30,6 +30,18 @@ void GuardedTestPrint(OperationState& state, int operationCode, const char* tag,
   ShowTestPrintOutcome(state, operationCode, printed);
 }
 
+// Counts an operation that runs on the UI thread for as long as it runs.
+class UiThreadOperation {
+ public:
+  explicit UiThreadOperation(int& running) : running_(++running) {}
+  ~UiThreadOperation() { --running_; }
+  UiThreadOperation(const UiThreadOperation&) = delete;
+  UiThreadOperation& operator=(const UiThreadOperation&) = delete;
+
+ private:
+  int& running_;
+};
+
 }  // namespace
 
 OperationController::OperationController(std::shared_ptr<OperationState> state) : state_(std::move(state)) {}
@@ -70,6 +82,7 @@ void OperationController::BTN_ReadSWClick() {
 }
 
 void OperationController::BTN_WriteSWClick() {
+  const UiThreadOperation running(uiThreadOperations_);
   OperationState& state = *state_;
   WindowPort& port = state.Port();
   port.ClearLog();
@@ -106,6 +119,7 @@ void OperationController::BTN_SelfTestClick() { TestPrint(kOperationSelfTest); }
 void OperationController::BTN_FontTestClick() { TestPrint(kOperationFontTest); }
 
 void OperationController::TestPrint(int operationCode) {
+  const UiThreadOperation running(uiThreadOperations_);
   OperationState& state = *state_;
   const bool selfTest = operationCode == kOperationSelfTest;
   const PortKind kind = KindOfPort(state.Port().PortText());
@@ -134,6 +148,19 @@ void OperationController::StartWorker(int operationCode) {
   auto worker = std::make_unique<ConnectThread>(state_, operationCode, workers_);
   worker->Start();
   threads_.push_back(std::move(worker));
+}
+
+bool OperationController::OperationRunning() const {
+  return state_->Timer1Armed || WorkerRunning() || uiThreadOperations_ > 0;
+}
+
+bool OperationController::Disconnect() {
+  if (OperationRunning()) return false;
+  OperationState& state = *state_;
+  state.TcpClient1.Close();
+  ReleaseLinks(state);
+  ShowIdleWindow(state.Port());
+  return true;
 }
 
 bool OperationController::DeviceOperationRunning() const {

@@ -41,6 +41,15 @@ class OperationController {
   // Whether a worker is writing or printing a test page over the device
   // handle: one that must not be cut off, or the printer may stay unlocked.
   bool DeviceOperationRunning() const;
+  // Whether an operation runs: a read from its click until it has ended, a
+  // worker, or a write or test print on the UI thread (whose boxes run the
+  // event loop).
+  bool OperationRunning() const;
+  // "Disconnect": closes every link and makes the window idle again (Read
+  // and the connection controls enabled; Write and the test prints disabled
+  // until the next read). Refused (false, nothing changed) while an
+  // operation runs.
+  bool Disconnect();
   // For front ends that run the flows to their end (a terminal, tests): waits
   // until no worker runs. Never call it on a UI thread that workers wait for.
   bool WaitForWorkers(std::chrono::milliseconds timeout) { return workers_->WaitIdle(timeout); }
@@ -52,6 +61,7 @@ class OperationController {
   std::shared_ptr<OperationState> state_;
   std::shared_ptr<WorkerCount> workers_ = std::make_shared<WorkerCount>();
   std::vector<std::unique_ptr<ConnectThread>> threads_;
+  int uiThreadOperations_ = 0;  // writes and test prints running on the UI thread
 };
 
 }  // namespace operations

@@ -17,12 +17,16 @@ void BuildTcpHostText(OperationState& state) {
 
 namespace {
 
+// A host or port that differs from the stored one closes an open socket.
+void SetRemote(OperationState& state) {
+  state.TcpClient1.SetRemoteHost(state.TcpHostText);
+  state.TcpClient1.SetRemotePort(state.Port().PortBoxText());
+}
+
 void Address(OperationState& state) {
-  links::TcpClient& tcp = state.TcpClient1;
-  tcp.SetRemoteHost(state.TcpHostText);
-  tcp.SetRemotePort(state.Port().PortBoxText());
+  SetRemote(state);
   // Returns at once while no socket is open.
-  tcp.WaitForData(kConnectDataWait);
+  state.TcpClient1.WaitForData(kConnectDataWait);
 }
 
 bool Connected(links::TcpClient& tcp) { return tcp.active() && tcp.connected(); }
@@ -30,7 +34,11 @@ bool Connected(links::TcpClient& tcp) { return tcp.active() && tcp.connected(); 
 }  // namespace
 
 void AddressTcpLink(OperationState& state) {
-  if (!Connected(state.TcpClient1)) Address(state);
+  // A read talks to the printer the window names: a connection to another
+  // address or port is closed here, and only one to this very printer is
+  // used again.
+  SetRemote(state);
+  if (!Connected(state.TcpClient1)) state.TcpClient1.WaitForData(kConnectDataWait);
 }
 
 bool SendPaced(OperationState& state, const Frame& frame, std::chrono::milliseconds pause) {

@@ -19,8 +19,9 @@ bool SendPaced(OperationState& state, const Frame& frame, std::chrono::milliseco
 // control the text stays as it was.
 void BuildTcpHostText(OperationState& state);
 
-// The read's part before the worker connects: unless the client is
-// connected, address it to TcpHostText and the port box.
+// The read's part before the worker connects: address the client to
+// TcpHostText and the port box. A connection stays open only when it goes to
+// that address and port.
 void AddressTcpLink(OperationState& state);
 
 // The connect of the writes and test prints: unless the client is connected,

@@ -88,9 +88,12 @@ int DeviceFontTest(OperationState& state) {
 }
 
 void ShowTestPrintOutcome(OperationState& state, int operationCode, bool printed) {
-  if (printed) return;
-  state.Port().ShowMessage({operationCode == kOperationSelfTest ? "Self test FAILED" : "Fonts test FAILED", "WARNING",
-                            links::MessageBox::Icon::Warning});
+  const bool selfTest = operationCode == kOperationSelfTest;
+  if (!printed) {
+    state.Port().ShowMessage(
+        {selfTest ? "Self test FAILED" : "Fonts test FAILED", "WARNING", links::MessageBox::Icon::Warning});
+  }
+  state.Port().OperationEnded(selfTest ? Operation::SelfTest : Operation::FontTest, printed);
 }
 
 }  // namespace operations

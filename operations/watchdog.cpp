@@ -49,12 +49,21 @@ void OperationFailed(OperationState& state, int code) {
   port.SetProgressPosition(0);
   port.ShowMessage({code == 1 ? "Open usb FAILED" : "Read software switch FAILED", "WARNING",
                     links::MessageBox::Icon::Warning});
+  ShowIdleWindow(port);
+  // The address fields name the next printer to read, and a connection
+  // kept open would be used again whatever they name.
+  state.TcpClient1.Close();
+  ReleaseLinks(state);
+  port.OperationEnded(Operation::Read, false);
+}
+
+void ShowIdleWindow(WindowPort& port) {
   port.SetButtonEnabled(Button::WriteSW, false);
   port.SetButtonEnabled(Button::FontTest, false);
   port.SetButtonEnabled(Button::SelfTest, false);
   port.SetButtonEnabled(Button::ReadSW, true);
   port.SetPortListEnabled(true);
-  ReleaseLinks(state);
+  port.SetIpControlEnabled(true);
 }
 
 void ReleaseLinks(OperationState& state) {

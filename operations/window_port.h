@@ -41,6 +41,9 @@ inline constexpr int kFieldCount = 22;
 // The operation buttons whose state the flows change.
 enum class Button { ReadSW, WriteSW, SelfTest, FontTest };
 
+// What a front end is told has ended.
+enum class Operation { Read, Write, SelfTest, FontTest };
+
 // The one way the flows talk to the window. The window implements it; a
 // terminal front end or a test implements it too, and runs the same flows.
 //
@@ -95,6 +98,11 @@ class WindowPort {
 
   // --- Modal box; returns when the user has closed it.
   virtual void ShowMessage(const links::MessageBox& box) = 0;
+
+  // --- An operation has ended, after its box if it has one: a read once it
+  // succeeded or failed, a write or test print once its outcome is known.
+  // For front ends that confirm what was done; the others ignore it.
+  virtual void OperationEnded(Operation /*operation*/, bool /*succeeded*/) {}
 
   // --- Runs `work` on the UI thread and returns when it is done (for link
   // objects whose timers belong to the UI thread). Dropped after close.

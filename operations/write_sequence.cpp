@@ -82,6 +82,7 @@ void ShowWriteOutcome(OperationState& state, bool written) {
   } else {
     state.Port().ShowMessage({"Write software switch FAILED", "WARNING", links::MessageBox::Icon::Warning});
   }
+  state.Port().OperationEnded(Operation::Write, written);
 }
 
 }  // namespace operations

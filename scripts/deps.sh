@@ -7,6 +7,8 @@ packages=(g++ cmake ninja-build ccache pkg-config qt6-base-dev libgtest-dev libg
 # The icon's SVG at build time; the .deb (dpkg-shlibdeps), and the tools the
 # packaging tests check what installs with.
 packages+=(qt6-svg-dev dpkg-dev lintian appstream desktop-file-utils man-db groff-base libglib2.0-bin)
+# A virtual X screen for the tests of the window on small and scaled screens.
+packages+=(xvfb)
 packages+=("$@")
 
 missing=()

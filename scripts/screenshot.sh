@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the window and saves a picture of it, as start-up leaves it, to
-# docs/window.png. The window is drawn on a virtual X display, so this works
+# Builds the window and saves a picture of it in its frame (menu bar and
+# status bar), as start-up leaves it, to docs/window.png. The window is drawn on a virtual X display, so this works
 # on a machine without one. Installs what it needs on Debian (as root).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,15 +1,31 @@
 #include <QApplication>
+#include <QStringList>
 #include <filesystem>
 #include <iostream>
 
 #include "app/close_on_signals.h"
 #include "app/form2.h"
 #include "app/guarded_application.h"
+#include "app/main_window.h"
 #include "app/qt_message_sink.h"
 #include "app/window_start.h"
 #include "links/com_port_names.h"
 
 int main(int argc, char** argv) {
+  // Help and a bad command line need no display: they are answered before
+  // Qt opens one (which ends the program when there is none).
+  QStringList given;
+  for (int i = 0; i < argc; ++i) given << QString::fromLocal8Bit(argv[i]);
+  if (const app::WindowStart checked = app::CheckWindowCommandLine(given);
+      checked.action != app::WindowStart::Action::Open) {
+    if (checked.action == app::WindowStart::Action::ShowHelp) {
+      std::cout << checked.text;
+    } else {
+      std::cerr << "swutil: " << checked.text << '\n';
+    }
+    return checked.status;
+  }
+
   app::QtMessageSink messages;
   app::GuardedApplication application(argc, argv, messages);
   // The desktop entry's name, so the desktop shows this window with the menu
@@ -31,8 +47,9 @@ int main(int argc, char** argv) {
     }
     links::StderrTraceSink trace;
     app::TForm2 form(start.dataFolder, messages, trace, links::Pacing(), links::DefaultPortMapFolder());
-    app::CloseOnSignals closeOnSignals(form);
-    form.show();
+    app::MainWindow frame(form);
+    app::CloseOnSignals closeOnSignals(frame);
+    frame.show();
     return QApplication::exec();
   });
 }

@@ -1,5 +1,6 @@
-// Saves a picture of the main window as it looks after start-up, for the
-// README: window-shot <file.png> [tab index] [port text]. The window starts in
+// Saves a picture of the main window in its frame (menu bar and status bar)
+// as it looks after start-up, for the README:
+// window-shot <file.png> [tab index] [port text]. The window starts in
 // a scratch folder, so the remembered model choice of the caller is neither
 // read nor written.
 #include <QApplication>
@@ -12,6 +13,7 @@
 
 #include "app/form2.h"
 #include "app/guarded_application.h"
+#include "app/main_window.h"
 #include "app/qt_message_sink.h"
 
 int main(int argc, char** argv) {
@@ -28,7 +30,8 @@ int main(int argc, char** argv) {
     links::StderrTraceSink trace;
     const std::filesystem::path folder = scratch.path().toStdString();
     app::TForm2 form(folder, messages, trace, links::Pacing(), folder / "ports");
-    form.show();
+    app::MainWindow frame(form);
+    frame.show();
     if (argc > 2) form.Components().PAGE_Main->setCurrentIndex(QString::fromLocal8Bit(argv[2]).toInt());
     if (argc > 3) {
       form.Components().CMB_KRPortSelection->setEditText(QString::fromLocal8Bit(argv[3]));
@@ -36,12 +39,12 @@ int main(int argc, char** argv) {
     }
     int result = 0;
     // Let the window be mapped and painted before taking the picture.
-    QTimer::singleShot(500, &form, [&] {
-      if (!form.grab().save(target, "PNG")) {
+    QTimer::singleShot(500, &frame, [&] {
+      if (!frame.grab().save(target, "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         result = 1;
       }
-      form.close();
+      frame.close();
     });
     QApplication::exec();
     return result;

@@ -137,6 +137,38 @@ TEST_F(SwutilProgram, KeepsTheModelChoiceInTheDataFolderAndNotInTheCurrentOne) {
   EXPECT_TRUE(fs::is_empty(Dir() / "cwd"));
 }
 
+// Over a remote shell there is no display: help and usage errors still come,
+// without Qt trying to open one. Qt's own options are no usage error.
+TEST_F(SwutilProgram, AnswersHelpAndABadCommandLineWithoutADisplay) {
+  struct Case {
+    QStringList args;
+    int status;
+    const char* out;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "--data-dir <folder>", ""},
+      {{"-h", "-platform", "xcb", "-style", "fusion", "-reverse"}, 0, "--data-dir <folder>", ""},
+      {{"--colour"}, 2, "", "swutil: Unknown option 'colour'.\nSee swutil --help.\n"},
+      {{"-platform", "xcb", "somewhere"}, 2, "", "swutil: Unexpected argument 'somewhere'.\nSee swutil --help.\n"},
+  };
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("DISPLAY");
+  env.remove("WAYLAND_DISPLAY");
+  env.insert("QT_QPA_PLATFORM", "xcb");  // a platform that needs a display
+  window_.setProcessEnvironment(env);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    window_.start(QStringLiteral(SWUTIL_WINDOW_PATH), c.args);
+    ASSERT_TRUE(window_.waitForFinished(30000));
+    const QByteArray err = window_.readAllStandardError();
+    EXPECT_EQ(window_.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_EQ(window_.exitCode(), c.status) << err.toStdString();
+    EXPECT_TRUE(window_.readAllStandardOutput().contains(c.out));
+    EXPECT_EQ(err.toStdString(), c.err);
+  }
+}
+
 TEST_F(SwutilProgram, SaysWhyItCannotUseTheDataFolder) {
   const fs::path folder = RegularFile() / "swutil";
   Start(folder);

@@ -22,6 +22,7 @@
 
 #include "app/form2.h"
 #include "app/ip_address_control.h"
+#include "app/main_window.h"
 #include "app/radio_group.h"
 #include "tests/e2e/flow_rig.h"
 
@@ -40,6 +41,13 @@ class WindowRig {
     form = std::make_unique<app::TForm2>(Dir(), messages, trace, pacing_, PortMapFolder());
     form->show();
     return *form;
+  }
+  // The window inside its frame (menu bar, scroll area, status bar).
+  app::MainWindow& StartFramed() {
+    form = std::make_unique<app::TForm2>(Dir(), messages, trace, pacing_, PortMapFolder());
+    frame = std::make_unique<app::MainWindow>(*form);
+    frame->show();
+    return *frame;
   }
   const app::FormComponents& C() const { return form->Components(); }
 
@@ -91,6 +99,7 @@ class WindowRig {
   CapturingMessages messages;
   CapturingTrace trace;
   std::unique_ptr<app::TForm2> form;
+  std::unique_ptr<app::MainWindow> frame;  // declared after the form: goes first and gives it back
 
  private:
   QTemporaryDir dir_;

@@ -22,7 +22,7 @@ using settings::PrinterSettings;
 class FixedChooser : public app::SettingsFileChooser {
  public:
   explicit FixedChooser(std::optional<fs::path>& path, int& asked) : path_(path), asked_(asked) {}
-  std::optional<fs::path> SavePath(QWidget*) override { return Ask(); }
+  std::optional<fs::path> SavePath(QWidget*, const std::string&) override { return Ask(); }
   std::optional<fs::path> LoadPath(QWidget*) override { return Ask(); }
 
  private:

@@ -1,0 +1,150 @@
+// The printer session around the window's own flows: Disconnect, the title
+// that names the printer the values came from, and short confirmations for a
+// status bar. What goes to the printer is the flows' alone.
+#include <QAction>
+#include <QDate>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/enabled_watcher.h"
+#include "app/form2.h"
+#include "catalog/terminal_text.h"
+#include "operations/port_text.h"
+
+namespace app {
+
+namespace {
+
+constexpr char kReadLinePrefix[] = "Read ";
+
+// A text from the printer or the port list, with its control characters
+// written out, for the title and the status bar.
+QString Printable(const QString& text) {
+  return QString::fromStdString(catalog::TerminalSafe(text.toStdString())).trimmed();
+}
+
+// A part of a file name: letters, digits, '.' and '-' stay, anything else
+// becomes '_'.
+std::string FileNamePart(const QString& text) {
+  std::string part;
+  for (const QChar c : text.trimmed()) {
+    const char latin = c.toLatin1();
+    const bool keep = (latin >= 'A' && latin <= 'Z') || (latin >= 'a' && latin <= 'z') ||
+                      (latin >= '0' && latin <= '9') || latin == '.' || latin == '-';
+    part += keep ? latin : '_';
+  }
+  return part;
+}
+
+}  // namespace
+
+void TForm2::BuildPrinterSession() {
+  disconnectAction_ = new QAction(QStringLiteral("Disconnect"), this);
+  disconnectAction_->setObjectName(QStringLiteral("ACT_Disconnect"));
+  disconnectAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  disconnectAction_->setShortcutContext(Qt::WindowShortcut);
+  disconnectAction_->setEnabled(false);
+  connect(disconnectAction_, &QAction::triggered, this, &TForm2::Disconnect);
+  addAction(disconnectAction_);  // the shortcut, and an entry of the context menu
+
+  // Before the operations' own handler: a read that fails at once ends
+  // inside it.
+  connect(c_.BTN_ReadSW, &QPushButton::clicked, this, [this] {
+    readClock_.start();
+    keptAfterDisconnect_ = false;
+    NameReadPrinter({});
+    emit StatusMessage({});
+  });
+  new EnabledWatcher(this, {c_.BTN_ReadSW, c_.BTN_WriteSW, c_.BTN_SelfTest, c_.CMB_KRPortSelection},
+                     [this] { UpdateSessionActions(); });
+}
+
+// Saving needs the values of a successful read (Self Test is enabled by one,
+// and disabled while an operation runs or after a failure), or those kept
+// after Disconnect while no read runs; loading needs Write Settings too, as
+// what is loaded is written against the values of that read, which a write
+// makes stale. Disconnect goes with the locked connection controls.
+void TForm2::UpdateSessionActions() {
+  const bool readValues = c_.BTN_SelfTest->isEnabled();
+  saveSettingsAction_->setEnabled(readValues || (keptAfterDisconnect_ && c_.BTN_ReadSW->isEnabled()));
+  loadSettingsAction_->setEnabled(readValues && c_.BTN_WriteSW->isEnabled());
+  disconnectAction_->setEnabled(!c_.CMB_KRPortSelection->isEnabled());
+}
+
+void TForm2::Disconnect() {
+  if (!disconnectAction_->isEnabled()) return;
+  const bool valuesShown = saveSettingsAction_->isEnabled();
+  if (!controller_->Disconnect()) {
+    emit StatusMessage(QStringLiteral("An operation is running: disconnect once it has ended"));
+    return;
+  }
+  keptAfterDisconnect_ = valuesShown;
+  UpdateSessionActions();
+  emit StatusMessage(readPrinter_.isEmpty() ? QStringLiteral("Disconnected") : "Disconnected from " + readPrinter_);
+  NameReadPrinter({});
+}
+
+void TForm2::NameReadPrinter(const QString& printer) {
+  readPrinter_ = printer;
+  const QString caption = QString::fromLatin1(kWindowCaption);
+  setWindowTitle(printer.isEmpty() ? caption : caption + " - " + printer);
+}
+
+QString TForm2::ReadPrinterText() const {
+  QString where;
+  switch (operations::KindOfPort(PortText())) {
+    case operations::PortKind::Tcp:
+      // Where the connection went, which the read made to the fields' values.
+      where = QString::fromStdString(state_->TcpClient1.remoteHost() + ":" + state_->TcpClient1.remotePort());
+      break;
+    case operations::PortKind::Usb:
+    case operations::PortKind::Com:
+      where = Printable(c_.CMB_KRPortSelection->currentText());
+      break;
+    case operations::PortKind::None:
+      break;
+  }
+  QString text = Printable(c_.TXT_KRInfoModelName->text());
+  if (!where.isEmpty()) text += " on " + where;
+  const QString serial = Printable(c_.TXT_KRInfoSerialNumber->text());
+  if (!serial.isEmpty()) text += ", serial number " + serial;
+  return text;
+}
+
+void TForm2::OperationEnded(operations::Operation operation, bool succeeded) {
+  const QString model = Printable(c_.TXT_KRInfoModelName->text());
+  QString confirmation;
+  switch (operation) {
+    case operations::Operation::Read: {
+      if (!succeeded) break;
+      NameReadPrinter(ReadPrinterText());
+      int values = 0;
+      for (const std::string& line : LogLines()) values += line.rfind(kReadLinePrefix, 0) == 0 ? 1 : 0;
+      const double seconds = readClock_.isValid() ? static_cast<double>(readClock_.elapsed()) / 1000.0 : 0.0;
+      confirmation = QStringLiteral("Read %1 values from %2 in %3 s").arg(values).arg(model).arg(seconds, 0, 'f', 1);
+      break;
+    }
+    case operations::Operation::Write:
+      if (succeeded) confirmation = "Settings written to " + model;
+      break;
+    case operations::Operation::SelfTest:
+      if (succeeded) confirmation = QStringLiteral("Self test sent");
+      break;
+    case operations::Operation::FontTest:
+      if (succeeded) confirmation = QStringLiteral("Fonts test sent");
+      break;
+  }
+  emit StatusMessage(confirmation);
+}
+
+std::string TForm2::SuggestedSettingsFileName() const {
+  const QString model = c_.TXT_KRInfoModelName->text().trimmed();
+  std::string name = FileNamePart(model.isEmpty() ? QStringLiteral("printer") : model);
+  if (const QString serial = c_.TXT_KRInfoSerialNumber->text().trimmed(); !serial.isEmpty()) {
+    name += "_" + FileNamePart(serial);
+  }
+  return name + "_" + QDate::currentDate().toString(Qt::ISODate).toStdString() + ".json";
+}
+
+}  // namespace app
