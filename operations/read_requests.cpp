@@ -66,10 +66,9 @@ std::string BankLogLine(int bank, std::string_view text) {
   return ReadLogLine("Software Switch " + std::to_string(bank), text);
 }
 
-void ClearPrinterInformation(OperationState& state) {
-  WindowPort& port = state.Port();
-  for (Field field : kInformationFields) port.SetFieldText(field, "");
-  port.ClearLog();
+void ClearPrinterInformation(WindowPort& shown) {
+  for (Field field : kInformationFields) shown.SetFieldText(field, "");
+  shown.ClearLog();
 }
 
 void RecognizeModel(OperationState& state, std::string_view name) {
@@ -97,19 +96,17 @@ void TakeModelNameAttempt(OperationState& state, const char* tag, int attempt, s
   state.TraceLine(line);
 }
 
-bool ShowRecognizedModelName(OperationState& state, const std::string& name) {
+bool ShowRecognizedModelName(const OperationState& state, WindowPort& port, const std::string& name) {
   if (state.ModelKind == catalog::MODEL_NONE) return false;
-  WindowPort& port = state.Port();
   port.AddLogLine(ReadLogLine("Model Name", name));
   port.StepProgress();
   port.SetFieldText(Field::KRInfoModelName, name);
   return true;
 }
 
-void ShowInfoValue(OperationState& state, const InfoRequest& request, std::span<const std::uint8_t> reply,
+void ShowInfoValue(WindowPort& port, const InfoRequest& request, std::span<const std::uint8_t> reply,
                    bool answered, bool trailingBlank) {
   if (!answered || reply.empty() || reply[0] != kReplyHeader) return;
-  WindowPort& port = state.Port();
   const std::string text = ReplyText(reply);
   switch (request.target) {
     case InfoTarget::Field: {
