@@ -122,9 +122,12 @@ void ShowInfoValue(WindowPort& port, const InfoRequest& request, std::span<const
       port.ShowInternationalCharSet(links::LeadingNumber(text));
       break;
     case InfoTarget::New8x16Font: {
-      // The two bytes after the '_', NULs included; bytes not received count as NUL.
+      // The two bytes after the '_', NULs included; bytes not received, and
+      // those after the reply's end (another reply's), count as NUL.
       std::string after(2, '\0');
-      for (std::size_t i = 0; i < 2 && i + 1 < reply.size(); ++i) after[i] = static_cast<char>(reply[i + 1]);
+      for (std::size_t i = 0; i < 2 && i + 1 < reply.size() && reply[i + 1] != 0; ++i) {
+        after[i] = static_cast<char>(reply[i + 1]);
+      }
       port.ShowNew8x16Font(after);
       break;
     }

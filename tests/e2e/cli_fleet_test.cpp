@@ -327,9 +327,10 @@ TEST_F(QuickRead, APrinterAnsweringLateFailsSayingWhyInEitherMode) {
   QTemporaryDir ports;
   SimPrinter printer("KR-5400");
   MapCom(ports, 2, printer.Pty().slavePath());
-  constexpr double kScale = 0.25;
+  // Half a pause late: well after the pause, well within the wait after it.
+  constexpr double kScale = 0.5;
   sim::Faults faults;
-  faults.replyDelay = links::Pacing(kScale).Scaled(220ms);
+  faults.replyDelay = links::Pacing(kScale).Scaled(300ms);
   printer.core.SetFaults(faults);
   for (const bool quick : {false, true}) {
     const CliRun run = Read({"COM2", "--port-map-folder", ports.path()}, kScale, quick);

@@ -30,6 +30,10 @@ sim::PrinterState DistinctState() {
   return state;
 }
 
+// What the window is given of the printer's new-font reply: "ON", or the two
+// NULs of an empty reply.
+std::string FontReply(const sim::PrinterState& printer) { return printer.new8x16Font ? "ON" : std::string(2, '\0'); }
+
 // A link as the tests reach it, with the pause (nominal) after which a
 // paced read stops looking for a request's reply.
 struct AttributionLink {
@@ -64,7 +68,7 @@ void ExpectPrintersValues(FlowRig& rig, const sim::PrinterState& printer, const 
   EXPECT_EQ(rig.port->fields[Field::KRInfoFrwv], printer.firmwareRevision + blank);
   EXPECT_EQ(rig.port->codePagesShown, std::vector<long>{printer.codePage});
   EXPECT_EQ(rig.port->charSetsShown, std::vector<long>{printer.characterSet});
-  EXPECT_EQ(rig.port->fontRepliesShown, std::vector<std::string>{"ON"});
+  EXPECT_EQ(rig.port->fontRepliesShown, std::vector<std::string>{FontReply(printer)});
   EXPECT_TRUE(rig.port->boxes.empty());
 }
 
@@ -92,7 +96,7 @@ bool ShowedOnlyPrintersValues(FlowRig& rig, const sim::PrinterState& printer, co
   }
   for (const long shown : rig.port->codePagesShown) EXPECT_EQ(shown, printer.codePage);
   for (const long shown : rig.port->charSetsShown) EXPECT_EQ(shown, printer.characterSet);
-  for (const std::string& shown : rig.port->fontRepliesShown) EXPECT_EQ(shown, "ON");
+  for (const std::string& shown : rig.port->fontRepliesShown) EXPECT_EQ(shown, FontReply(printer));
   return showed || !rig.port->codePagesShown.empty();
 }
 
@@ -131,6 +135,7 @@ TEST(ReplyAttribution, APrinterAnsweringAfterThePauseIsNeverShownShifted) {
 struct Chatter {
   const char* what;
   sim::Faults (*faults)(const links::Pacing& pacing);
+  bool newFont;  // off: the empty reply "_" 0x00 must not run into the next
 };
 
 const Chatter kChatter[] = {
@@ -140,14 +145,16 @@ const Chatter kChatter[] = {
        sim::Faults faults;
        faults.repeatRepliesAfter = pacing.Scaled(40ms);
        return faults;
-     }},
+     },
+     false},
     // A reply-shaped "_0" after every reply.
     {"sends a reply more after every reply",
      [](const links::Pacing&) {
        sim::Faults faults;
        faults.trailingReply = "0";
        return faults;
-     }},
+     },
+     true},
 };
 
 // A printer that sends more than it was asked for: the paced read takes the
@@ -159,7 +166,9 @@ TEST(ReplyAttribution, APrinterSayingMoreThanAskedIsReadAsThePacedReadReadsIt) {
       for (const bool quick : {false, true}) {
         SCOPED_TRACE(std::string(chatter.what) + " over " + link.name + (quick ? ", quick" : ", paced"));
         SimPrinter printer("KR-5400");
-        printer.core.SetState(DistinctState());
+        sim::PrinterState state = DistinctState();
+        state.new8x16Font = chatter.newFont;
+        printer.core.SetState(state);
         FlowRig rig(std::string(link.name) == "COM3" ? kSerialTestScale : kTestScale, quick);
         link.use(rig, printer);
         printer.core.SetFaults(chatter.faults(rig.Pacing()));
