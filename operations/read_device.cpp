@@ -118,10 +118,11 @@ class DeviceRequests {
 PassEnd ExchangeDevice(OperationState& state, ReadPass& pass) {
   WindowPort& shown = pass.shown;
   ClearPrinterInformation(shown);
-  state.DeviceHandle.Purge();
   state.SwitchReplyBuffer = {};
   DeviceRequests link(state, pass.quick);
   ReplyLedger& ledger = link.Ledger();
+  ledger.Forget(pass.QuietBeforeStart(kReadPause));
+  state.DeviceHandle.Purge();
   PassEnd end = PassEnd::Finished;
   const auto settled = [&] {
     return SettleRequest(state, pass, ledger, kReadPause, [&] { return link.LinkFailed(); }, end);

@@ -10,7 +10,7 @@ PassEnd RunReadPasses(OperationState& state, const PassBody& body) {
     const std::uint8_t kind = state.ModelKind;
     const bool bank6 = state.HasBank6;
     HeldPort held(state.Port());
-    ReadPass quick{held, true, {}};
+    ReadPass quick{held, true, false, {}};
     const PassEnd end = body(quick);
     if (end != PassEnd::Doubtful) {
       held.Release();
@@ -21,7 +21,7 @@ PassEnd RunReadPasses(OperationState& state, const PassBody& body) {
     state.HasBank6 = bank6;
     state.SwitchReplyBuffer = {};
   }
-  ReadPass paced{state.Port(), false, {}};
+  ReadPass paced{state.Port(), false, state.QuickReplies(), {}};
   return body(paced);
 }
 

@@ -22,7 +22,13 @@ enum class PassEnd { Finished, Failed, Doubtful };
 struct ReadPass {
   WindowPort& shown;   // where the pass's values go
   bool quick = false;  // goes on once a reply has ended
+  bool again = false;  // a doubtful pass came before: its late bytes may still come
   std::string doubt;   // why a doubtful pass was thrown away
+
+  // How long the pass first drops what arrives, `pause` after a doubtful one.
+  std::chrono::milliseconds QuietBeforeStart(std::chrono::milliseconds pause) const {
+    return again ? pause : std::chrono::milliseconds(0);
+  }
 };
 
 using PassBody = std::function<PassEnd(ReadPass& pass)>;

@@ -97,7 +97,7 @@ PassEnd ExchangeSerial(OperationState& state, ReadPass& pass) {
   state.SwitchReplyBuffer = {};
   SerialRequests link(state, pass.quick);
   ReplyLedger& ledger = link.Ledger();
-  ledger.Forget();
+  ledger.Forget(pass.QuietBeforeStart(kReplyPause));
   state.Comm1.SetInDataCount(0);
   PassEnd end = PassEnd::Finished;
   const auto settled = [&] {

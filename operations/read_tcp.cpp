@@ -103,7 +103,7 @@ PassEnd ExchangeTcp(OperationState& state, ReadPass& pass) {
 
   std::array<std::uint8_t, 128> reply{};
   std::string name;
-  ledger.Forget();
+  ledger.Forget(pass.QuietBeforeStart(kReplyTimeout));
   for (int attempt = 1; attempt <= kModelNameSends; ++attempt) {
     link.Send(MakeIdQuery(kIdModelName, LinkKind::Tcp));
     link.Receive(reply.data(), kReceiveMax);

@@ -6,11 +6,18 @@
 
 namespace operations {
 
-ReplyLedger::ReplyLedger(const links::Pacing& pacing, bool quick, TakeWaiting takeWaiting)
+ReplyLedger::ReplyLedger(links::Pacing pacing, bool quick, TakeWaiting takeWaiting)
     : pacing_(pacing), quick_(quick), takeWaiting_(std::move(takeWaiting)) {}
 
-void ReplyLedger::Forget() {
+void ReplyLedger::Forget(std::chrono::milliseconds quietFor) {
   std::vector<std::uint8_t> scrap;
+  if (quietFor.count() > 0) {
+    WaitWithinPause(pacing_, std::chrono::steady_clock::now(), quietFor, [&] {
+      scrap.clear();
+      return !takeWaiting_(scrap);
+    });
+  }
+  scrap.clear();
   takeWaiting_(scrap);
   inAnswer_ = false;
 }

@@ -29,10 +29,12 @@ class ReplyLedger {
 
   // `quick`: the read goes on as soon as a reply has ended, and then any
   // byte it cannot attribute with certainty makes it doubtful.
-  ReplyLedger(const links::Pacing& pacing, bool quick, TakeWaiting takeWaiting);
+  ReplyLedger(links::Pacing pacing, bool quick, TakeWaiting takeWaiting);
 
-  // Drops what arrived before the read began; it belongs to no request of it.
-  void Forget();
+  // Drops what arrived before the read began; it belongs to no request of
+  // it. With `quietFor`, also what arrives within that time: the stragglers
+  // of a read just thrown away.
+  void Forget(std::chrono::milliseconds quietFor = std::chrono::milliseconds(0));
   // The current request goes out (again).
   void Asked() { ++asks_; }
   // Bytes the read took for the current request within its pause.
@@ -62,7 +64,7 @@ class ReplyLedger {
   int TakeAndCount();
   void Suspect(const char* why);
 
-  const links::Pacing& pacing_;
+  const links::Pacing pacing_;
   const bool quick_;
   TakeWaiting takeWaiting_;
   bool inAnswer_ = false;

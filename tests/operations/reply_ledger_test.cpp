@@ -112,13 +112,21 @@ TEST(ReplyLedger, TheQuickReadEndsOnlyWhenNothingMoreArrives) {
 }
 
 TEST(ReplyLedger, BytesFromBeforeTheReadBelongToNoRequest) {
-  ScriptedLink link{{std::string("_5\0_6", 5)}};
-  ReplyLedger ledger(links::Pacing(0.05), true, link.Take());
-  ledger.Forget();
-  ledger.Asked();
-  ledger.Took(Bytes(std::string("_1\0", 3)));
-  EXPECT_TRUE(ledger.Settle(200ms));
-  EXPECT_EQ(ledger.Doubt(), "");
+  // What waits when the read begins; with a quiet time, also the stragglers
+  // of a read just thrown away.
+  const struct {
+    std::deque<std::string> arrivals;
+    std::chrono::milliseconds quietFor;
+  } cases[] = {{{std::string("_5\0_6", 5)}, 0ms}, {{std::string("_5\0", 3), "", "", std::string("_6\0", 3)}, 200ms}};
+  for (const auto& c : cases) {
+    ScriptedLink link{c.arrivals};
+    ReplyLedger ledger(links::Pacing(0.05), true, link.Take());
+    ledger.Forget(c.quietFor);
+    ledger.Asked();
+    ledger.Took(Bytes(std::string("_1\0", 3)));
+    EXPECT_TRUE(ledger.Settle(200ms)) << c.quietFor.count();
+    EXPECT_EQ(ledger.Doubt(), "");
+  }
 }
 
 }  // namespace
