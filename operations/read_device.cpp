@@ -1,20 +1,24 @@
 // The exchange over a device handle (USB, COM5 and up): each request is
 // written once and its reply looked for in up to three reads 250 ms apart.
-// A request without a reply leaves its box empty; the read goes on. A device
-// that answered not one request (a node that swallows everything) fails the
-// read: there is nothing to show.
+// A request without a reply leaves its box empty; the read goes on. Before
+// the next request goes out, an answer still owed is waited for (bounded)
+// and whatever came after the reply is dropped, so that no answer is taken
+// for another request's. A device that answered not one request (a node
+// that swallows everything) fails the read: there is nothing to show.
 #include <algorithm>
 #include <array>
-#include <cstddef>
-#include <vector>
 #include <chrono>
+#include <cstddef>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "catalog/model_catalog.h"
 #include "operations/device_access.h"
 #include "operations/read_flows.h"
+#include "operations/read_passes.h"
 #include "operations/read_requests.h"
+#include "operations/reply_ledger.h"
 #include "operations/reply_wait.h"
 #include "operations/watchdog.h"
 
@@ -27,22 +31,34 @@ using namespace std::chrono_literals;
 constexpr auto kReadPause = 250ms;
 constexpr int kReadsPerRequest = 3;
 constexpr std::size_t kBankBytesKept = 5;
+// Far more than any late reply leaves behind; a device that never stops
+// sending cannot hold the read in one take.
+constexpr int kTakeReadsMax = 64;
+
+using Chunk = std::array<std::byte, links::DeviceHandle::kReadLimit>;
 
 class DeviceRequests {
  public:
-  explicit DeviceRequests(OperationState& state) : state_(state), device_(state.DeviceHandle) {}
+  DeviceRequests(OperationState& state, bool quick)
+      : state_(state),
+        device_(state.DeviceHandle),
+        quick_(quick),
+        ledger_(state.Pacing(), quick, [this](std::vector<std::uint8_t>& into) { return TakeWaiting(into); }) {}
+
+  ReplyLedger& Ledger() { return ledger_; }
 
   // Writes the request and looks for a reply starting with '_' in `reply`.
   bool Ask(const Frame& frame, std::array<std::uint8_t, 256>& reply) {
+    ledger_.Asked();
     reply.fill(0);
     WriteFrame(state_, frame);
-    return state_.QuickReplies() ? GatherReply(reply) : ReadPaced(reply);
+    return quick_ ? GatherReply(reply) : ReadPaced(reply);
   }
 
   // The extra pause of the slow models; the quick read does not need it, as
   // it waits for every reply to end.
   std::chrono::milliseconds SlowModelPause() const {
-    return state_.QuickReplies() ? 0ms : catalog::DeviceHandlePause(state_.ModelKind);
+    return quick_ ? 0ms : catalog::DeviceHandlePause(state_.ModelKind);
   }
 
   // The device went away under a call: the handle closed itself.
@@ -55,6 +71,7 @@ class DeviceRequests {
       const auto into = std::as_writable_bytes(std::span(reply).first(links::DeviceHandle::kReadLimit));
       const int count = device_.Read(into);
       if (count < 0) return false;
+      ledger_.Took(std::span(reply).first(static_cast<std::size_t>(count)));
       if (count > 0 && reply[0] == kReplyHeader) return true;
     }
     return false;
@@ -67,10 +84,12 @@ class DeviceRequests {
     std::vector<std::uint8_t> gathered;
     bool failed = false;
     WaitWithinPause(state_.Pacing(), std::chrono::steady_clock::now(), kReadsPerRequest * kReadPause, [&] {
-      std::array<std::byte, links::DeviceHandle::kReadLimit> chunk{};
+      Chunk chunk{};
       const int count = device_.Read(std::span(chunk).first(links::DeviceHandle::kReadLimit - gathered.size()));
       if (count < 0) return failed = true;
-      for (int i = 0; i < count; ++i) gathered.push_back(std::to_integer<std::uint8_t>(chunk[i]));
+      const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(chunk.data()), static_cast<std::size_t>(count));
+      ledger_.Took(bytes);
+      gathered.insert(gathered.end(), bytes.begin(), bytes.end());
       if (!gathered.empty() && gathered[0] != kReplyHeader) gathered.clear();
       return ReplyEnded(gathered) || gathered.size() == links::DeviceHandle::kReadLimit;
     });
@@ -78,9 +97,80 @@ class DeviceRequests {
     return !failed && !gathered.empty();
   }
 
+  // What is waiting, without waiting for more.
+  bool TakeWaiting(std::vector<std::uint8_t>& into) {
+    for (int read = 0; read < kTakeReadsMax; ++read) {
+      Chunk chunk{};
+      const int count = device_.Read(chunk);
+      if (count < 0) return false;
+      if (count == 0) return true;
+      for (int i = 0; i < count; ++i) into.push_back(std::to_integer<std::uint8_t>(chunk[i]));
+    }
+    return true;
+  }
+
   OperationState& state_;
   links::DeviceHandle& device_;
+  const bool quick_;
+  ReplyLedger ledger_;
 };
+
+PassEnd ExchangeDevice(OperationState& state, ReadPass& pass) {
+  WindowPort& shown = pass.shown;
+  ClearPrinterInformation(shown);
+  state.SwitchReplyBuffer = {};
+  DeviceRequests link(state, pass.quick);
+  ReplyLedger& ledger = link.Ledger();
+  ledger.Forget(pass.QuietBeforeStart(kReadPause));
+  state.DeviceHandle.Purge();
+  PassEnd end = PassEnd::Finished;
+  const auto settled = [&] {
+    return SettleRequest(state, pass, ledger, kReadPause, [&] { return link.LinkFailed(); }, end);
+  };
+
+  std::array<std::uint8_t, 256> reply{};
+  int answers = 0;
+  const bool named = link.Ask(MakeIdQuery(kIdModelName, LinkKind::DeviceHandle), reply);
+  if (!settled()) return end;
+  if (named) {
+    ++answers;
+    const std::string name = ReplyText(reply);
+    shown.AddLogLine(ReadLogLine("Model Name", name));
+    shown.StepProgress();
+    shown.SetFieldText(Field::KRInfoModelName, name + " ");
+  }
+  RecognizeModel(state, ReplyText(reply));
+  const auto slowPause = link.SlowModelPause();
+  state.Pacing().Sleep(slowPause);
+
+  const int banks = state.HasBank6 ? kBankCount : kBankCount - 1;
+  for (int bank = 1; bank <= banks; ++bank) {
+    const bool answered = link.Ask(MakeBankQuery(bank), reply);
+    if (!settled()) return end;
+    if (answered) {
+      ++answers;
+      BankSlot& slot = state.SwitchReplyBuffer[bank - 1];
+      slot.fill(0);
+      std::copy_n(reply.begin(), kBankBytesKept, slot.begin());
+      shown.AddLogLine(BankLogLine(bank, ReplyText(slot)));
+      shown.StepProgress();
+    }
+    state.Pacing().Sleep(slowPause);
+  }
+
+  for (const InfoRequest& request : InfoRequests()) {
+    for (int pause = 0; pause < request.slowModelPauses; ++pause) state.Pacing().Sleep(slowPause);
+    const bool answered = link.Ask(RequestFrame(request, LinkKind::DeviceHandle), reply);
+    if (!settled()) return end;
+    if (!answered) continue;
+    ++answers;
+    shown.AddLogLine(ReadLogLine(request.logName, ReplyText(reply)));
+    shown.StepProgress();
+    ShowInfoValue(shown, request, reply, true, true);
+  }
+  if (answers == 0) return FailPass(state, pass, ledger);
+  return FinishPass(state, pass, ledger, kReadPause);
+}
 
 }  // namespace
 
@@ -90,52 +180,8 @@ int ReadDeviceData(OperationState& state) {
     ReleaseLinks(state);
     return -1;
   }
-  WindowPort& port = state.Port();
-  ClearPrinterInformation(state);
-  state.DeviceHandle.Purge();
-  state.SwitchReplyBuffer = {};
-  DeviceRequests link(state);
-
-  std::array<std::uint8_t, 256> reply{};
-  int answers = 0;
-  if (link.Ask(MakeIdQuery(kIdModelName, LinkKind::DeviceHandle), reply)) {
-    ++answers;
-    const std::string name = ReplyText(reply);
-    port.AddLogLine(ReadLogLine("Model Name", name));
-    port.StepProgress();
-    port.SetFieldText(Field::KRInfoModelName, name + " ");
-  }
-  RecognizeModel(state, ReplyText(reply));
-  if (link.LinkFailed()) return FailRead(state);
-  const auto slowPause = link.SlowModelPause();
-  state.Pacing().Sleep(slowPause);
-
-  const int banks = state.HasBank6 ? kBankCount : kBankCount - 1;
-  for (int bank = 1; bank <= banks; ++bank) {
-    if (link.Ask(MakeBankQuery(bank), reply)) {
-      ++answers;
-      BankSlot& slot = state.SwitchReplyBuffer[bank - 1];
-      slot.fill(0);
-      std::copy_n(reply.begin(), kBankBytesKept, slot.begin());
-      port.AddLogLine(BankLogLine(bank, ReplyText(slot)));
-      port.StepProgress();
-    }
-    if (link.LinkFailed()) return FailRead(state);
-    state.Pacing().Sleep(slowPause);
-  }
-
-  for (const InfoRequest& request : InfoRequests()) {
-    for (int pause = 0; pause < request.slowModelPauses; ++pause) state.Pacing().Sleep(slowPause);
-    const bool answered = link.Ask(RequestFrame(request, LinkKind::DeviceHandle), reply);
-    if (link.LinkFailed()) return FailRead(state);
-    if (!answered) continue;
-    ++answers;
-    port.AddLogLine(ReadLogLine(request.logName, ReplyText(reply)));
-    port.StepProgress();
-    ShowInfoValue(state, request, reply, true, true);
-  }
-
-  if (answers == 0) return FailRead(state);
+  const PassEnd end = RunReadPasses(state, [&](ReadPass& pass) { return ExchangeDevice(state, pass); });
+  if (end != PassEnd::Finished) return FailRead(state);
   state.DeviceHandle.Purge();
   state.DeviceHandle.Close();
   return 0;

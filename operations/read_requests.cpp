@@ -66,10 +66,9 @@ std::string BankLogLine(int bank, std::string_view text) {
   return ReadLogLine("Software Switch " + std::to_string(bank), text);
 }
 
-void ClearPrinterInformation(OperationState& state) {
-  WindowPort& port = state.Port();
-  for (Field field : kInformationFields) port.SetFieldText(field, "");
-  port.ClearLog();
+void ClearPrinterInformation(WindowPort& shown) {
+  for (Field field : kInformationFields) shown.SetFieldText(field, "");
+  shown.ClearLog();
 }
 
 void RecognizeModel(OperationState& state, std::string_view name) {
@@ -97,19 +96,17 @@ void TakeModelNameAttempt(OperationState& state, const char* tag, int attempt, s
   state.TraceLine(line);
 }
 
-bool ShowRecognizedModelName(OperationState& state, const std::string& name) {
+bool ShowRecognizedModelName(const OperationState& state, WindowPort& port, const std::string& name) {
   if (state.ModelKind == catalog::MODEL_NONE) return false;
-  WindowPort& port = state.Port();
   port.AddLogLine(ReadLogLine("Model Name", name));
   port.StepProgress();
   port.SetFieldText(Field::KRInfoModelName, name);
   return true;
 }
 
-void ShowInfoValue(OperationState& state, const InfoRequest& request, std::span<const std::uint8_t> reply,
+void ShowInfoValue(WindowPort& port, const InfoRequest& request, std::span<const std::uint8_t> reply,
                    bool answered, bool trailingBlank) {
   if (!answered || reply.empty() || reply[0] != kReplyHeader) return;
-  WindowPort& port = state.Port();
   const std::string text = ReplyText(reply);
   switch (request.target) {
     case InfoTarget::Field: {
@@ -125,9 +122,12 @@ void ShowInfoValue(OperationState& state, const InfoRequest& request, std::span<
       port.ShowInternationalCharSet(links::LeadingNumber(text));
       break;
     case InfoTarget::New8x16Font: {
-      // The two bytes after the '_', NULs included; bytes not received count as NUL.
+      // The two bytes after the '_', NULs included; bytes not received, and
+      // those after the reply's end (another reply's), count as NUL.
       std::string after(2, '\0');
-      for (std::size_t i = 0; i < 2 && i + 1 < reply.size(); ++i) after[i] = static_cast<char>(reply[i + 1]);
+      for (std::size_t i = 0; i < 2 && i + 1 < reply.size() && reply[i + 1] != 0; ++i) {
+        after[i] = static_cast<char>(reply[i + 1]);
+      }
       port.ShowNew8x16Font(after);
       break;
     }

@@ -40,7 +40,7 @@ std::string ReadLogLine(std::string_view name, std::string_view text);
 std::string BankLogLine(int bank, std::string_view text);
 
 // Empties the 22 information boxes, then the log, as a read begins.
-void ClearPrinterInformation(OperationState& state);
+void ClearPrinterInformation(WindowPort& shown);
 
 // Sets ModelKind (and HasBank6 where the model has it) from a reported name;
 // a name that matches no model changes nothing.
@@ -59,14 +59,14 @@ void TakeModelNameAttempt(OperationState& state, const char* tag, int attempt, s
 
 // After the model-name attempts: true when a model was recognised, and then
 // the log line, progress step and box of `name`, the last name answered.
-bool ShowRecognizedModelName(OperationState& state, const std::string& name);
+bool ShowRecognizedModelName(const OperationState& state, WindowPort& shown, const std::string& name);
 
 // Shows the answer to an information request. `reply` holds the bytes
 // received, from the reply's first byte on; `answered` is false when the
 // printer sent nothing for it or sent no answer (no header), and then no value is shown (a language list
 // keeps its entry). The device-handle read shows box texts with a blank after
 // them (`trailingBlank`).
-void ShowInfoValue(OperationState& state, const InfoRequest& request, std::span<const std::uint8_t> reply,
+void ShowInfoValue(WindowPort& shown, const InfoRequest& request, std::span<const std::uint8_t> reply,
                    bool answered, bool trailingBlank);
 
 // Ends a read as failed: the watchdog is armed again and reports it when it

@@ -1,7 +1,8 @@
 // The read over COM1 to COM4 through the serial component: each request is
 // sent, 200 ms later the bytes that have arrived are its reply. A request
 // that brings no new bytes counts as unanswered; the bytes of an earlier
-// reply are never taken for it.
+// reply are never taken for it, and an answer still owed is waited for
+// (bounded) and dropped before the next request goes out.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "operations/read_flows.h"
+#include "operations/read_passes.h"
 #include "operations/read_requests.h"
+#include "operations/reply_ledger.h"
 #include "operations/reply_wait.h"
 #include "operations/watchdog.h"
 
@@ -26,42 +29,56 @@ constexpr std::size_t kReplyBufferSize = 128;
 
 class SerialRequests {
  public:
-  explicit SerialRequests(OperationState& state) : state_(state), comm_(state.Comm1) {}
+  SerialRequests(OperationState& state, bool quick)
+      : state_(state),
+        comm_(state.Comm1),
+        quick_(quick),
+        ledger_(state.Pacing(), quick, [this](std::vector<std::uint8_t>& into) {
+          if (auto bytes = TakeArrived()) into.insert(into.end(), bytes->begin(), bytes->end());
+          return !LinkFailed();
+        }) {}
 
-  // Late replies of earlier requests are dropped before a new one goes out.
-  void DropLateReplies() { comm_.SetInDataCount(0); }
+  ReplyLedger& Ledger() { return ledger_; }
 
   void Send(const Frame& frame) {
+    ledger_.Asked();
     sentAt_ = std::chrono::steady_clock::now();
     comm_.OutputByte(frame);
-    if (!state_.QuickReplies()) state_.Pacing().Sleep(kReplyPause);
+    if (!quick_) state_.Pacing().Sleep(kReplyPause);
   }
 
   // The bytes that arrived since the last take; nothing when none did. The
   // quick read gathers them until the reply is whole or the pause is over.
   std::optional<std::vector<std::uint8_t>> Take() {
-    if (!state_.QuickReplies()) return TakeArrived();
     std::vector<std::uint8_t> gathered;
-    WaitWithinPause(state_.Pacing(), sentAt_, kReplyPause, [&] {
+    const auto gather = [&] {
       if (auto bytes = TakeArrived()) gathered.insert(gathered.end(), bytes->begin(), bytes->end());
-      return ReplyEnded(gathered);
-    });
-    if (auto rest = TakeArrived()) gathered.insert(gathered.end(), rest->begin(), rest->end());
+    };
+    if (quick_) {
+      WaitWithinPause(state_.Pacing(), sentAt_, kReplyPause, [&] {
+        gather();
+        return ReplyEnded(gathered);
+      });
+    }
+    gather();
     if (gathered.empty()) return std::nullopt;
+    ledger_.Took(gathered);
     return gathered;
   }
 
+  bool LinkFailed() const { return state_.LinkErrorFlag; }
+
+ private:
   // What has arrived, without waiting.
   std::optional<std::vector<std::uint8_t>> TakeArrived() {
     if (comm_.ReadInDataCount() <= 0) return std::nullopt;
     return comm_.ReadInputByte();
   }
 
-  bool LinkFailed() const { return state_.LinkErrorFlag; }
-
- private:
   OperationState& state_;
   links::TComm& comm_;
+  const bool quick_;
+  ReplyLedger ledger_;
   std::chrono::steady_clock::time_point sentAt_;
 };
 
@@ -72,22 +89,20 @@ void CopyReply(const std::vector<std::uint8_t>& bytes, std::array<std::uint8_t, 
   std::copy_n(bytes.begin(), std::min({bytes.size(), limit, N}), into.begin());
 }
 
-}  // namespace
-
-int ReadDataSerial(OperationState& state) {
-  state.TraceLine("(ReadData) Port = \"COM\"");
-  if (!ClaimWatchdog(state)) {
-    ReleaseLinks(state);
-    return -1;
-  }
-  WindowPort& port = state.Port();
-  ClearPrinterInformation(state);
+PassEnd ExchangeSerial(OperationState& state, ReadPass& pass) {
+  WindowPort& shown = pass.shown;
+  ClearPrinterInformation(shown);
   // Bank 6 is asked for only on the models that have it: no slot may keep
   // what an earlier read put there.
   state.SwitchReplyBuffer = {};
-  SerialRequests link(state);
-  link.TakeArrived();
-  link.DropLateReplies();
+  SerialRequests link(state, pass.quick);
+  ReplyLedger& ledger = link.Ledger();
+  ledger.Forget(pass.QuietBeforeStart(kReplyPause));
+  state.Comm1.SetInDataCount(0);
+  PassEnd end = PassEnd::Finished;
+  const auto settled = [&] {
+    return SettleRequest(state, pass, ledger, kReplyPause, [&] { return link.LinkFailed(); }, end);
+  };
 
   std::array<std::uint8_t, kReplyBufferSize> reply{};
   std::string name;
@@ -97,35 +112,48 @@ int ReadDataSerial(OperationState& state) {
     if (auto bytes = link.Take()) CopyReply(*bytes, reply, kReplyBufferSize - 1);
     TakeModelNameAttempt(state, "COM", attempt, reply, name);
   }
-  if (link.LinkFailed() || !ShowRecognizedModelName(state, name)) return FailRead(state);
+  if (!settled()) return end;
+  if (!ShowRecognizedModelName(state, shown, name)) return FailPass(state, pass, ledger);
 
   const int banks = state.HasBank6 ? kBankCount : kBankCount - 1;
   for (int bank = 1; bank <= banks; ++bank) {
     BankSlot& slot = state.SwitchReplyBuffer[bank - 1];
-    link.DropLateReplies();
     link.Send(MakeBankQuery(bank));
     const auto bytes = link.Take();
-    // A printer that does not answer the first bank is not there.
-    if ((bank == 1 && !bytes) || link.LinkFailed()) return FailRead(state);
+    if (!settled()) return end;
+    // A printer that does not answer the first bank is not there, or answers
+    // too late for its answers to be told apart.
+    if (bank == 1 && !bytes) return FailPass(state, pass, ledger);
     slot.fill(0);
     if (bytes) CopyReply(*bytes, slot, slot.size());
-    port.AddLogLine(BankLogLine(bank, ReplyText(slot)));
-    port.StepProgress();
+    shown.AddLogLine(BankLogLine(bank, ReplyText(slot)));
+    shown.StepProgress();
   }
 
   for (const InfoRequest& request : InfoRequests()) {
     reply.fill(0);
-    link.DropLateReplies();
     link.Send(RequestFrame(request, LinkKind::Serial));
     const auto bytes = link.Take();
-    if (link.LinkFailed()) return FailRead(state);
+    if (!settled()) return end;
     if (bytes) CopyReply(*bytes, reply, kReplyBufferSize - 1);
     const bool answered = bytes && KeepAnswer(reply);
-    port.AddLogLine(ReadLogLine(request.logName, ReplyText(reply)));
-    ShowInfoValue(state, request, reply, answered, false);
-    if (request.stepsOnTcpAndSerial) port.StepProgress();
+    shown.AddLogLine(ReadLogLine(request.logName, ReplyText(reply)));
+    ShowInfoValue(shown, request, reply, answered, false);
+    if (request.stepsOnTcpAndSerial) shown.StepProgress();
   }
-  return ApplySwitchReplies(state);
+  return FinishPass(state, pass, ledger, kReplyPause);
+}
+
+}  // namespace
+
+int ReadDataSerial(OperationState& state) {
+  state.TraceLine("(ReadData) Port = \"COM\"");
+  if (!ClaimWatchdog(state)) {
+    ReleaseLinks(state);
+    return -1;
+  }
+  const PassEnd end = RunReadPasses(state, [&](ReadPass& pass) { return ExchangeSerial(state, pass); });
+  return end == PassEnd::Finished ? ApplySwitchReplies(state) : FailRead(state);
 }
 
 }  // namespace operations

@@ -1,12 +1,17 @@
 // The read over TCP/IP: every request is followed by the 200 ms pause, then
 // the reply is taken; the printer's replies are never waited for beyond the
-// client's receive bound.
+// client's receive bound. Before the next request goes out, answers still
+// owed are waited for (bounded) and whatever else came is dropped, so that
+// no answer is taken for another request's.
 #include <array>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "operations/read_flows.h"
+#include "operations/read_passes.h"
 #include "operations/read_requests.h"
+#include "operations/reply_ledger.h"
 #include "operations/reply_wait.h"
 #include "operations/tcp_link.h"
 #include "operations/watchdog.h"
@@ -22,26 +27,24 @@ constexpr int kModelNameSends = 3;
 constexpr int kBankSends = 4;
 constexpr std::size_t kReceiveMax = 64;
 // Far more than any late reply leaves behind; a peer that never stops
-// sending cannot hold the read in the drop.
-constexpr int kDropReadsMax = 64;
+// sending cannot hold the read in one take.
+constexpr int kTakeReadsMax = 64;
 
 class TcpRequests {
  public:
-  explicit TcpRequests(OperationState& state) : state_(state), tcp_(state.TcpClient1) {}
+  TcpRequests(OperationState& state, bool quick)
+      : state_(state),
+        tcp_(state.TcpClient1),
+        quick_(quick),
+        ledger_(state.Pacing(), quick, [this](std::vector<std::uint8_t>& into) { return TakeWaiting(into); }) {}
 
-  // A reply that came too late for its own request must not be taken for
-  // the next one: drop whatever is waiting before a new request goes out.
-  void DropLateReplies() {
-    std::array<std::uint8_t, kReceiveMax> scrap{};
-    for (int read = 0; read < kDropReadsMax && tcp_.ReplyWaiting(0ms); ++read) {
-      if (tcp_.Receive(scrap.data(), scrap.size()) <= 0) break;
-    }
-  }
+  ReplyLedger& Ledger() { return ledger_; }
 
   // A send that fails raises the error event: LinkFailed() tells. The quick
   // read goes on once the reply is whole, or the printer hung up.
   void Send(const Frame& frame) {
-    if (!state_.QuickReplies()) {
+    ledger_.Asked();
+    if (!quick_) {
       SendPaced(state_, frame);
       return;
     }
@@ -55,7 +58,12 @@ class TcpRequests {
   }
 
   // Receives up to `max` bytes into `into`; true when any came.
-  bool Receive(std::uint8_t* into, std::size_t max) { return tcp_.Receive(into, max) > 0; }
+  bool Receive(std::uint8_t* into, std::size_t max) {
+    const auto count = tcp_.Receive(into, max);
+    if (count <= 0) return false;
+    ledger_.Took(std::span(into, static_cast<std::size_t>(count)));
+    return true;
+  }
 
   bool ReplyWaiting() { return tcp_.ReplyWaiting(kReadinessLimit); }
 
@@ -63,9 +71,71 @@ class TcpRequests {
   bool LinkFailed() const { return state_.LinkErrorFlag; }
 
  private:
+  // What is waiting, without waiting for more. A hang-up is reported by the
+  // receive that finds it.
+  bool TakeWaiting(std::vector<std::uint8_t>& into) {
+    std::array<std::uint8_t, kReceiveMax> chunk{};
+    for (int read = 0; read < kTakeReadsMax; ++read) {
+      if (tcp_.Peek(chunk.data(), chunk.size()) == 0) return true;
+      const auto count = tcp_.Receive(chunk.data(), chunk.size());
+      if (count <= 0) return false;
+      into.insert(into.end(), chunk.begin(), chunk.begin() + count);
+    }
+    return true;
+  }
+
   OperationState& state_;
   links::TcpClient& tcp_;
+  const bool quick_;
+  ReplyLedger ledger_;
 };
+
+PassEnd ExchangeTcp(OperationState& state, ReadPass& pass) {
+  WindowPort& shown = pass.shown;
+  ClearPrinterInformation(shown);
+  state.TraceLine("(ReadData) Port = \"TCP/IP\"");
+  TcpRequests link(state, pass.quick);
+  ReplyLedger& ledger = link.Ledger();
+  PassEnd end = PassEnd::Finished;
+  const auto settled = [&] {
+    return SettleRequest(state, pass, ledger, kReplyTimeout, [&] { return link.LinkFailed(); }, end);
+  };
+
+  std::array<std::uint8_t, 128> reply{};
+  std::string name;
+  ledger.Forget(pass.QuietBeforeStart(kReplyTimeout));
+  for (int attempt = 1; attempt <= kModelNameSends; ++attempt) {
+    link.Send(MakeIdQuery(kIdModelName, LinkKind::Tcp));
+    link.Receive(reply.data(), kReceiveMax);
+    TakeModelNameAttempt(state, "TCP", attempt, reply, name);
+  }
+  if (!settled()) return end;
+  if (!ShowRecognizedModelName(state, shown, name)) return FailPass(state, pass, ledger);
+
+  for (int bank = 1; bank <= kBankCount; ++bank) {
+    BankSlot& slot = state.SwitchReplyBuffer[bank - 1];
+    for (int attempt = 1; attempt <= kBankSends; ++attempt) {
+      slot.fill(0);
+      link.Send(MakeBankQuery(bank));
+      if (link.ReplyWaiting()) link.Receive(slot.data(), slot.size());
+      if (slot[0] == kReplyHeader || link.LinkFailed()) break;
+    }
+    if (!settled()) return end;
+    shown.AddLogLine(BankLogLine(bank, ReplyText(slot)));
+    shown.StepProgress();
+  }
+
+  for (const InfoRequest& request : InfoRequests()) {
+    reply.fill(0);
+    link.Send(RequestFrame(request, LinkKind::Tcp));
+    const bool answered = link.Receive(reply.data(), kReceiveMax) && KeepAnswer(reply);
+    if (!settled()) return end;
+    shown.AddLogLine(ReadLogLine(request.logName, ReplyText(reply)));
+    ShowInfoValue(shown, request, reply, answered, false);
+    if (request.stepsOnTcpAndSerial) shown.StepProgress();
+  }
+  return FinishPass(state, pass, ledger, kReplyTimeout);
+}
 
 }  // namespace
 
@@ -74,46 +144,8 @@ int ReadDataTcp(OperationState& state) {
     ReleaseLinks(state);
     return -1;
   }
-  WindowPort& port = state.Port();
-  ClearPrinterInformation(state);
-  state.TraceLine("(ReadData) Port = \"TCP/IP\"");
-  TcpRequests link(state);
-
-  std::array<std::uint8_t, 128> reply{};
-  std::string name;
-  link.DropLateReplies();
-  for (int attempt = 1; attempt <= kModelNameSends; ++attempt) {
-    link.Send(MakeIdQuery(kIdModelName, LinkKind::Tcp));
-    link.Receive(reply.data(), kReceiveMax);
-    TakeModelNameAttempt(state, "TCP", attempt, reply, name);
-  }
-  if (link.LinkFailed() || !ShowRecognizedModelName(state, name)) return FailRead(state);
-
-  for (int bank = 1; bank <= kBankCount; ++bank) {
-    BankSlot& slot = state.SwitchReplyBuffer[bank - 1];
-    link.DropLateReplies();
-    for (int attempt = 1; attempt <= kBankSends; ++attempt) {
-      slot.fill(0);
-      link.Send(MakeBankQuery(bank));
-      if (link.ReplyWaiting()) link.Receive(slot.data(), slot.size());
-      if (slot[0] == kReplyHeader || link.LinkFailed()) break;
-    }
-    if (link.LinkFailed()) return FailRead(state);
-    port.AddLogLine(BankLogLine(bank, ReplyText(slot)));
-    port.StepProgress();
-  }
-
-  for (const InfoRequest& request : InfoRequests()) {
-    reply.fill(0);
-    link.DropLateReplies();
-    link.Send(RequestFrame(request, LinkKind::Tcp));
-    const bool answered = link.Receive(reply.data(), kReceiveMax) && KeepAnswer(reply);
-    if (link.LinkFailed()) return FailRead(state);
-    port.AddLogLine(ReadLogLine(request.logName, ReplyText(reply)));
-    ShowInfoValue(state, request, reply, answered, false);
-    if (request.stepsOnTcpAndSerial) port.StepProgress();
-  }
-  return ApplySwitchReplies(state);
+  const PassEnd end = RunReadPasses(state, [&](ReadPass& pass) { return ExchangeTcp(state, pass); });
+  return end == PassEnd::Finished ? ApplySwitchReplies(state) : FailRead(state);
 }
 
 }  // namespace operations

@@ -156,8 +156,16 @@ Outcome PrinterCore::Answer(const ParsedFrame& frame, std::vector<std::string>& 
       outcome.delay = faults_.replyDelay;
       Misbehave(QueryOf(frame), outcome, lines);
       if (outcome.reply) {
+        if (faults_.trailingReply) {
+          const auto extra = EncodeReply(*faults_.trailingReply);
+          outcome.reply->insert(outcome.reply->end(), extra.begin(), extra.end());
+        }
+        outcome.repeatAfter = faults_.repeatRepliesAfter;
         lines.push_back("-> " + HexBytes(*outcome.reply) + " | reply \"" + PrintableText(*outcome.reply) + "\"" +
-                        (outcome.delay.count() > 0 ? " after " + std::to_string(outcome.delay.count()) + " ms" : ""));
+                        (outcome.delay.count() > 0 ? " after " + std::to_string(outcome.delay.count()) + " ms" : "") +
+                        (outcome.repeatAfter.count() > 0
+                             ? ", again " + std::to_string(outcome.repeatAfter.count()) + " ms later"
+                             : ""));
       }
       break;
     }
@@ -291,16 +299,25 @@ void Session::Feed(std::span<const std::uint8_t> bytes, Clock::time_point now) {
 void Session::Handle(const ParsedFrame& frame, Clock::time_point now) {
   if (hangingUp_) return;  // a printer about to hang up reads no further
   Outcome outcome = core_.Process(frame, now);
-  if (outcome.reply && replies_.size() >= kMaxPendingReplies) {
-    core_.Log("   reply dropped: too many replies waiting");
-  } else if (outcome.reply) {
-    PendingReply reply{now + outcome.delay, std::move(*outcome.reply)};
-    const auto at = std::upper_bound(replies_.begin(), replies_.end(), reply.due,
-                                     [](Clock::time_point due, const PendingReply& r) { return due < r.due; });
-    replies_.insert(at, std::move(reply));
+  if (outcome.reply) {
+    const auto due = now + outcome.delay;
+    const std::vector<std::uint8_t> reply = *outcome.reply;
+    Queue(due, reply);
+    if (outcome.repeatAfter.count() > 0) Queue(due + outcome.repeatAfter, reply);
   }
   if (outcome.request) ++requests_;
   if (outcome.hangUpAfter > 0 && requests_ >= outcome.hangUpAfter) hangingUp_ = true;
+}
+
+void Session::Queue(Clock::time_point due, std::vector<std::uint8_t> bytes) {
+  if (replies_.size() >= kMaxPendingReplies) {
+    core_.Log("   reply dropped: too many replies waiting");
+    return;
+  }
+  // After those due at the same time: replies keep their order.
+  const auto at = std::upper_bound(replies_.begin(), replies_.end(), due,
+                                   [](Clock::time_point d, const PendingReply& r) { return d < r.due; });
+  replies_.insert(at, PendingReply{due, std::move(bytes)});
 }
 
 std::vector<std::uint8_t> Session::TakeDueReplies(Clock::time_point now) {

@@ -49,6 +49,10 @@ struct QueryFault {
 struct Faults {
   std::map<Query, QueryFault> perQuery;
   std::chrono::milliseconds replyDelay{0};  // every reply goes out this late
+  std::chrono::milliseconds repeatRepliesAfter{0};  // every reply goes out once more this much later; 0 never
+  // After every reply, at once, a reply-shaped '_', this text and 0x00 that
+  // nobody asked for.
+  std::optional<std::string> trailingReply;
   int hangUpAfter = 0;  // the printer closes a connection after this many requests; 0 never
   bool ignoreBankWrites = false;  // bank writes are taken, and the old bank values kept
 };
@@ -74,6 +78,7 @@ struct Outcome {
   bool request = false;  // a query, counted towards Faults::hangUpAfter
   std::optional<std::vector<std::uint8_t>> reply;
   std::chrono::milliseconds delay{0};
+  std::chrono::milliseconds repeatAfter{0};  // the reply goes out again this much later; 0 never
   int hangUpAfter = 0;
 };
 
@@ -161,6 +166,7 @@ class Session {
     std::vector<std::uint8_t> bytes;
   };
   void Handle(const ParsedFrame& frame, Clock::time_point now);
+  void Queue(Clock::time_point due, std::vector<std::uint8_t> bytes);
 
   PrinterCore& core_;
   FrameParser parser_;

@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::uint16_t kDefaultPort = 9100;
 const char* const kDefaultHost = "127.0.0.1";
+constexpr unsigned long kMaxFaultMilliseconds = 60000;
 
 SimOptions::Endpoint ParseEndpoint(const std::string& text) {
   const auto colon = text.rfind(':');
@@ -23,6 +24,16 @@ SimOptions::Endpoint ParseEndpoint(const std::string& text) {
     throw std::invalid_argument("--tcp wants a port from 0 to 65535, got \"" + text + "\"");
   }
   return {host, static_cast<std::uint16_t>(std::stoul(port))};
+}
+
+// Milliseconds for a fault: 0 to a minute.
+std::chrono::milliseconds ParseMilliseconds(const std::string& option, const std::string& text) {
+  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos ||
+      std::stoul(text) > kMaxFaultMilliseconds) {
+    throw std::invalid_argument(option + " wants milliseconds from 0 to " + std::to_string(kMaxFaultMilliseconds) +
+                                ", got \"" + text + "\"");
+  }
+  return std::chrono::milliseconds(std::stoul(text));
 }
 
 }  // namespace
@@ -53,6 +64,12 @@ SimOptions ParseSimOptions(std::span<const std::string> args) {
       }
     } else if (arg == "--ignore-bank-writes") {
       options.ignoreBankWrites = true;
+    } else if (arg == "--reply-delay") {
+      options.replyDelay = ParseMilliseconds(arg, value());
+    } else if (arg == "--repeat-replies") {
+      options.repeatRepliesAfter = ParseMilliseconds(arg, value());
+    } else if (arg == "--trailing-reply") {
+      options.trailingReply = value();
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else {
@@ -65,6 +82,7 @@ SimOptions ParseSimOptions(std::span<const std::string> args) {
 
 std::string SimUsage() {
   return "usage: printer-sim [--model NAME] [--tcp HOST:PORT] [--pty] [--usb DIR] [--ignore-bank-writes]\n"
+         "                   [--reply-delay MS] [--repeat-replies MS] [--trailing-reply TEXT]\n"
          "  --model NAME     the model name the printer reports (default KR-5400)\n"
          "  --tcp HOST:PORT  listen on this IPv4 address and port (default 127.0.0.1:9100\n"
          "                   when no --pty or --usb is given); port 0 picks a free one.\n"
@@ -73,6 +91,9 @@ std::string SimUsage() {
          "  --usb DIR        serve a USB printer on a fake sysfs tree made inside DIR;\n"
          "                   prints the swutil-cli read USB options that find it\n"
          "  --ignore-bank-writes  take bank writes but keep the old bank values\n"
+         "  --reply-delay MS      send every reply MS milliseconds late\n"
+         "  --repeat-replies MS   send every reply once more, MS milliseconds later\n"
+         "  --trailing-reply TEXT after every reply, send '_', TEXT and 0x00 unasked\n"
          "The addresses come first, one line each, in the order above. Then every frame\n"
          "received (hex and meaning) and every printed page; output that is not read\n"
          "fast enough is dropped. Stops on Ctrl-C or SIGTERM.\n";

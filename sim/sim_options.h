@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -18,6 +19,9 @@ struct SimOptions {
   bool pty = false;
   std::optional<std::string> usbFolder;  // where the fake USB bus is made
   bool ignoreBankWrites = false;
+  std::chrono::milliseconds replyDelay{0};        // --reply-delay
+  std::chrono::milliseconds repeatRepliesAfter{0};  // --repeat-replies
+  std::optional<std::string> trailingReply;       // --trailing-reply
   bool help = false;
 };
 

@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <system_error>
@@ -84,6 +85,11 @@ void TcpTransport::Accept() {
   socklen_t length = sizeof peer;
   UniqueFd fd(::accept4(listener_.get(), reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC));
   if (!fd) return;  // the peer gave up before we took it
+  // Each reply leaves when it is due, as a printer sends it, not when the
+  // client's acknowledgement releases it: a reply repeated a few
+  // milliseconds later must not wait for the client's next request.
+  const int noDelay = 1;
+  ::setsockopt(fd.get(), IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
   const std::string name = PeerName(peer);
   if (conversations_.size() >= kMaxConnections && !DropOldestIdle(name)) {
     core_.Log("connection " + name + " refused: too many connections, none of them idle");

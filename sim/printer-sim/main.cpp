@@ -49,6 +49,9 @@ int main(int argc, char** argv) {
   core.SetLogSink([&output](const std::string& line) { output.Line(catalog::TerminalSafe(line)); });
   sim::Faults faults;
   faults.ignoreBankWrites = options.ignoreBankWrites;
+  faults.replyDelay = options.replyDelay;
+  faults.repeatRepliesAfter = options.repeatRepliesAfter;
+  faults.trailingReply = options.trailingReply;
   core.SetFaults(faults);
   std::unique_ptr<sim::TcpTransport> tcp;
   std::unique_ptr<sim::PtyTransport> pty;

@@ -269,5 +269,122 @@ TEST_F(QuickRead, GivesThePacedDocumentOverAPseudoTerminal) {
   }
 }
 
+// Printers that send more than they were asked for: a reply again a fifth of
+// the pause later (40 ms at full pace), or a reply-shaped "_0" after every
+// reply. The quick read must not take either for the next request's reply.
+struct ChattyPrinter {
+  const char* what;
+  void (*arrange)(sim::Faults& faults, double scale);
+};
+const ChattyPrinter kChattyPrinters[] = {
+    {"repeats every reply",
+     [](sim::Faults& faults, double scale) { faults.repeatRepliesAfter = links::Pacing(scale).Scaled(40ms); }},
+    {"sends a reply more after every reply", [](sim::Faults& faults, double) { faults.trailingReply = "0"; }},
+};
+
+// A printer whose banks and language values all differ from their
+// neighbours', so that a value taken for another request's shows.
+sim::PrinterState DistinctValues(const std::string& model) {
+  sim::PrinterState state = sim::DefaultPrinterState(model);
+  state.banks = {0x5A, 0xA5, 0x3C, 0xC3, 0x0F, 0xF0};
+  state.codePage = 17;
+  state.characterSet = 13;
+  return state;
+}
+
+// Frames that change the printer (unlock, setting writes, lock), in order.
+std::vector<Bytes> WriteFrames(const SimPrinter& printer) {
+  std::vector<Bytes> writes;
+  for (const sim::ReceivedFrame& frame : printer.Frames()) {
+    if (frame.kind != sim::FrameKind::IdQuery && frame.kind != sim::FrameKind::InfoQuery) writes.push_back(frame.bytes);
+  }
+  return writes;
+}
+
+TEST_F(QuickRead, APrinterSendingMoreThanAskedGivesThePacedDocument) {
+  QTemporaryDir ports;
+  const QStringList portMap{"--port-map-folder", ports.path()};
+  for (const ChattyPrinter& chatty : kChattyPrinters) {
+    SimPrinter printer("KR-6000");
+    printer.core.SetState(DistinctValues("KR-6000"));
+    MapCom(ports, 1, printer.Pty().slavePath());
+    MapCom(ports, 5, printer.Pty().slavePath());
+    const struct {
+      const char* name;
+      QStringList args;
+      double scale;
+    } links[] = {
+        {"TCP/IP", {"TCP/IP", "--host", "127.0.0.1", "--port", QString::number(printer.Tcp().port())}, kTestScale},
+        {"COM1", QStringList{"COM1"} + portMap, kSerialTestScale},
+        {"COM5", QStringList{"COM5"} + portMap, kTestScale},
+    };
+    for (const auto& link : links) {
+      const std::string what = std::string(chatty.what) + " on " + link.name;
+      sim::Faults faults;
+      chatty.arrange(faults, link.scale);
+      printer.core.SetFaults(faults);
+      const CliRun paced = Read(link.args, link.scale, false);
+      const CliRun quick = Read(QStringList(link.args) << "-v", link.scale, true);
+      EXPECT_EQ(paced.status, 0) << what << ": " << paced.err;
+      EXPECT_EQ(quick.status, 0) << what << ": " << quick.err;
+      EXPECT_NE(paced.out, "") << what;
+      EXPECT_EQ(quick.out, paced.out) << what;
+      // -v says why the quick pass was thrown away.
+      EXPECT_NE(quick.err.find("Quick read dropped: "), std::string::npos) << what << ": " << quick.err;
+    }
+  }
+}
+
+TEST_F(QuickRead, AWriteToARepeatingPrinterSendsWhatThePacedWriteSends) {
+  for (const ChattyPrinter& chatty : kChattyPrinters) {
+    SimPrinter printer("KR-4500");
+    const sim::PrinterState before = DistinctValues("KR-4500");
+    sim::Faults faults;
+    chatty.arrange(faults, kTestScale);
+    printer.core.SetFaults(faults);
+    const QStringList write{"write", "TCP/IP", "--host", "127.0.0.1", "--port", QString::number(printer.Tcp().port()),
+                            "--set", "SW3-1=OFF", "--pace-scale", QString::number(kTestScale)};
+    std::vector<std::vector<Bytes>> sent;
+    std::vector<sim::PrinterState> after;
+    for (const bool quick : {false, true}) {
+      printer.core.SetState(before);
+      printer.core.ClearRecords();
+      const CliRun run = Run(quick ? QStringList(write) << "--quick" : write);
+      EXPECT_EQ(run.status, 0) << chatty.what << (quick ? " (quick): " : " (paced): ") << run.err;
+      sent.push_back(WriteFrames(printer));
+      after.push_back(printer.core.state());
+    }
+    EXPECT_EQ(sent[1], sent[0]) << chatty.what;
+    EXPECT_EQ(after[1].banks, after[0].banks) << chatty.what;
+    EXPECT_EQ(after[1].codePage, 17) << chatty.what;
+    EXPECT_EQ(after[1].characterSet, 13) << chatty.what;
+    sim::PrinterState expected = before;
+    expected.banks[2] |= 0x01;
+    EXPECT_EQ(after[0].banks, expected.banks) << chatty.what;
+  }
+}
+
+// A printer that answers a little after the pause, over the serial
+// component: the read cannot take one answer for its own request and says
+// why on a second line.
+TEST_F(QuickRead, APrinterAnsweringLateFailsSayingWhyInEitherMode) {
+  QTemporaryDir ports;
+  SimPrinter printer("KR-5400");
+  MapCom(ports, 2, printer.Pty().slavePath());
+  // Half a pause late: well after the pause, well within the wait after it.
+  constexpr double kScale = 0.5;
+  sim::Faults faults;
+  faults.replyDelay = links::Pacing(kScale).Scaled(300ms);
+  printer.core.SetFaults(faults);
+  for (const bool quick : {false, true}) {
+    const CliRun run = Read({"COM2", "--port-map-folder", ports.path()}, kScale, quick);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("Read software switch FAILED\n"
+                           "the printer answered late; its values may belong to other requests\n"),
+              std::string::npos)
+        << run.err;
+  }
+}
+
 }  // namespace
 }  // namespace flowtest

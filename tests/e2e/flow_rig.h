@@ -105,7 +105,8 @@ struct SimPrinter {
 
 class FlowRig {
  public:
-  explicit FlowRig(double scale = kTestScale) : pacing_(scale) {
+  // `quickReplies`: reads go on once a reply has ended, as swutil-cli --quick reads.
+  explicit FlowRig(double scale = kTestScale, bool quickReplies = false) : pacing_(scale) {
     port = std::make_shared<RecordingPort>();
     messages = std::make_shared<CapturingMessages>();
     trace = std::make_shared<CapturingTrace>();
@@ -117,6 +118,7 @@ class FlowRig {
     setup.pacing = pacing_;
     setup.devices.usb = {usb.sysfsRoot(), usb.deviceFolder()};
     setup.devices.portMapFolder = PortMapFolder();
+    setup.quickReplies = quickReplies;
     state = std::make_shared<operations::OperationState>(std::move(setup));
     state->DebugTrace = true;
     controller = std::make_unique<operations::OperationController>(state);

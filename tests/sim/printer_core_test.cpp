@@ -215,6 +215,21 @@ TEST_F(PrinterCoreTest, ALateReplyDoesNotHoldBackAnEarlierDueOne) {
   EXPECT_EQ(session.TakeDueReplies(now + 100ms), Reply("8"));
 }
 
+TEST_F(PrinterCoreTest, RepliesComeLateTwiceOrWithAnUnaskedOneAfterThemOnRequest) {
+  sim::Faults faults;
+  faults.replyDelay = 30ms;
+  faults.repeatRepliesAfter = 40ms;
+  faults.trailingReply = "0";
+  core.SetFaults(faults);
+  session.Feed(operations::MakeBankQuery(1), now);
+  const Bytes reply = simtest::Cat({Reply("8"), Reply("0")});
+  EXPECT_TRUE(session.TakeDueReplies(now + 29ms).empty());
+  EXPECT_EQ(session.TakeDueReplies(now + 30ms), reply);
+  EXPECT_TRUE(session.TakeDueReplies(now + 69ms).empty());
+  EXPECT_EQ(session.TakeDueReplies(now + 70ms), reply);
+  EXPECT_FALSE(session.nextReplyAt().has_value());
+}
+
 TEST_F(PrinterCoreTest, HangsUpAfterTheChosenNumberOfRequests) {
   sim::Faults faults;
   faults.hangUpAfter = 2;

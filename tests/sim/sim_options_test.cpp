@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,6 +37,24 @@ TEST(SimOptions, TcpOnThe9100PortOnlyWhenNoOtherWayIsGiven) {
 TEST(SimOptions, IgnoringBankWritesIsAskedFor) {
   EXPECT_FALSE(Parse({}).ignoreBankWrites);
   EXPECT_TRUE(Parse({"--ignore-bank-writes"}).ignoreBankWrites);
+}
+
+TEST(SimOptions, ReplyFaultsAreAskedFor) {
+  using std::chrono::milliseconds;
+  const sim::SimOptions none = Parse({});
+  EXPECT_EQ(none.replyDelay, milliseconds(0));
+  EXPECT_EQ(none.repeatRepliesAfter, milliseconds(0));
+  EXPECT_FALSE(none.trailingReply.has_value());
+  const sim::SimOptions all =
+      Parse({"--reply-delay", "230", "--repeat-replies", "40", "--trailing-reply", "0", "--pty"});
+  EXPECT_EQ(all.replyDelay, milliseconds(230));
+  EXPECT_EQ(all.repeatRepliesAfter, milliseconds(40));
+  EXPECT_EQ(all.trailingReply, "0");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--reply-delay"}, {"--reply-delay", ""}, {"--reply-delay", "-5"},
+        {"--repeat-replies", "60001"}, {"--repeat-replies", "4e1"}, {"--trailing-reply"}}) {
+    EXPECT_THROW(Parse(args), std::invalid_argument) << args.back();
+  }
 }
 
 TEST(SimOptions, RefusesAUsbFolderTheOptionsCouldNotShow) {

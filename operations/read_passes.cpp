@@ -1,0 +1,67 @@
+#include "operations/read_passes.h"
+
+#include "operations/held_port.h"
+
+namespace operations {
+
+PassEnd RunReadPasses(OperationState& state, const PassBody& body) {
+  if (state.QuickReplies()) {
+    // A USB printer's kind comes from discovery; the paced pass starts from it again.
+    const std::uint8_t kind = state.ModelKind;
+    const bool bank6 = state.HasBank6;
+    HeldPort held(state.Port());
+    ReadPass quick{held, true, false, {}};
+    const PassEnd end = body(quick);
+    if (end != PassEnd::Doubtful) {
+      held.Release();
+      return end;
+    }
+    state.Port().AddLogLine("Quick read dropped: " + quick.doubt + "; reading again paced\r\n");
+    state.ModelKind = kind;
+    state.HasBank6 = bank6;
+    state.SwitchReplyBuffer = {};
+  }
+  ReadPass paced{state.Port(), false, state.QuickReplies(), {}};
+  return body(paced);
+}
+
+namespace {
+
+void TellAnsweredLate(OperationState& state, WindowPort& shown) {
+  shown.AddLogLine(std::string(kAnsweredLate) + "\r\n");
+  state.SetFailureReason(kAnsweredLate);
+}
+
+}  // namespace
+
+PassEnd StopPass(OperationState& state, ReadPass& pass, const ReplyLedger& ledger) {
+  if (pass.quick) {
+    pass.doubt = ledger.Doubt();
+    return PassEnd::Doubtful;
+  }
+  TellAnsweredLate(state, pass.shown);
+  return PassEnd::Failed;
+}
+
+PassEnd FailPass(OperationState& state, ReadPass& pass, const ReplyLedger& ledger) {
+  if (ledger.SawLateAnswer()) TellAnsweredLate(state, pass.shown);
+  return PassEnd::Failed;
+}
+
+bool SettleRequest(OperationState& state, ReadPass& pass, ReplyLedger& ledger, std::chrono::milliseconds pause,
+                   const std::function<bool()>& linkFailed, PassEnd& end) {
+  const bool attributed = ledger.Settle(pause);
+  if (linkFailed()) {
+    end = PassEnd::Failed;
+    return false;
+  }
+  if (!attributed) end = StopPass(state, pass, ledger);
+  return attributed;
+}
+
+PassEnd FinishPass(OperationState& state, ReadPass& pass, ReplyLedger& ledger, std::chrono::milliseconds pause) {
+  if (pass.quick && !ledger.ExpectQuiet(pause)) return StopPass(state, pass, ledger);
+  return PassEnd::Finished;
+}
+
+}  // namespace operations

@@ -1,0 +1,132 @@
+// The ledger that tells which answer belongs to which request, fed from a
+// script of what "arrives" at each look at the link.
+#include "operations/reply_ledger.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using operations::ReplyLedger;
+
+std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// A link on which each look finds the next scripted bytes (then nothing).
+struct ScriptedLink {
+  std::deque<std::string> arrivals;
+  int looks = 0;
+  ReplyLedger::TakeWaiting Take() {
+    return [this](std::vector<std::uint8_t>& into) {
+      ++looks;
+      if (!arrivals.empty()) {
+        const auto bytes = Bytes(arrivals.front());
+        arrivals.pop_front();
+        into.insert(into.end(), bytes.begin(), bytes.end());
+      }
+      return true;
+    };
+  }
+};
+
+struct SettleCase {
+  const char* what;
+  int asks;
+  std::string tookInPause;             // what the read took for the request
+  std::deque<std::string> afterwards;  // what later looks find
+  bool pacedGoesOn;                    // the paced read can attribute every answer
+  bool pacedSawLateAnswer;
+  const char* quickDoubt;              // nullptr: the quick read may keep its replies
+};
+
+const SettleCase kSettleCases[] = {
+    {"one answer to one ask", 1, std::string("_160\0", 5), {}, true, false, nullptr},
+    {"fill after the answer is no answer", 1, std::string("_160\0\0\0", 7), {}, true, false, nullptr},
+    {"silent request", 1, "", {}, true, false, nullptr},
+    {"asked four times, never answered", 4, "", {}, true, false, nullptr},
+    {"the same answer twice in the pause", 1, std::string("_8\0_8\0", 6), {}, true, false,
+     "the printer sent bytes after a reply's end"},
+    {"an answer trailing the reply", 1, std::string("_8\0", 3), {std::string("_0\0", 3)}, true, false,
+     "the printer sent more than one reply for one request"},
+    {"the answer comes after the pause", 1, "", {std::string("_8\0", 3)}, true, true, "a reply came after its pause"},
+    {"asked twice, the second answer late", 2, std::string("_8\0", 3), {"", std::string("_8\0", 3)}, true, true,
+     "a reply came after its pause"},
+    {"asked four times, answers late and still owed", 4, std::string("_8\0", 3), {std::string("_8\0", 3)}, false, true,
+     "a reply came after its pause"},
+    {"asked twice, the answer maybe the first send's", 2, std::string("_8\0", 3), {}, false, false,
+     operations::kAnsweredLate},
+    {"the rest of an overlong answer", 1, "_7777", {std::string("7777\0", 5)}, true, false, nullptr},
+};
+
+TEST(ReplyLedger, SettlesEachRequestByTheAnswersItGot) {
+  const links::Pacing pacing(0.05);
+  for (const bool quick : {false, true}) {
+    for (const SettleCase& c : kSettleCases) {
+      SCOPED_TRACE(std::string(c.what) + (quick ? " (quick)" : " (paced)"));
+      ScriptedLink link{c.afterwards};
+      ReplyLedger ledger(pacing, quick, link.Take());
+      for (int ask = 0; ask < c.asks; ++ask) ledger.Asked();
+      ledger.Took(Bytes(c.tookInPause));
+      const bool goesOn = ledger.Settle(200ms);
+      if (quick) {
+        EXPECT_EQ(goesOn, c.quickDoubt == nullptr);
+        EXPECT_EQ(ledger.Doubt(), c.quickDoubt ? c.quickDoubt : "");
+      } else {
+        EXPECT_EQ(goesOn, c.pacedGoesOn);
+        EXPECT_EQ(ledger.Doubt(), "");
+        EXPECT_EQ(ledger.SawLateAnswer(), c.pacedSawLateAnswer);
+      }
+    }
+  }
+}
+
+TEST(ReplyLedger, ARequestAnsweredOnceInTimeCostsNoWait) {
+  ScriptedLink link;
+  ReplyLedger ledger(links::Pacing(1.0), true, link.Take());
+  const auto start = std::chrono::steady_clock::now();
+  for (int request = 0; request < 20; ++request) {
+    ledger.Asked();
+    ledger.Took(Bytes(std::string("_1\0", 3)));
+    ASSERT_TRUE(ledger.Settle(200ms));
+  }
+  // One look per request for what came after it, no waiting for more.
+  EXPECT_EQ(link.looks, 20);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
+}
+
+TEST(ReplyLedger, TheQuickReadEndsOnlyWhenNothingMoreArrives) {
+  const links::Pacing pacing(0.05);
+  for (const bool late : {false, true}) {
+    ScriptedLink link;
+    if (late) link.arrivals = {"", "", std::string("_3\0", 3)};
+    ReplyLedger ledger(pacing, true, link.Take());
+    ledger.Asked();
+    ledger.Took(Bytes(std::string("_3\0", 3)));
+    ASSERT_TRUE(ledger.Settle(200ms));
+    EXPECT_EQ(ledger.ExpectQuiet(200ms), !late);
+    EXPECT_EQ(ledger.Doubt(), late ? "bytes still arrived after the last reply" : "");
+  }
+}
+
+TEST(ReplyLedger, BytesFromBeforeTheReadBelongToNoRequest) {
+  // What waits when the read begins; with a quiet time, also the stragglers
+  // of a read just thrown away.
+  const struct {
+    std::deque<std::string> arrivals;
+    std::chrono::milliseconds quietFor;
+  } cases[] = {{{std::string("_5\0_6", 5)}, 0ms}, {{std::string("_5\0", 3), "", "", std::string("_6\0", 3)}, 200ms}};
+  for (const auto& c : cases) {
+    ScriptedLink link{c.arrivals};
+    ReplyLedger ledger(links::Pacing(0.05), true, link.Take());
+    ledger.Forget(c.quietFor);
+    ledger.Asked();
+    ledger.Took(Bytes(std::string("_1\0", 3)));
+    EXPECT_TRUE(ledger.Settle(200ms)) << c.quietFor.count();
+    EXPECT_EQ(ledger.Doubt(), "");
+  }
+}
+
+}  // namespace
