@@ -34,6 +34,7 @@ TForm2::TForm2(std::filesystem::path currentDirectory, links::MessageSink& messa
   BuildButtons();
   BuildHiddenSerialLists();
   BuildSettingsFileActions();
+  SetUpKeyboard();
 
   ConnectOperations();
 
@@ -52,6 +53,12 @@ void TForm2::showEvent(QShowEvent* event) {
 
 void TForm2::closeEvent(QCloseEvent* event) {
   if (closing_) {
+    event->ignore();
+    return;
+  }
+  if (!closed_ && HasUnwrittenChanges() &&
+      messages_.Ask({"Discard the changes not written to the printer?", "WARNING", links::MessageBox::Icon::Warning},
+                    links::MessageSink::Answer::Cancel) != links::MessageSink::Answer::Ok) {
     event->ignore();
     return;
   }

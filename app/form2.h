@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,6 +103,20 @@ class TForm2 : public QWidget {
   void SaveSettingsFile();
   void LoadSettingsFile();
 
+  // Unwritten changes: a switch or language value that differs from what the
+  // printer held at the last read or write. Their groups and tabs are marked.
+  bool HasUnwrittenChanges() const;
+  bool SwitchMarkedChanged(int bank, int sw) const;
+  // The end of a successful read: its values are the printer's, and the
+  // keyboard goes to the first switch of the shown tab.
+  void ReadApplied();
+  // The operations' failure box, with its reason as a second line and in the log.
+  void ShowFailure(const links::MessageBox& box, const std::string& reason);
+  // The warning before a write, with what it will write, OK and Cancel.
+  bool ConfirmWrite(const links::MessageBox& box);
+  // A successful write makes what it wrote the printer's values.
+  void WriteFinished(bool written);
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -125,6 +140,24 @@ class TForm2 : public QWidget {
   std::string SettingsLoadFault(const settings::PrinterSettings& file) const;
   void ApplyLoadedSettings(const settings::PrinterSettings& file);
 
+  // What a write sends, as the window shows it.
+  struct WritableValues {
+    catalog::SwitchStates switches{};
+    int codePage = -1;
+    int charSet = -1;
+    QString charSetText;
+    int font = -1;
+    QString fontText;
+    bool operator==(const WritableValues&) const = default;
+  };
+  WritableValues CurrentValues() const;
+  void UpdateChangeMarks();
+  void FocusFirstSwitch();
+  std::vector<std::string> WriteSummary() const;
+  void ShowWrittenLanguage(const WritableValues& written);
+  void SetUpKeyboard();
+  void ReadOnEnter();
+
   std::filesystem::path currentDirectory_;
   links::MessageSink& messages_;
   links::TraceSink& trace_;
@@ -144,6 +177,8 @@ class TForm2 : public QWidget {
   bool shown_ = false;
   bool closing_ = false;  // waiting for a device operation before closing
   bool closed_ = false;
+  std::optional<WritableValues> printerValues_;  // after the last read or write
+  std::optional<WritableValues> writing_;        // what the running write sends
 };
 
 }  // namespace app

@@ -140,7 +140,11 @@ void QtWindowPort::SetSwitchStates(int bank, const operations::BankSwitches& sta
 
 void QtWindowPort::LoadSwitchCaptions(std::uint8_t) {
   // The window loads the captions of its ModelKind, which the read has set.
-  OnUi([](TForm2& f) { f.LoadSwitchCaptions(); });
+  // Only the end of a successful read loads them: its values are the printer's.
+  OnUi([](TForm2& f) {
+    f.LoadSwitchCaptions();
+    f.ReadApplied();
+  });
 }
 
 void QtWindowPort::SetBankEditable(int bank, bool editable) {
@@ -199,6 +203,20 @@ void QtWindowPort::DisarmWatchdog() {
 
 void QtWindowPort::ShowMessage(const links::MessageBox& box) {
   OnUi([&](TForm2& f) { f.Messages().Show(box); });
+}
+
+void QtWindowPort::ShowFailure(const links::MessageBox& box, const std::string& reason) {
+  OnUi([&](TForm2& f) { f.ShowFailure(box, reason); });
+}
+
+bool QtWindowPort::ConfirmWrite(const links::MessageBox& box) {
+  bool confirmed = false;
+  OnUi([&](TForm2& f) { confirmed = f.ConfirmWrite(box); });
+  return confirmed;
+}
+
+void QtWindowPort::WriteFinished(bool written) {
+  OnUi([&](TForm2& f) { f.WriteFinished(written); });
 }
 
 void QtWindowPort::RunOnUiThread(const std::function<void()>& work) {

@@ -73,8 +73,11 @@ void OperationController::BTN_WriteSWClick() {
   OperationState& state = *state_;
   WindowPort& port = state.Port();
   port.ClearLog();
-  port.ShowMessage({"Don't let printer shut down when writing settings", "WARNNING",
-                    links::MessageBox::Icon::Information});
+  if (!port.ConfirmWrite({"Don't let printer shut down when writing settings", "WARNNING",
+                          links::MessageBox::Icon::Information})) {
+    return;
+  }
+  state.SetFailureReason({});
   const std::string portText = port.PortText();
   switch (KindOfPort(portText)) {
     case PortKind::Usb:
@@ -108,6 +111,7 @@ void OperationController::BTN_FontTestClick() { TestPrint(kOperationFontTest); }
 void OperationController::TestPrint(int operationCode) {
   OperationState& state = *state_;
   const bool selfTest = operationCode == kOperationSelfTest;
+  state.SetFailureReason({});
   const PortKind kind = KindOfPort(state.Port().PortText());
   if (kind == PortKind::Com) {
     StartWorker(operationCode);  // the worker tells how it went

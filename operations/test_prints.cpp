@@ -6,6 +6,7 @@
 #include "operations/connect_thread.h"
 #include "operations/device_access.h"
 #include "operations/tcp_link.h"
+#include "operations/write_flows.h"
 
 namespace operations {
 
@@ -89,8 +90,10 @@ int DeviceFontTest(OperationState& state) {
 
 void ShowTestPrintOutcome(OperationState& state, int operationCode, bool printed) {
   if (printed) return;
-  state.Port().ShowMessage({operationCode == kOperationSelfTest ? "Self test FAILED" : "Fonts test FAILED", "WARNING",
-                            links::MessageBox::Icon::Warning});
+  state.SetFailureReason(kNotEveryFrameSent);
+  state.Port().ShowFailure({operationCode == kOperationSelfTest ? "Self test FAILED" : "Fonts test FAILED", "WARNING",
+                            links::MessageBox::Icon::Warning},
+                           state.FailureReason());
 }
 
 }  // namespace operations

@@ -109,6 +109,25 @@ TEST_F(WindowSettingsFile, SaveKeepsWhatTheWindowShowsUnwrittenClicksIncluded) {
   EXPECT_FALSE(WriteFramesReceived(printer));
 }
 
+TEST_F(WindowSettingsFile, LoadedSwitchesSetTheDensityBoxAsAReadOfThemWould) {
+  SimPrinter printer("KR-5400");  // its density comes from SW3-5 to SW3-8 when a read ends
+  Start(printer);
+  ASSERT_TRUE(rig.Read());
+  const auto& c = rig.C();
+  const QString densityBefore = c.TXT_LanInfoPrintDensity->text();
+  PrinterSettings wanted = For("KR-5400", 3);
+  wanted.banks[2] = printer.core.state().banks[2] ^ 0x30;  // SW3-5 and SW3-6 flipped
+  Load(File(wanted));
+  ASSERT_TRUE(rig.BoxTexts().empty());
+  const QString densityLoaded = c.TXT_LanInfoPrintDensity->text();
+  EXPECT_NE(densityLoaded, densityBefore);
+  // A write and a new read show the same.
+  rig.Click(c.BTN_WriteSW);
+  ASSERT_TRUE(rig.Read());
+  EXPECT_EQ(printer.core.state().banks[2], *wanted.banks[2]);
+  EXPECT_EQ(c.TXT_LanInfoPrintDensity->text(), densityLoaded);
+}
+
 TEST_F(WindowSettingsFile, LoadShowsTheFileAsClickedAndOnlyWriteSendsIt) {
   SimPrinter printer("KR-4500");  // its print density setting fills the density box
   Start(printer);
