@@ -19,7 +19,7 @@ namespace {
 
 void ReadOverDevice(OperationState& state, const std::string& port, bool usb) {
   auto device = AcquireDevice(state);
-  int result = device.owns_lock() ? OpenDevice(state, port, true) : -1;
+  int result = device.owns_lock() ? OpenDevice(state, port, OpenFailure::ReasonAndLog) : -1;
   if (result == 0) result = ReadDeviceData(state);
   if (result != 0) {
     // Only a USB printer that was not found has its own message.
@@ -86,7 +86,7 @@ void ExecuteDeviceOperation(OperationState& state, int operationCode) {
   bool done = false;
   {
     auto device = AcquireDevice(state);
-    if (device.owns_lock() && OpenDevice(state, state.Port().PortText(), true) == 0) {
+    if (device.owns_lock() && OpenDevice(state, state.Port().PortText(), OpenFailure::Reason) == 0) {
       switch (operationCode) {
         case kOperationWriteDevice:
           done = WriteDeviceSW(state);
