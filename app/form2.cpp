@@ -52,7 +52,7 @@ void TForm2::showEvent(QShowEvent* event) {
 }
 
 void TForm2::closeEvent(QCloseEvent* event) {
-  if (closing_) {
+  if (closing_ || busy_) {
     event->ignore();
     return;
   }

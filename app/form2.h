@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -120,6 +121,7 @@ class TForm2 : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildTopPanel();
@@ -154,9 +156,13 @@ class TForm2 : public QWidget {
   void UpdateChangeMarks();
   void FocusFirstSwitch();
   std::vector<std::string> WriteSummary() const;
+  int WriteFrameCount() const;
   void ShowWrittenLanguage(const WritableValues& written);
   void SetUpKeyboard();
   void ReadOnEnter();
+  // Runs an operation's click on the UI thread with the busy cursor, taking
+  // no input for the window until it returns.
+  void RunBusy(const std::function<void()>& click);
 
   std::filesystem::path currentDirectory_;
   links::MessageSink& messages_;
@@ -179,6 +185,7 @@ class TForm2 : public QWidget {
   bool closed_ = false;
   std::optional<WritableValues> printerValues_;  // after the last read or write
   std::optional<WritableValues> writing_;        // what the running write sends
+  bool busy_ = false;                            // an operation runs on the UI thread
 };
 
 }  // namespace app

@@ -9,11 +9,15 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <algorithm>
+#include <utility>
 
 #include "app/form2.h"
 #include "app/radio_group.h"
 #include "catalog/language_settings.h"
+#include "app/window_port_qt.h"
 #include "operations/bank_codec.h"
+#include "operations/port_text.h"
 #include "operations/write_flows.h"
 
 namespace app {
@@ -167,17 +171,41 @@ std::vector<std::string> TForm2::WriteSummary() const {
   return lines;
 }
 
+int TForm2::WriteFrameCount() const {
+  const std::string portText = PortText();
+  const operations::PortKind kind = operations::KindOfPort(portText);
+  const operations::LinkKind link = kind == operations::PortKind::Tcp ? operations::LinkKind::Tcp
+                                    : operations::UsesSerialComponent(portText) ? operations::LinkKind::Serial
+                                                                                : operations::LinkKind::DeviceHandle;
+  int frames = 0;
+  for (const operations::WriteStep& step :
+       operations::WriteSequence(*state_, operations::TakeWriteValues(*state_), link)) {
+    frames += static_cast<int>(step.frames.size());
+  }
+  // Over TCP/IP banks 4 and 1 go once more, each between unlock and lock.
+  if (link == operations::LinkKind::Tcp) {
+    for (int bank : {4, 1}) frames += operations::BankWritable(*state_, bank) ? 3 : 0;
+  }
+  return frames;
+}
+
 bool TForm2::ConfirmWrite(const links::MessageBox& box) {
   links::MessageBox summary = box;
   summary.text += "\n\nThis write sends:";
   for (const std::string& line : WriteSummary()) summary.text += "\n" + line;
   if (messages_.Ask(summary, links::MessageSink::Answer::Ok) != links::MessageSink::Answer::Ok) return false;
   writing_ = CurrentValues();
+  // The bar steps once per frame that goes out and is full when all have.
+  SetProgressPosition(0);
+  SetProgressStep(std::max(1, 100 / std::max(1, WriteFrameCount())));
+  state_->FrameSent = [port = port_](const operations::Frame&, bool) { port->StepProgress(); };
   return true;
 }
 
 void TForm2::WriteFinished(bool written) {
   const std::optional<WritableValues> sent = std::exchange(writing_, std::nullopt);
+  state_->FrameSent = nullptr;
+  SetProgressPosition(written ? 100 : 0);
   if (!written || !sent) return;
   ShowWrittenLanguage(*sent);
   printerValues_ = sent;

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
@@ -82,6 +83,17 @@ operations::OperationSetup QtWindowPort::Setup() {
   setup.messages = std::shared_ptr<links::MessageSink>(self, static_cast<links::MessageSink*>(this));
   setup.trace = std::shared_ptr<links::TraceSink>(self, static_cast<links::TraceSink*>(this));
   setup.pacing = form_->Pacing();
+  // A write or test print on the UI thread waits out its pauses in an event
+  // loop: the window is drawn, its busy cursor shows, and the form keeps the
+  // user's input from starting anything meanwhile.
+  setup.uiPause = [](std::chrono::milliseconds pause) {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr || QThread::currentThread() != application->thread()) return false;
+    QEventLoop loop;
+    QTimer::singleShot(pause, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+    return true;
+  };
   setup.devices.portMapFolder = form_->PortMapFolder();
   return setup;
 }

@@ -91,6 +91,7 @@ void OperationController::BTN_WriteSWClick() {
         StartWorker(kOperationWriteDevice);
       } else if (auto device = TryAcquireDevice(state); !device.owns_lock()) {
         // A test print still has the port open by its path.
+        port.WriteFinished(false);
         ShowDeviceBusy(state);
         return;
       } else {

@@ -15,6 +15,7 @@ OperationState::OperationState(OperationSetup setup)
       pacing_(setup.pacing),
       devices_(std::move(setup.devices)),
       quickReplies_(setup.quickReplies),
+      uiPause_(std::move(setup.uiPause)),
       DeviceHandle(pacing_),
       TcpClient1(pacing_),
       Comm1(*messages_, pacing_, devices_.portMapFolder) {
@@ -28,6 +29,11 @@ OperationState::OperationState(OperationSetup setup)
 }
 
 OperationState::~OperationState() = default;
+
+void OperationState::Pause(std::chrono::milliseconds nominal) const {
+  if (uiPause_ && uiPause_(pacing_.Scaled(nominal))) return;
+  pacing_.Sleep(nominal);
+}
 
 void OperationState::TraceLine(std::string_view text) const {
   if (DebugTrace) trace_->Write(text);

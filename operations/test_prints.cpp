@@ -46,7 +46,7 @@ bool FontFrames(OperationState& state, Write write) {
   bool sent = true;
   for (const Frame& frame : MakeFontTestFrames()) {
     sent = write(frame) && sent;
-    state.Pacing().Sleep(kFontFramePause);
+    state.Pause(kFontFramePause);
   }
   return sent;
 }
@@ -56,7 +56,7 @@ bool FontFrames(OperationState& state, Write write) {
 bool SelfTestUsb(OperationState& state) {
   return OnUsbPrinter(state, [&] {
     const bool sent = WriteFrame(state, MakeSelfTest(kSelfTestFrame));
-    state.Pacing().Sleep(kUsbSelfTestPause);
+    state.Pause(kUsbSelfTestPause);
     return sent;
   });
 }

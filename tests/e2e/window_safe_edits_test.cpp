@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
+#include <QCursor>
 #include <QTabBar>
 #include <string>
 #include <vector>
@@ -209,6 +211,37 @@ TEST_F(WindowEdits, EnterInTheAddressOrThePortBoxReads) {
     c.IpAddress->setEnabled(true);
   }
   EXPECT_EQ(printer.CountFrames(operations::MakeIdQuery(operations::kIdModelName, operations::LinkKind::Tcp)), 6);
+}
+
+TEST_F(WindowEdits, DuringAWriteTheWindowIsDrawnBusyAndTakesNoInput) {
+  ASSERT_TRUE(rig.Read());
+  FlipSw31();
+  const auto& c = rig.C();
+  printer.core.ClearRecords();
+  std::vector<int> positions;
+  QObject::connect(c.ProgressBar1, &QProgressBar::valueChanged, [&](int value) { positions.push_back(value); });
+  // Half-way through, the user presses Read and Exit and sees the busy cursor.
+  bool busyCursor = false;
+  QTimer::singleShot(50, [&] {
+    busyCursor = QApplication::overrideCursor() != nullptr &&
+                 QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+    rig.Click(c.BTN_ReadSW);
+    rig.Click(c.BTN_Exit);
+  });
+  rig.Click(c.BTN_WriteSW);
+
+  EXPECT_TRUE(busyCursor);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(rig.BoxTexts().back(), "Write software switch settings OK, please reboot your printer");
+  EXPECT_TRUE(rig.form->isVisible());
+  EXPECT_EQ(printer.CountFrames(operations::MakeIdQuery(operations::kIdModelName, operations::LinkKind::Tcp)), 0);
+  // One step per frame: unlock, four language frames, bank 3, lock, and the
+  // rewrites of banks 4 and 1; then full.
+  const std::size_t frames = printer.Frames().size();
+  EXPECT_EQ(frames, 13u);
+  ASSERT_EQ(positions.size(), frames + 2);  // from 0, then full
+  EXPECT_EQ(positions.front(), 0);
+  EXPECT_EQ(positions.back(), 100);
 }
 
 }  // namespace
