@@ -20,11 +20,12 @@ void TForm2::ConnectOperations() {
 void TForm2::RunBusy(const std::function<void()>& click) {
   if (busy_) return;
   busy_ = true;
-  QApplication::setOverrideCursor(Qt::BusyCursor);
+  // The window's own cursor: the boxes the operation shows keep the arrow.
+  window()->setCursor(Qt::BusyCursor);
   qApp->installEventFilter(this);
   click();
   qApp->removeEventFilter(this);
-  QApplication::restoreOverrideCursor();
+  window()->unsetCursor();
   busy_ = false;
 }
 

@@ -223,15 +223,14 @@ TEST_F(WindowEdits, DuringAWriteTheWindowIsDrawnBusyAndTakesNoInput) {
   // Half-way through, the user presses Read and Exit and sees the busy cursor.
   bool busyCursor = false;
   QTimer::singleShot(50, [&] {
-    busyCursor = QApplication::overrideCursor() != nullptr &&
-                 QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+    busyCursor = rig.form->cursor().shape() == Qt::BusyCursor;
     rig.Click(c.BTN_ReadSW);
     rig.Click(c.BTN_Exit);
   });
   rig.Click(c.BTN_WriteSW);
 
   EXPECT_TRUE(busyCursor);
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(rig.form->cursor().shape(), Qt::ArrowCursor);
   EXPECT_EQ(rig.BoxTexts().back(), "Write software switch settings OK, please reboot your printer");
   EXPECT_TRUE(rig.form->isVisible());
   EXPECT_EQ(printer.CountFrames(operations::MakeIdQuery(operations::kIdModelName, operations::LinkKind::Tcp)), 0);
