@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QTabBar>
 #include <fstream>
 #include <optional>
 
@@ -117,8 +118,11 @@ TEST_F(WindowSettingsFile, LoadedSwitchesSetTheDensityBoxAsAReadOfThemWould) {
   const QString densityBefore = c.TXT_LanInfoPrintDensity->text();
   PrinterSettings wanted = For("KR-5400", 3);
   wanted.banks[2] = printer.core.state().banks[2] ^ 0x30;  // SW3-5 and SW3-6 flipped
+  c.BTN_Exit->setFocus();
   Load(File(wanted));
   ASSERT_TRUE(rig.BoxTexts().empty());
+  // The keyboard leaves Exit: on the information tab, for the tab bar.
+  EXPECT_EQ(rig.form->focusWidget(), c.PAGE_Main->tabBar());
   const QString densityLoaded = c.TXT_LanInfoPrintDensity->text();
   EXPECT_NE(densityLoaded, densityBefore);
   // A write and a new read show the same.
