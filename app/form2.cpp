@@ -35,6 +35,7 @@ TForm2::TForm2(std::filesystem::path currentDirectory, links::MessageSink& messa
   BuildHiddenSerialLists();
   BuildSettingsFileActions();
   BuildPrinterSession();
+  SetUpKeyboard();
 
   ConnectOperations();
 
@@ -52,7 +53,13 @@ void TForm2::showEvent(QShowEvent* event) {
 }
 
 void TForm2::closeEvent(QCloseEvent* event) {
-  if (closing_) {
+  if (closing_ || busy_) {
+    event->ignore();
+    return;
+  }
+  if (!closed_ && HasUnwrittenChanges() &&
+      messages_.Ask({"Discard the changes not written to the printer?", "WARNING", links::MessageBox::Icon::Warning},
+                    links::MessageSink::Answer::Cancel) != links::MessageSink::Answer::Ok) {
     event->ignore();
     return;
   }

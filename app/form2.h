@@ -3,7 +3,9 @@
 #include <QElapsedTimer>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,6 +121,20 @@ class TForm2 : public QWidget {
   // The file name Save Settings offers: model, serial number and date.
   std::string SuggestedSettingsFileName() const;
 
+  // Unwritten changes: a switch or language value that differs from what the
+  // printer held at the last read or write. Their groups and tabs are marked.
+  bool HasUnwrittenChanges() const;
+  bool SwitchMarkedChanged(int bank, int sw) const;
+  // The end of a successful read: its values are the printer's, and the
+  // keyboard goes to the first switch of the shown tab.
+  void ReadApplied();
+  // The operations' failure box, with its reason as a second line and in the log.
+  void ShowFailure(const links::MessageBox& box, const std::string& reason);
+  // The warning before a write, with what it will write, OK and Cancel.
+  bool ConfirmWrite(const links::MessageBox& box);
+  // A successful write makes what it wrote the printer's values.
+  void WriteFinished(bool written);
+
  signals:
   // A short confirmation for a status bar ("Self test sent").
   void StatusMessage(const QString& text);
@@ -126,6 +142,7 @@ class TForm2 : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildTopPanel();
@@ -152,6 +169,28 @@ class TForm2 : public QWidget {
   // The title names `printer`, or no printer when it is empty.
   void NameReadPrinter(const QString& printer);
 
+  // What a write sends, as the window shows it.
+  struct WritableValues {
+    catalog::SwitchStates switches{};
+    int codePage = -1;
+    int charSet = -1;
+    QString charSetText;
+    int font = -1;
+    QString fontText;
+    bool operator==(const WritableValues&) const = default;
+  };
+  WritableValues CurrentValues() const;
+  void UpdateChangeMarks();
+  void FocusFirstSwitch();
+  std::vector<std::string> WriteSummary() const;
+  int WriteFrameCount() const;
+  void ShowWrittenLanguage(const WritableValues& written);
+  void SetUpKeyboard();
+  void ReadOnEnter();
+  // Runs an operation's click on the UI thread with the busy cursor, taking
+  // no input for the window until it returns.
+  void RunBusy(const std::function<void()>& click);
+
   std::filesystem::path currentDirectory_;
   links::MessageSink& messages_;
   links::TraceSink& trace_;
@@ -175,6 +214,9 @@ class TForm2 : public QWidget {
   QElapsedTimer readClock_;     // since Read Settings was clicked
   bool keptAfterDisconnect_ = false;  // values of a read still shown after Disconnect
   QString readPrinter_;               // what the title names; empty when none
+  std::optional<WritableValues> printerValues_;  // after the last read or write
+  std::optional<WritableValues> writing_;        // what the running write sends
+  bool busy_ = false;                            // an operation runs on the UI thread
 };
 
 }  // namespace app

@@ -56,6 +56,10 @@ void TForm2::BuildAdditionalTab(QWidget* page) {
       PlaceList(newFont, "CMB_SelectNew18x16Font", newFontLabel->text(), QRect(196, 22, 160, 28), true);
   newFontLabel->setBuddy(c_.CMB_SelectNew18x16Font);
   AddItems(c_.CMB_SelectNew18x16Font, catalog::New8x16FontItems(), [](std::string_view item) { return item; });
+  for (QComboBox* list : {c_.CMB_SelectCodePage, c_.CMB_InternationalCharSet, c_.CMB_SelectNew18x16Font}) {
+    connect(list, &QComboBox::currentIndexChanged, this, [this] { UpdateChangeMarks(); });
+    connect(list, &QComboBox::editTextChanged, this, [this] { UpdateChangeMarks(); });
+  }
 
   auto* density = Place<QGroupBox>(page, "GB_PrinterDensity", QRect(401, 68, 368, 60), "Printer Density");
   c_.CMB_SelectPrintDensity =

@@ -18,16 +18,18 @@ void TForm2::BuildButtons() {
     bool enabled;
   };
   const Button buttons[] = {
-      {&c_.BTN_ReadSW, "BTN_ReadSW", "Read Settings", 5, true},
-      {&c_.BTN_WriteSW, "BTN_WriteSW", "Write Settings", 162, false},
-      {&c_.BTN_SelfTest, "BTN_SelfTest", "Self Test", 320, false},
-      {&c_.BTN_FontTest, "BTN_FontTest", "Fonts Test", 478, false},
-      {&c_.BTN_Exit, "BTN_Exit", "Exit", 636, true},
+      // Alt and the underlined letter press a button; the menus above use F,
+      // P and H.
+      {&c_.BTN_ReadSW, "BTN_ReadSW", "&Read Settings", 5, true},
+      {&c_.BTN_WriteSW, "BTN_WriteSW", "&Write Settings", 162, false},
+      {&c_.BTN_SelfTest, "BTN_SelfTest", "&Self Test", 320, false},
+      {&c_.BTN_FontTest, "BTN_FontTest", "F&onts Test", 478, false},
+      {&c_.BTN_Exit, "BTN_Exit", "E&xit", 636, true},
   };
   for (const Button& b : buttons) {
     auto* button = Place<QPushButton>(this, b.name, QRect(b.left, 549, 150, 40), QString::fromLatin1(b.caption));
     button->setFont(SansSerifFont(16));
-    button->setAccessibleName(button->text());
+    button->setAccessibleName(button->text().remove(QLatin1Char('&')));
     button->setEnabled(b.enabled);
     *b.button = button;
   }

@@ -1,4 +1,6 @@
 // The operation buttons and the watchdog, handed to the operations.
+#include <QApplication>
+#include <QEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -9,10 +11,45 @@ namespace app {
 void TForm2::ConnectOperations() {
   operations::OperationController& ops = *controller_;
   connect(c_.BTN_ReadSW, &QPushButton::clicked, this, [&ops] { ops.BTN_ReadSWClick(); });
-  connect(c_.BTN_WriteSW, &QPushButton::clicked, this, [&ops] { ops.BTN_WriteSWClick(); });
-  connect(c_.BTN_SelfTest, &QPushButton::clicked, this, [&ops] { ops.BTN_SelfTestClick(); });
-  connect(c_.BTN_FontTest, &QPushButton::clicked, this, [&ops] { ops.BTN_FontTestClick(); });
+  connect(c_.BTN_WriteSW, &QPushButton::clicked, this, [this, &ops] { RunBusy([&ops] { ops.BTN_WriteSWClick(); }); });
+  connect(c_.BTN_SelfTest, &QPushButton::clicked, this, [this, &ops] { RunBusy([&ops] { ops.BTN_SelfTestClick(); }); });
+  connect(c_.BTN_FontTest, &QPushButton::clicked, this, [this, &ops] { RunBusy([&ops] { ops.BTN_FontTestClick(); }); });
   connect(c_.Timer1, &QTimer::timeout, this, [&ops] { ops.Timer1Timer(); });
+}
+
+void TForm2::RunBusy(const std::function<void()>& click) {
+  if (busy_) return;
+  busy_ = true;
+  // The window's own cursor: the boxes the operation shows keep the arrow.
+  window()->setCursor(Qt::BusyCursor);
+  qApp->installEventFilter(this);
+  click();
+  qApp->removeEventFilter(this);
+  window()->unsetCursor();
+  busy_ = false;
+}
+
+// While busy, the user's input to this window (the frame around it
+// included) is dropped: nothing can start another operation. Boxes the
+// operation shows are windows of their own and take input as usual.
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+  if (busy_ && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == window()) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::Shortcut:
+      case QEvent::ShortcutOverride:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+        return true;
+      default:
+        break;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace app

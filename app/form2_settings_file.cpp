@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "app/display_text.h"
 #include "app/form2.h"
 #include "app/radio_group.h"
 #include "app/settings_file_chooser.h"
+#include "catalog/caption_load.h"
 #include "catalog/language_settings.h"
 #include "operations/bank_codec.h"
 #include "settings/settings_file.h"
@@ -183,6 +185,15 @@ void TForm2::ApplyLoadedSettings(const settings::PrinterSettings& file) {
   }
   if (language.characterSet) ShowInternationalCharSet(*language.characterSet);
   if (language.new8x16Font) c_.CMB_SelectNew18x16Font->setCurrentIndex(*language.new8x16Font ? kFontOn : kFontOff);
+  // The boxes a read fills from the switches follow the loaded switches.
+  const catalog::SwitchStates states = SwitchStates();
+  if (auto density = catalog::LoadedPrintDensity(state_->ModelKind, states)) {
+    c_.TXT_LanInfoPrintDensity->setText(DisplayText(*density));
+  }
+  if (auto thaiPass = catalog::LoadedThaiPass(state_->ModelKind, states)) {
+    c_.TXT_LanInfoThai1n3Pass->setText(DisplayText(*thaiPass));
+  }
+  FocusFirstSwitch();
 
   if (!skipped.empty()) {
     std::string banks;

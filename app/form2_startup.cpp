@@ -76,6 +76,9 @@ void TForm2::CreateIpAddressControl() {
   QWidget::setTabOrder(c_.CMB_KRPortSelection, control->Field(0));
   for (int field = 1; field < 4; ++field) QWidget::setTabOrder(control->Field(field - 1), control->Field(field));
   QWidget::setTabOrder(control->Field(3), c_.TXT_Port);
+  for (int field = 0; field < 4; ++field) {
+    connect(control->Field(field), &QLineEdit::returnPressed, this, [this] { ReadOnEnter(); });
+  }
   c_.IpAddress = control;
 }
 

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 
 #include "app/display_text.h"
 #include "app/form2.h"
@@ -16,6 +17,12 @@ namespace app {
 namespace {
 
 constexpr int kRowTops[8] = {0, 47, 94, 141, 189, 236, 283, 331};
+
+// A screen reader speaks a switch button's name ("SW1-1 ON") and then what
+// the switch means now ("Baud Rate - 38400").
+void DescribeSwitch(RadioGroup* group, const QString& meaning) {
+  for (int item = 0; item < group->Count(); ++item) group->Button(item)->setAccessibleDescription(meaning);
+}
 
 }  // namespace
 
@@ -39,6 +46,7 @@ void TForm2::BuildSwitchTab(QWidget* page, int bank) {
     label->setObjectName(QStringLiteral("TXT_SW") + id + QStringLiteral("info"));
     label->setGeometry(16, 18, 600, 20);
 
+    DescribeSwitch(group, label->text());
     c_.RBG_SW[bank - 1][sw - 1] = group;
     c_.TXT_SWinfo[bank - 1][sw - 1] = label;
     connect(group, &RadioGroup::Click, this, [this, bank, sw] { RBG_SWClick(bank, sw); });
@@ -56,12 +64,17 @@ catalog::SwitchStates TForm2::SwitchStates() const {
 
 void TForm2::RBG_SWClick(int bank, int sw) {
   ApplyPanelUpdate(catalog::SwitchClicked(state_->ModelKind, state_->SwitchCaptionTable, SwitchStates(), bank, sw));
+  UpdateChangeMarks();
 }
 
 void TForm2::ApplyPanelUpdate(const catalog::PanelUpdate& update) {
   for (int index = 0; index < catalog::kSwitchCount; ++index) {
     const std::optional<std::string>& text = update.labels[static_cast<size_t>(index)];
-    if (text) c_.TXT_SWinfo[catalog::BankOf(index) - 1][catalog::SwitchOf(index) - 1]->setText(DisplayText(*text));
+    if (!text) continue;
+    const int bank = catalog::BankOf(index);
+    const int sw = catalog::SwitchOf(index);
+    c_.TXT_SWinfo[bank - 1][sw - 1]->setText(DisplayText(*text));
+    DescribeSwitch(c_.RBG_SW[bank - 1][sw - 1], c_.TXT_SWinfo[bank - 1][sw - 1]->text());
   }
   if (update.printDensity) c_.TXT_LanInfoPrintDensity->setText(DisplayText(*update.printDensity));
 }

@@ -1,9 +1,10 @@
 #include "app/ip_address_control.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QValidator>
 
 namespace app {
@@ -25,9 +26,25 @@ class OctetValidator : public QValidator {
   }
 };
 
+constexpr int kDotWidth = 6;
+
+// Screen readers see the control as one panel named "IP Address" holding its
+// four fields; the dots between them are drawn, not widgets, so nothing reads
+// them out.
+QAccessibleInterface* PanelInterface(const QString& className, QObject* object) {
+  auto* control = qobject_cast<IpAddressControl*>(object);
+  if (className != QLatin1String("app::IpAddressControl") || control == nullptr) return nullptr;
+  return new QAccessibleWidget(control, QAccessible::Pane);
+}
+
 }  // namespace
 
 IpAddressControl::IpAddressControl(QWidget* parent) : QFrame(parent) {
+  static const bool panelFactory = [] {
+    QAccessible::installFactory(PanelInterface);
+    return true;
+  }();
+  (void)panelFactory;
   setFrameShape(QFrame::StyledPanel);
   setFrameShadow(QFrame::Sunken);
   setAutoFillBackground(true);
@@ -37,11 +54,7 @@ IpAddressControl::IpAddressControl(QWidget* parent) : QFrame(parent) {
   row->setSpacing(0);
   auto* validator = new OctetValidator(this);
   for (size_t i = 0; i < fields_.size(); ++i) {
-    if (i > 0) {
-      auto* dot = new QLabel(QStringLiteral("."), this);
-      dot->setAlignment(Qt::AlignCenter);
-      row->addWidget(dot);
-    }
+    if (i > 0) row->addSpacing(kDotWidth);
     auto* field = new QLineEdit(this);
     field->setObjectName(QStringLiteral("IpAddressField%1").arg(i + 1));
     field->setAccessibleName(QStringLiteral("IP Address field %1").arg(i + 1));
@@ -58,6 +71,17 @@ IpAddressControl::IpAddressControl(QWidget* parent) : QFrame(parent) {
   }
   setFocusProxy(fields_[0]);
   setAccessibleName(QStringLiteral("IP Address"));
+}
+
+void IpAddressControl::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  QPainter painter(this);
+  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+  for (size_t i = 1; i < fields_.size(); ++i) {
+    const QRect gap(fields_[i - 1]->geometry().right() + 1, 0,
+                    fields_[i]->geometry().left() - fields_[i - 1]->geometry().right() - 1, height());
+    painter.drawText(gap, Qt::AlignCenter, QStringLiteral("."));
+  }
 }
 
 void IpAddressControl::SetAddress(quint32 address) {

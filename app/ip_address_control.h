@@ -27,6 +27,7 @@ class IpAddressControl : public QFrame {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void FocusField(int index, bool atEnd);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QThread>
+#include <optional>
 
 namespace app {
 
@@ -22,24 +23,36 @@ QMessageBox::Icon IconOf(links::MessageBox::Icon icon) {
   return QMessageBox::NoIcon;
 }
 
-void ShowNow(const links::MessageBox& box) {
+// Shows the box, with Cancel when `preset` is given; the answer.
+links::MessageSink::Answer ShowNow(const links::MessageBox& box, std::optional<links::MessageSink::Answer> preset) {
+  using Answer = links::MessageSink::Answer;
   QMessageBox dialog(IconOf(box.icon), QString::fromStdString(box.caption), QString::fromStdString(box.text),
-                     QMessageBox::Ok);
+                     preset ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok);
   // A box may quote a printer's reply or a file's text: shown as it is, never
   // taken as rich text.
   dialog.setTextFormat(Qt::PlainText);
-  dialog.exec();
+  if (preset) {
+    dialog.setDefaultButton(*preset == Answer::Ok ? QMessageBox::Ok : QMessageBox::Cancel);
+    dialog.setEscapeButton(QMessageBox::Cancel);
+  }
+  return dialog.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+}
+
+links::MessageSink::Answer OnUiThread(const links::MessageBox& box,
+                                      std::optional<links::MessageSink::Answer> preset) {
+  QCoreApplication* application = QCoreApplication::instance();
+  if (application == nullptr || QThread::currentThread() == application->thread()) return ShowNow(box, preset);
+  links::MessageSink::Answer answer = links::MessageSink::Answer::Cancel;
+  QMetaObject::invokeMethod(application, [&] { answer = ShowNow(box, preset); }, Qt::BlockingQueuedConnection);
+  return answer;
 }
 
 }  // namespace
 
-void QtMessageSink::Show(const links::MessageBox& box) {
-  QCoreApplication* application = QCoreApplication::instance();
-  if (application == nullptr || QThread::currentThread() == application->thread()) {
-    ShowNow(box);
-    return;
-  }
-  QMetaObject::invokeMethod(application, [&box] { ShowNow(box); }, Qt::BlockingQueuedConnection);
+void QtMessageSink::Show(const links::MessageBox& box) { OnUiThread(box, std::nullopt); }
+
+links::MessageSink::Answer QtMessageSink::Ask(const links::MessageBox& box, Answer preset) {
+  return OnUiThread(box, preset);
 }
 
 }  // namespace app

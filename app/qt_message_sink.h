@@ -10,6 +10,7 @@ namespace app {
 class QtMessageSink : public links::MessageSink {
  public:
   void Show(const links::MessageBox& box) override;
+  Answer Ask(const links::MessageBox& box, Answer preset) override;
 };
 
 }  // namespace app

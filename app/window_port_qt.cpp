@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
@@ -82,6 +83,17 @@ operations::OperationSetup QtWindowPort::Setup() {
   setup.messages = std::shared_ptr<links::MessageSink>(self, static_cast<links::MessageSink*>(this));
   setup.trace = std::shared_ptr<links::TraceSink>(self, static_cast<links::TraceSink*>(this));
   setup.pacing = form_->Pacing();
+  // A write or test print on the UI thread waits out its pauses in an event
+  // loop: the window is drawn, its busy cursor shows, and the form keeps the
+  // user's input from starting anything meanwhile.
+  setup.uiPause = [](std::chrono::milliseconds pause) {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr || QThread::currentThread() != application->thread()) return false;
+    QEventLoop loop;
+    QTimer::singleShot(pause, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+    return true;
+  };
   setup.devices.portMapFolder = form_->PortMapFolder();
   return setup;
 }
@@ -140,7 +152,11 @@ void QtWindowPort::SetSwitchStates(int bank, const operations::BankSwitches& sta
 
 void QtWindowPort::LoadSwitchCaptions(std::uint8_t) {
   // The window loads the captions of its ModelKind, which the read has set.
-  OnUi([](TForm2& f) { f.LoadSwitchCaptions(); });
+  // Only the end of a successful read loads them: its values are the printer's.
+  OnUi([](TForm2& f) {
+    f.LoadSwitchCaptions();
+    f.ReadApplied();
+  });
 }
 
 void QtWindowPort::SetBankEditable(int bank, bool editable) {
@@ -203,6 +219,20 @@ void QtWindowPort::ShowMessage(const links::MessageBox& box) {
 
 void QtWindowPort::OperationEnded(operations::Operation operation, bool succeeded) {
   OnUi([&](TForm2& f) { f.OperationEnded(operation, succeeded); });
+}
+
+void QtWindowPort::ShowFailure(const links::MessageBox& box, const std::string& reason) {
+  OnUi([&](TForm2& f) { f.ShowFailure(box, reason); });
+}
+
+bool QtWindowPort::ConfirmWrite(const links::MessageBox& box) {
+  bool confirmed = false;
+  OnUi([&](TForm2& f) { confirmed = f.ConfirmWrite(box); });
+  return confirmed;
+}
+
+void QtWindowPort::WriteFinished(bool written) {
+  OnUi([&](TForm2& f) { f.WriteFinished(written); });
 }
 
 void QtWindowPort::RunOnUiThread(const std::function<void()>& work) {

@@ -55,6 +55,9 @@ class QtWindowPort : public operations::WindowPort,
   void DisarmWatchdog() override;
   void ShowMessage(const links::MessageBox& box) override;
   void OperationEnded(operations::Operation operation, bool succeeded) override;
+  void ShowFailure(const links::MessageBox& box, const std::string& reason) override;
+  bool ConfirmWrite(const links::MessageBox& box) override;
+  void WriteFinished(bool written) override;
   void RunOnUiThread(const std::function<void()>& work) override;
   std::string PortText() override;
   bool IpAddress(std::uint32_t& address) override;

@@ -146,7 +146,7 @@ bool Session::Read() {
   const auto& messages = port_->Shown().messages;
   if (!messages.empty()) {
     Failed(messages.front().text);
-    // Why the port would not open: another program holds it, or the adapter is not there.
+    // Why: the port would not open, nothing answered, the line was lost, an unknown model.
     if (const std::string why = state_->FailureReason(); !why.empty()) output_->Line(why);
     return false;
   }

@@ -17,9 +17,18 @@ struct MessageBox {
 
 class MessageSink {
  public:
+  enum class Answer { Ok, Cancel };
+
   virtual ~MessageSink() = default;
   // Shows the box and returns when the user has closed it.
   virtual void Show(const MessageBox& box) = 0;
+  // Shows the box with OK and Cancel and returns the user's answer; `preset`
+  // is the button Enter presses. Escape and closing the box answer Cancel.
+  // A sink that cannot ask shows the box and takes the preset answer.
+  virtual Answer Ask(const MessageBox& box, Answer preset) {
+    Show(box);
+    return preset;
+  }
 };
 
 // The developer trace ("debugger output"): one line per call, from any thread.

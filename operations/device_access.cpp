@@ -24,12 +24,13 @@ constexpr std::size_t kSerialQueueSize = 4096;
 // "COM3: /dev/ttyUSB0: Device or resource busy": the port, the device the
 // user linked it to (or its built-in one), and the system's reason, so the
 // user knows whether to close another program or plug the adapter in.
-void TellOpenFailure(OperationState& state, long portNumber, const std::filesystem::path& device, int error) {
+void TellOpenFailure(OperationState& state, long portNumber, const std::filesystem::path& device, int error,
+                     bool log = true) {
   std::error_code ec;
   const auto target = std::filesystem::read_symlink(device, ec);
   std::string reason = "COM" + std::to_string(portNumber) + ": " + (ec ? device : target).string() + ": " +
                        std::strerror(error);
-  state.Port().AddLogLine(reason + "\r\n");
+  if (log) state.Port().AddLogLine(reason + "\r\n");
   state.SetFailureReason(std::move(reason));
 }
 
@@ -56,11 +57,12 @@ bool WriteFrame(OperationState& state, const Frame& frame) {
   return sent;
 }
 
-int OpenDevice(OperationState& state, std::string_view portText, bool tellWhy) {
+int OpenDevice(OperationState& state, std::string_view portText, OpenFailure report) {
   const auto result = links::OpenDevice(state.DeviceHandle, portText, state.ChosenModelKind, state.DeviceSeams());
   if (result.modelKind) state.ModelKind = *result.modelKind;
-  if (tellWhy && result.code == links::kComPortOpenFailed) {
-    TellOpenFailure(state, links::ComPortNumber(portText), result.device, result.error);
+  if (report != OpenFailure::Silent && result.code == links::kComPortOpenFailed) {
+    TellOpenFailure(state, links::ComPortNumber(portText), result.device, result.error,
+                    report == OpenFailure::ReasonAndLog);
   }
   return result.code;
 }

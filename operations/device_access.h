@@ -29,9 +29,10 @@ bool WriteFrame(OperationState& state, const Frame& frame);
 // Opens the device the port text names into DeviceHandle (OpenDevice): a COM
 // port by its device path, a USB printer through discovery (which may set
 // ModelKind), nothing for any other text. 0 on success, else the error code.
-// With `tellWhy`, a COM port that does not open leaves its reason in the log
-// and in FailureReason.
-int OpenDevice(OperationState& state, std::string_view portText, bool tellWhy = false);
+// What a COM port that does not open leaves behind: nothing, its reason in
+// FailureReason, or the reason in the log too (a read's log says why).
+enum class OpenFailure { Silent, Reason, ReasonAndLog };
+int OpenDevice(OperationState& state, std::string_view portText, OpenFailure report = OpenFailure::Silent);
 
 // Checks that COM1 to COM4 can be had before the serial component opens it:
 // 0 when the port opens unshared and takes its buffers, -1 otherwise, with

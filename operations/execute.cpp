@@ -2,6 +2,7 @@
 #include <exception>
 #include <string>
 
+#include "catalog/terminal_text.h"
 #include "links/com_port_names.h"
 #include "operations/connect_thread.h"
 #include "operations/device_access.h"
@@ -18,7 +19,7 @@ namespace {
 
 void ReadOverDevice(OperationState& state, const std::string& port, bool usb) {
   auto device = AcquireDevice(state);
-  int result = device.owns_lock() ? OpenDevice(state, port, true) : -1;
+  int result = device.owns_lock() ? OpenDevice(state, port, OpenFailure::ReasonAndLog) : -1;
   if (result == 0) result = ReadDeviceData(state);
   if (result != 0) {
     // Only a USB printer that was not found has its own message.
@@ -68,6 +69,7 @@ void ExecuteRead(OperationState& state) {
       return;
     case PortKind::None:
       // Nothing to open: the watchdog reports the failure.
+      state.SetFailureReason("\"" + catalog::TerminalSafe(port) + "\" names no port: choose TCP/IP, USB or COM1 to COM20.");
       return;
   }
 }
@@ -84,7 +86,7 @@ void ExecuteDeviceOperation(OperationState& state, int operationCode) {
   bool done = false;
   {
     auto device = AcquireDevice(state);
-    if (device.owns_lock() && OpenDevice(state, state.Port().PortText()) == 0) {
+    if (device.owns_lock() && OpenDevice(state, state.Port().PortText(), OpenFailure::Reason) == 0) {
       switch (operationCode) {
         case kOperationWriteDevice:
           done = WriteDeviceSW(state);
@@ -107,6 +109,7 @@ void ExecuteDeviceOperation(OperationState& state, int operationCode) {
 
 void Recover(OperationState& state, int operationCode, const char* message) {
   state.TraceAlways(message);
+  state.SetFailureReason(std::string("The operation broke off: ") + message);
   if (operationCode < kOperationWriteDevice) {
     // The flow may have disarmed the watchdog already; the failure must
     // still be reported and the window made idle.

@@ -86,8 +86,11 @@ void OperationController::BTN_WriteSWClick() {
   OperationState& state = *state_;
   WindowPort& port = state.Port();
   port.ClearLog();
-  port.ShowMessage({"Don't let printer shut down when writing settings", "WARNNING",
-                    links::MessageBox::Icon::Information});
+  if (!port.ConfirmWrite({"Don't let printer shut down when writing settings", "WARNNING",
+                          links::MessageBox::Icon::Information})) {
+    return;
+  }
+  state.SetFailureReason({});
   const std::string portText = port.PortText();
   switch (KindOfPort(portText)) {
     case PortKind::Usb:
@@ -101,6 +104,7 @@ void OperationController::BTN_WriteSWClick() {
         StartWorker(kOperationWriteDevice);
       } else if (auto device = TryAcquireDevice(state); !device.owns_lock()) {
         // A test print still has the port open by its path.
+        port.WriteFinished(false);
         ShowDeviceBusy(state);
         return;
       } else {
@@ -122,6 +126,7 @@ void OperationController::TestPrint(int operationCode) {
   const UiThreadOperation running(uiThreadOperations_);
   OperationState& state = *state_;
   const bool selfTest = operationCode == kOperationSelfTest;
+  state.SetFailureReason({});
   const PortKind kind = KindOfPort(state.Port().PortText());
   if (kind == PortKind::Com) {
     StartWorker(operationCode);  // the worker tells how it went

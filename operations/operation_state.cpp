@@ -1,5 +1,6 @@
 #include "operations/operation_state.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@ OperationState::OperationState(OperationSetup setup)
       pacing_(setup.pacing),
       devices_(std::move(setup.devices)),
       quickReplies_(setup.quickReplies),
+      uiPause_(std::move(setup.uiPause)),
       DeviceHandle(pacing_),
       TcpClient1(pacing_),
       Comm1(*messages_, pacing_, devices_.portMapFolder) {
@@ -28,16 +30,45 @@ OperationState::OperationState(OperationSetup setup)
 
 OperationState::~OperationState() = default;
 
+void OperationState::Pause(std::chrono::milliseconds nominal) const {
+  if (uiPause_ && uiPause_(pacing_.Scaled(nominal))) return;
+  pacing_.Sleep(nominal);
+}
+
 void OperationState::TraceLine(std::string_view text) const {
   if (DebugTrace) trace_->Write(text);
 }
 
 void OperationState::TraceAlways(std::string_view text) const { trace_->Write(text); }
 
+namespace {
+
+// Why a socket call failed, for the user: the address and port the window
+// named, and what happened to the connection.
+std::string TcpFailureReason(const links::TcpClient& tcp, int socketError) {
+  const std::string where = tcp.remoteHost() + " port " + tcp.remotePort();
+  switch (socketError) {
+    case ECONNREFUSED:
+      return "The connection to " + where + " was refused.";
+    case ETIMEDOUT:
+      return "Nothing answered at " + where + " within the time allowed.";
+    case ECONNRESET:
+    case EPIPE:
+      return "The connection to " + where + " was lost in the middle of the exchange.";
+    case EADDRNOTAVAIL:
+      return where + " is not an address to connect to (the port must be 1 to 65535).";
+    default:
+      return where + ": " + std::strerror(socketError);
+  }
+}
+
+}  // namespace
+
 void OperationState::TcpClient1Error(int socketError) {
   char line[48];
   std::snprintf(line, sizeof line, "(TcpClient1)errorcode = %d", socketError);
   TraceLine(line);
+  SetFailureReason(TcpFailureReason(TcpClient1, socketError));
   LinkErrorFlag = true;
 }
 
@@ -45,6 +76,8 @@ void OperationState::Comm1ReceiveError(std::uint32_t eventMask) {
   char line[48];
   std::snprintf(line, sizeof line, "(Comm1)errorcode = %u", static_cast<unsigned>(eventMask));
   TraceLine(line);
+  SetFailureReason("The serial line reported an error (overrun, parity, framing or break): check the baud rate "
+                   "and parity.");
   LinkErrorFlag = true;
 }
 
@@ -60,6 +93,7 @@ void OperationState::SetFailureReason(std::string reason) {
 
 void OperationState::Comm1LineLost(int systemError) {
   TraceLine(std::string("(Comm1)line lost: ") + std::strerror(systemError));
+  SetFailureReason(std::string("The line was lost in the middle of the exchange: ") + std::strerror(systemError));
   LinkErrorFlag = true;
 }
 

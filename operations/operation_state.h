@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -34,6 +35,10 @@ struct OperationSetup {
   // pause (the pause still bounds the wait). Writes keep their pauses. The
   // window always paces.
   bool quickReplies = false;
+  // Waits out a pause of the given real length on the calling thread when
+  // that is the front end's UI thread (keeping the window drawn) and says so;
+  // false on any other thread, which then sleeps. Empty: every pause sleeps.
+  std::function<bool(std::chrono::milliseconds)> uiPause;
 };
 
 // What the window, its click handlers, the watchdog and the operation worker
@@ -52,6 +57,7 @@ class OperationState : public std::enable_shared_from_this<OperationState> {
   links::Pacing pacing_;
   links::DeviceSeams devices_;
   bool quickReplies_;
+  std::function<bool(std::chrono::milliseconds)> uiPause_;
 
  public:
   explicit OperationState(OperationSetup setup);
@@ -63,6 +69,9 @@ class OperationState : public std::enable_shared_from_this<OperationState> {
   const links::Pacing& Pacing() const { return pacing_; }
   const links::DeviceSeams& DeviceSeams() const { return devices_; }
   bool QuickReplies() const { return quickReplies_; }
+  // The pause after a frame of a write or test print: as long as the
+  // pacing's, waited out on the UI thread without freezing the window.
+  void Pause(std::chrono::milliseconds nominal) const;
 
   // Sends `text` to the trace only when DebugTrace is on.
   void TraceLine(std::string_view text) const;

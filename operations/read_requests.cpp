@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "catalog/model_catalog.h"
+#include "catalog/terminal_text.h"
 #include "links/leading_number.h"
 #include "operations/watchdog.h"
 
@@ -96,8 +97,13 @@ void TakeModelNameAttempt(OperationState& state, const char* tag, int attempt, s
   state.TraceLine(line);
 }
 
-bool ShowRecognizedModelName(const OperationState& state, WindowPort& port, const std::string& name) {
-  if (state.ModelKind == catalog::MODEL_NONE) return false;
+bool ShowRecognizedModelName(OperationState& state, WindowPort& port, const std::string& name) {
+  if (state.ModelKind == catalog::MODEL_NONE) {
+    state.SetFailureReason(name.empty() ? std::string(kNothingAnswered)
+                                        : "The printer answered with a model name this program does not know: \"" +
+                                              catalog::TerminalSafe(name) + "\".");
+    return false;
+  }
   port.AddLogLine(ReadLogLine("Model Name", name));
   port.StepProgress();
   port.SetFieldText(Field::KRInfoModelName, name);

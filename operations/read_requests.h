@@ -57,9 +57,12 @@ bool KeepAnswer(std::span<std::uint8_t> reply);
 void TakeModelNameAttempt(OperationState& state, const char* tag, int attempt, std::span<const std::uint8_t> reply,
                           std::string& name);
 
+// The failure reason of a read that got no answer at all.
+inline constexpr char kNothingAnswered[] = "Nothing answered within the time allowed.";
+
 // After the model-name attempts: true when a model was recognised, and then
 // the log line, progress step and box of `name`, the last name answered.
-bool ShowRecognizedModelName(const OperationState& state, WindowPort& shown, const std::string& name);
+bool ShowRecognizedModelName(OperationState& state, WindowPort& shown, const std::string& name);
 
 // Shows the answer to an information request. `reply` holds the bytes
 // received, from the reply's first byte on; `answered` is false when the

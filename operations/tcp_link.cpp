@@ -45,7 +45,7 @@ bool SendPaced(OperationState& state, const Frame& frame, std::chrono::milliseco
   const auto sent = state.TcpClient1.Send(frame.data(), frame.size());
   const bool whole = sent >= 0 && static_cast<std::size_t>(sent) == frame.size();
   if (state.FrameSent) state.FrameSent(frame, whole);
-  state.Pacing().Sleep(pause);
+  state.Pause(pause);
   return whole;
 }
 

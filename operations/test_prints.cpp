@@ -6,6 +6,7 @@
 #include "operations/connect_thread.h"
 #include "operations/device_access.h"
 #include "operations/tcp_link.h"
+#include "operations/write_flows.h"
 
 namespace operations {
 
@@ -45,7 +46,7 @@ bool FontFrames(OperationState& state, Write write) {
   bool sent = true;
   for (const Frame& frame : MakeFontTestFrames()) {
     sent = write(frame) && sent;
-    state.Pacing().Sleep(kFontFramePause);
+    state.Pause(kFontFramePause);
   }
   return sent;
 }
@@ -55,7 +56,7 @@ bool FontFrames(OperationState& state, Write write) {
 bool SelfTestUsb(OperationState& state) {
   return OnUsbPrinter(state, [&] {
     const bool sent = WriteFrame(state, MakeSelfTest(kSelfTestFrame));
-    state.Pacing().Sleep(kUsbSelfTestPause);
+    state.Pause(kUsbSelfTestPause);
     return sent;
   });
 }
@@ -90,8 +91,10 @@ int DeviceFontTest(OperationState& state) {
 void ShowTestPrintOutcome(OperationState& state, int operationCode, bool printed) {
   const bool selfTest = operationCode == kOperationSelfTest;
   if (!printed) {
-    state.Port().ShowMessage(
-        {selfTest ? "Self test FAILED" : "Fonts test FAILED", "WARNING", links::MessageBox::Icon::Warning});
+    state.SetFailureReason(kNotEveryFrameSent);
+    state.Port().ShowFailure(
+        {selfTest ? "Self test FAILED" : "Fonts test FAILED", "WARNING", links::MessageBox::Icon::Warning},
+        state.FailureReason());
   }
   state.Port().OperationEnded(selfTest ? Operation::SelfTest : Operation::FontTest, printed);
 }

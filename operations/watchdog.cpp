@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "operations/read_requests.h"
+
 namespace operations {
 
 namespace {
@@ -47,8 +49,12 @@ void OperationFailed(OperationState& state, int code) {
   port.DisarmWatchdog();
   state.WaitCounter = 0;
   port.SetProgressPosition(0);
-  port.ShowMessage({code == 1 ? "Open usb FAILED" : "Read software switch FAILED", "WARNING",
-                    links::MessageBox::Icon::Warning});
+  // A read that failed without a reason of its own ran out of time: the link
+  // did not open, or the printer said nothing.
+  if (code != 1) state.SetFailureReason(kNothingAnswered);
+  port.ShowFailure({code == 1 ? "Open usb FAILED" : "Read software switch FAILED", "WARNING",
+                    links::MessageBox::Icon::Warning},
+                   state.FailureReason());
   ShowIdleWindow(port);
   // The address fields name the next printer to read, and a connection
   // kept open would be used again whatever they name.

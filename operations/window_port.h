@@ -98,6 +98,19 @@ class WindowPort {
 
   // --- Modal box; returns when the user has closed it.
   virtual void ShowMessage(const links::MessageBox& box) = 0;
+  // The failure box of a read, write or test print, with why it failed in
+  // one line (empty when not known). A front end that tells the reason its
+  // own way shows the box alone.
+  virtual void ShowFailure(const links::MessageBox& box, const std::string& /*reason*/) { ShowMessage(box); }
+  // The warning before a write; false when the user chose not to write, and
+  // then nothing is sent. A front end may list there what will be written.
+  virtual bool ConfirmWrite(const links::MessageBox& box) {
+    ShowMessage(box);
+    return true;
+  }
+  // A write has ended: `written` when every frame went out. Called before its
+  // outcome box.
+  virtual void WriteFinished(bool /*written*/) {}
 
   // --- An operation has ended, after its box if it has one: a read once it
   // succeeded or failed, a write or test print once its outcome is known.

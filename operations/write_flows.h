@@ -74,8 +74,12 @@ int WriteSW1(OperationState& state);
 // True when every frame went out.
 bool WriteDeviceSW(OperationState& state);
 
+// The failure reason of a write or test print when the link gave none.
+inline constexpr char kNotEveryFrameSent[] = "Not every frame reached the printer.";
+
 // "Write software switch settings OK, please reboot your printer" when the
-// frames went out, else the warning "Write software switch FAILED".
+// frames went out, else the warning "Write software switch FAILED" with the
+// reason.
 void ShowWriteOutcome(OperationState& state, bool written);
 
 }  // namespace operations

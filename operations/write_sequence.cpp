@@ -76,11 +76,14 @@ bool SendWriteSteps(const std::vector<WriteStep>& steps, const std::function<boo
 bool BankWritable(const OperationState& state, int bank) { return state.BankGot[bank - 1]; }
 
 void ShowWriteOutcome(OperationState& state, bool written) {
+  state.Port().WriteFinished(written);
   if (written) {
     state.Port().ShowMessage({"Write software switch settings OK, please reboot your printer", "FINISH",
                               links::MessageBox::Icon::Information});
   } else {
-    state.Port().ShowMessage({"Write software switch FAILED", "WARNING", links::MessageBox::Icon::Warning});
+    state.SetFailureReason(kNotEveryFrameSent);
+    state.Port().ShowFailure({"Write software switch FAILED", "WARNING", links::MessageBox::Icon::Warning},
+                             state.FailureReason());
   }
   state.Port().OperationEnded(Operation::Write, written);
 }

@@ -31,7 +31,7 @@ bool WriteSerial(OperationState& state) {
       [&](const Frame& frame) {
         const bool sent = comm.OutputByte(frame);
         if (state.FrameSent) state.FrameSent(frame, sent);
-        state.Pacing().Sleep(kFramePause);
+        state.Pause(kFramePause);
         return sent;
       },
       [&](const WriteStep& step) {

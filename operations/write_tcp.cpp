@@ -42,11 +42,11 @@ bool WriteTcp(OperationState& state) {
       [&](const WriteStep& step) {
         if (!step.logLine.empty()) state.Port().AddLogLine(step.logLine);
       });
-  state.Pacing().Sleep(kReplyTimeout);
+  state.Pause(kReplyTimeout);
   sent = WriteSW4(state) == 0 && sent;
-  state.Pacing().Sleep(kReplyTimeout);
+  state.Pause(kReplyTimeout);
   sent = WriteSW1(state) == 0 && sent;
-  state.Pacing().Sleep(kReplyTimeout);
+  state.Pause(kReplyTimeout);
   return sent;
 }
 

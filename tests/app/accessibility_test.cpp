@@ -2,6 +2,8 @@
 // order in which the keyboard focus moves.
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QApplication>
+#include <QKeySequence>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +11,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <algorithm>
 
 #include "app/ip_address_control.h"
@@ -111,6 +114,76 @@ TEST_F(AccessibilityTest, FocusMovesThroughTheWindowAsItIsDrawn) {
   for (auto it = chain.begin() + previous + 1; it != chain.end(); ++it) {
     EXPECT_FALSE((*it)->isVisibleTo(&form)) << (*it)->objectName().toStdString() << " comes after Exit";
   }
+}
+
+TEST_F(AccessibilityTest, TabPagesAndTheAddressControlAreNamedPanels) {
+  app::TForm2& form = Start();
+  const app::FormComponents& c = form.Components();
+  for (int tab = 0; tab < c.PAGE_Main->count(); ++tab) {
+    EXPECT_EQ(c.PAGE_Main->widget(tab)->accessibleName(), c.PAGE_Main->tabText(tab));
+  }
+  QAccessibleInterface* address = QAccessible::queryAccessibleInterface(c.IpAddress.data());
+  ASSERT_NE(address, nullptr);
+  EXPECT_EQ(address->role(), QAccessible::Pane);
+  EXPECT_EQ(address->text(QAccessible::Name), "IP Address");
+  // Its four fields and nothing else: the dots are not read out.
+  ASSERT_EQ(address->childCount(), 4);
+  for (int field = 0; field < 4; ++field) {
+    EXPECT_EQ(address->child(field)->role(), QAccessible::EditableText);
+    EXPECT_EQ(address->child(field)->text(QAccessible::Name), QStringLiteral("IP Address field %1").arg(field + 1));
+  }
+}
+
+TEST_F(AccessibilityTest, TabFromExitGoesRoundToThePortListAndBack) {
+  app::TForm2& form = Start();
+  const app::FormComponents& c = form.Components();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  const auto focused = [&] {
+    QWidget* widget = QApplication::focusWidget();
+    // The editable port list takes the focus in its text field.
+    return widget != nullptr && widget->parentWidget() == c.CMB_KRPortSelection ? c.CMB_KRPortSelection : widget;
+  };
+  c.BTN_Exit->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(c.BTN_Exit, Qt::Key_Tab);
+  EXPECT_EQ(focused(), c.CMB_KRPortSelection) << QApplication::focusWidget()->objectName().toStdString();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  EXPECT_EQ(focused(), c.BTN_Exit) << QApplication::focusWidget()->objectName().toStdString();
+}
+
+TEST_F(AccessibilityTest, EachButtonHasItsOwnMnemonicApartFromTheMenus) {
+  app::TForm2& form = Start();
+  const app::FormComponents& c = form.Components();
+  QStringList keys{"Alt+F", "Alt+P", "Alt+H"};  // File, Printer, Help
+  const std::pair<QPushButton*, const char*> buttons[] = {{c.BTN_ReadSW, "Alt+R"},
+                                                         {c.BTN_WriteSW, "Alt+W"},
+                                                         {c.BTN_SelfTest, "Alt+S"},
+                                                         {c.BTN_FontTest, "Alt+O"},
+                                                         {c.BTN_Exit, "Alt+X"}};
+  for (const auto& [button, key] : buttons) {
+    EXPECT_EQ(QKeySequence::mnemonic(button->text()).toString(), key) << button->text().toStdString();
+    EXPECT_FALSE(keys.contains(key)) << key;
+    keys << key;
+    EXPECT_FALSE(button->accessibleName().contains('&'));
+  }
+}
+
+TEST_F(AccessibilityTest, ThePortBoxTakesOnlyPortNumbers) {
+  app::TForm2& form = Start();
+  QLineEdit* port = form.Components().TXT_Port;
+  struct Case {
+    const char* typed;
+    const char* kept;
+  } cases[] = {{"9100", "9100"}, {"65535", "65535"}, {"65536", "6553"}, {"70000", "7000"}, {"91a00", "9100"},
+               {"-1", "1"}, {"123456", "12345"}};
+  for (const Case& c : cases) {
+    port->clear();
+    QTest::keyClicks(port, QString::fromLatin1(c.typed));
+    EXPECT_EQ(port->text(), c.kept) << c.typed;
+  }
+  port->clear();
+  QTest::keyClicks(port, QStringLiteral("0"));
+  EXPECT_FALSE(port->hasAcceptableInput());  // 0 is no port
 }
 
 }  // namespace

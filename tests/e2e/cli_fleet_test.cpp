@@ -73,8 +73,10 @@ TEST_F(CliFleet, EachPrinterGetsItsOwnResultInTheOrderGiven) {
   const auto serial = [&](std::size_t i) { return printers.Core(i).state().serialNumber; };
   EXPECT_EQ(lines[0], printers.Address(0) + "\tOK\tKR-5400\t" + serial(0));
   EXPECT_EQ(lines[1], printers.Address(1) + "\tOK\tKR-4500\t" + serial(1));
-  EXPECT_EQ(lines[2], printers.Address(2) + "\tFAILED\t\t\tRead software switch FAILED");
-  EXPECT_EQ(lines[3], printers.Address(3) + "\tFAILED\t\t\tRead software switch FAILED");
+  // The failure's last line: why the read failed.
+  EXPECT_EQ(lines[2], printers.Address(2) + "\tFAILED\t\t\tNothing answered within the time allowed.");
+  EXPECT_EQ(lines[3], printers.Address(3) + "\tFAILED\t\t\tThe connection to " + LoopbackPrinters::Host(3) +
+                          " port " + std::to_string(printers.port()) + " was lost in the middle of the exchange.");
   EXPECT_EQ(lines[4], printers.Address(4) + "\tOK\tKR-6000\t" + serial(4));
   EXPECT_EQ(printers.Accepted(0), 1u);
   EXPECT_EQ(SimPrinter::Count(printers.Core(0).frames(), kModelNameQuery), 3);
@@ -101,7 +103,7 @@ TEST_F(CliFleet, EachPrinterGetsItsOwnResultInTheOrderGiven) {
   EXPECT_EQ(good["result"]["model"]["enumerator"].toString(), "MODEL_KR4500");
   const QJsonObject bad = QJsonDocument::fromJson(QByteArray::fromStdString(objects[1])).object();
   EXPECT_FALSE(bad["ok"].toBool());
-  EXPECT_EQ(bad["error"].toString(), "Read software switch FAILED");
+  EXPECT_EQ(bad["error"].toString(), "Nothing answered within the time allowed.");
   EXPECT_FALSE(bad.contains("result"));
 }
 

@@ -244,9 +244,11 @@ TEST_F(CliRead, FailedReadsSayWhyWithStatusOne) {
   };
   const std::vector<Case> cases = {
       {"refused connection", {"TCP/IP", "--host", "127.0.0.1", "--port", QString::number(closedPort)},
-       "Read software switch FAILED\n"},
+       "Read software switch FAILED\nThe connection to 127.0.0.1 port " + std::to_string(closedPort) +
+           " was refused.\n"},
       {"unknown model name", {"TCP/IP", "--host", "127.0.0.1", "--port", QString::number(unknown.Tcp().port())},
-       "Read software switch FAILED\n"},
+       "Read software switch FAILED\nThe printer answered with a model name this program does not know: "
+       "\"ZX-9999\".\n"},
       {"no USB printer", QStringList{"USB"} + usb(noPrinter), "Open usb FAILED\n"},
       {"USB printer of another model", QStringList{"USB", "--model", "KR6000"} + usb(otherModel),
        "Open usb FAILED\n"},
@@ -256,7 +258,8 @@ TEST_F(CliRead, FailedReadsSayWhyWithStatusOne) {
            ": No such file or directory\n"},
       {"COM port another program holds", {"COM6", "--port-map-folder", PortMapText()},
        "Read software switch FAILED\nCOM6: " + heldLine.slavePath() + ": Device or resource busy\n"},
-      {"USB node that answers nothing", QStringList{"USB"} + usb(silentNode), "Read software switch FAILED\n"},
+      {"USB node that answers nothing", QStringList{"USB"} + usb(silentNode),
+       "Read software switch FAILED\nNothing answered within the time allowed.\n"},
   };
   for (const Case& c : cases) {
     const CliRun run = Run(c.args);

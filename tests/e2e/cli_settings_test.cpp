@@ -277,7 +277,8 @@ TEST(CliSettings, AFileThatCannotBeReadOrWrittenGivesStatusTwo) {
   } cases[] = {
       {"backup into a missing folder", "backup", {"-o", QString::fromStdString(links.File("none/x.json").string())},
        "none/x.json"},
-      {"backup over a folder", "backup", {"-o", QString::fromStdString(links.File("").string())}, "swutil-cli: "},
+      {"backup below a file", "backup", {"-o", QString::fromStdString((notJson / "x.json").string())},
+       "text.json/x.json"},
       {"restore of a missing file", "restore", {QString::fromStdString(links.File("none.json").string())},
        "none.json"},
       {"restore of a text that is not a settings file", "restore", {QString::fromStdString(notJson.string())},

@@ -50,7 +50,9 @@ TEST(CliTestPrints, NothingIsPrintedWhenTheReadFails) {
   CliLinks links;
   const CliRun run = RunCliOver("self-test", links.Tcp(unknown));
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(run.err.ends_with("Read software switch FAILED\n")) << run.err;
+  EXPECT_TRUE(run.err.ends_with("Read software switch FAILED\nThe printer answered with a model name this program "
+                                "does not know: \"ZX-9999\".\n"))
+      << run.err;
   EXPECT_EQ(unknown.CountFrames(operations::MakeSelfTest(7)), 0);
 }
 

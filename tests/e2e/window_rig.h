@@ -87,9 +87,11 @@ class WindowRig {
     return WaitIdle();
   }
 
+  // The first line of each box: the box's own text. A failure's reason, and
+  // the list of what a write sends, come on the lines below it.
   std::vector<std::string> BoxTexts() {
     std::vector<std::string> texts;
-    for (const auto& box : messages.Boxes()) texts.push_back(box.text);
+    for (const auto& box : messages.Boxes()) texts.push_back(box.text.substr(0, box.text.find('\n')));
     return texts;
   }
   std::vector<std::string> Log() { return form->LogLines(); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QTabBar>
 #include <fstream>
 #include <optional>
 
@@ -107,6 +108,28 @@ TEST_F(WindowSettingsFile, SaveKeepsWhatTheWindowShowsUnwrittenClicksIncluded) {
   EXPECT_EQ(saved.information[11], (std::pair<std::string, std::string>{"New 8x16 Font", "OFF"}));
   EXPECT_FALSE(saved.savedAt.empty());
   EXPECT_FALSE(WriteFramesReceived(printer));
+}
+
+TEST_F(WindowSettingsFile, LoadedSwitchesSetTheDensityBoxAsAReadOfThemWould) {
+  SimPrinter printer("KR-5400");  // its density comes from SW3-5 to SW3-8 when a read ends
+  Start(printer);
+  ASSERT_TRUE(rig.Read());
+  const auto& c = rig.C();
+  const QString densityBefore = c.TXT_LanInfoPrintDensity->text();
+  PrinterSettings wanted = For("KR-5400", 3);
+  wanted.banks[2] = printer.core.state().banks[2] ^ 0x30;  // SW3-5 and SW3-6 flipped
+  c.BTN_Exit->setFocus();
+  Load(File(wanted));
+  ASSERT_TRUE(rig.BoxTexts().empty());
+  // The keyboard leaves Exit: on the information tab, for the tab bar.
+  EXPECT_EQ(rig.form->focusWidget(), c.PAGE_Main->tabBar());
+  const QString densityLoaded = c.TXT_LanInfoPrintDensity->text();
+  EXPECT_NE(densityLoaded, densityBefore);
+  // A write and a new read show the same.
+  rig.Click(c.BTN_WriteSW);
+  ASSERT_TRUE(rig.Read());
+  EXPECT_EQ(printer.core.state().banks[2], *wanted.banks[2]);
+  EXPECT_EQ(c.TXT_LanInfoPrintDensity->text(), densityLoaded);
 }
 
 TEST_F(WindowSettingsFile, LoadShowsTheFileAsClickedAndOnlyWriteSendsIt) {

@@ -17,6 +17,22 @@ class CapturingMessages : public links::MessageSink {
     std::lock_guard lock(mutex_);
     boxes_.push_back(box);
   }
+  // Recorded as a shown box; answered with what the test set (OK unless
+  // told), the preset kept for the test to check.
+  Answer Ask(const links::MessageBox& box, Answer preset) override {
+    std::lock_guard lock(mutex_);
+    boxes_.push_back(box);
+    presets_.push_back(preset);
+    return answer_;
+  }
+  void AnswerQuestionsWith(Answer answer) {
+    std::lock_guard lock(mutex_);
+    answer_ = answer;
+  }
+  std::vector<Answer> QuestionPresets() {
+    std::lock_guard lock(mutex_);
+    return presets_;
+  }
   std::vector<links::MessageBox> Boxes() {
     std::lock_guard lock(mutex_);
     return boxes_;
@@ -31,6 +47,8 @@ class CapturingMessages : public links::MessageSink {
  private:
   std::mutex mutex_;
   std::vector<links::MessageBox> boxes_;
+  std::vector<Answer> presets_;
+  Answer answer_ = Answer::Ok;
 };
 
 class CapturingTrace : public links::TraceSink {

@@ -1,0 +1,246 @@
+// What the user changed since the printer's values were last read or
+// written: the marks on the switches, the language groups and their tabs,
+// the question before closing, and the list of what a write will send.
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <algorithm>
+#include <utility>
+
+#include "app/form2.h"
+#include "app/radio_group.h"
+#include "catalog/language_settings.h"
+#include "app/window_port_qt.h"
+#include "operations/bank_codec.h"
+#include "operations/port_text.h"
+#include "operations/write_flows.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kFirstSwitchTab = 1;  // "Switch 1"; "Switch 6" is tab 6
+constexpr int kAdditionalTab = 7;
+constexpr int kFontOn = 0;
+const QString kChangedTip = QStringLiteral("Changed since the last read or write; not yet written to the printer");
+
+// The mark on a tab holding a changed value: a filled dot beside its title.
+QIcon ChangeMarkIcon() {
+  QPixmap dot(8, 8);
+  dot.fill(Qt::transparent);
+  QPainter painter(&dot);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0xD0, 0x60, 0x00));
+  painter.drawEllipse(QRectF(0.5, 0.5, 7, 7));
+  return QIcon(dot);
+}
+
+// A bold title; what the group holds keeps its own weight.
+void MarkGroup(QGroupBox* group, bool changed) {
+  QFont font = group->font();
+  if (font.bold() == changed) return;
+  for (QWidget* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    QFont own = child->font();
+    own.setBold(false);
+    child->setFont(own);
+  }
+  font.setBold(changed);
+  group->setFont(font);
+  group->setToolTip(changed ? kChangedTip : QString());
+  group->setAccessibleDescription(changed ? kChangedTip : QString());
+}
+
+void MarkTab(QTabWidget* tabs, int index, bool changed) {
+  tabs->setTabIcon(index, changed ? ChangeMarkIcon() : QIcon());
+  tabs->setTabToolTip(index, changed ? kChangedTip : QString());
+}
+
+// The entry the write takes from a list that also accepts typed text: none
+// while the text is not the selected item's.
+int WrittenEntry(const QComboBox* list, int index, const QString& text) {
+  return index >= 0 && text == list->itemText(index) ? index : catalog::kNoEntry;
+}
+
+const char* StateText(int state) {
+  return state == catalog::kStateOn ? "ON" : state == catalog::kStateOff ? "OFF" : "-";
+}
+
+}  // namespace
+
+TForm2::WritableValues TForm2::CurrentValues() const {
+  WritableValues values;
+  values.switches = SwitchStates();
+  values.codePage = c_.CMB_SelectCodePage->currentIndex();
+  values.charSet = c_.CMB_InternationalCharSet->currentIndex();
+  values.charSetText = c_.CMB_InternationalCharSet->currentText();
+  values.font = c_.CMB_SelectNew18x16Font->currentIndex();
+  values.fontText = c_.CMB_SelectNew18x16Font->currentText();
+  return values;
+}
+
+bool TForm2::SwitchMarkedChanged(int bank, int sw) const {
+  if (!printerValues_) return false;
+  const auto index = static_cast<size_t>(catalog::SwitchIndex(bank, sw));
+  return c_.RBG_SW[bank - 1][sw - 1]->ItemIndex() != printerValues_->switches[index];
+}
+
+bool TForm2::HasUnwrittenChanges() const { return printerValues_ && CurrentValues() != *printerValues_; }
+
+void TForm2::UpdateChangeMarks() {
+  if (c_.PAGE_Main == nullptr || c_.CMB_SelectNew18x16Font == nullptr) return;  // still being built
+  const WritableValues now = CurrentValues();
+  for (int bank = 1; bank <= catalog::kBankCount; ++bank) {
+    bool bankChanged = false;
+    for (int sw = 1; sw <= catalog::kSwitchesPerBank; ++sw) {
+      const bool changed = SwitchMarkedChanged(bank, sw);
+      MarkGroup(c_.RBG_SW[bank - 1][sw - 1], changed);
+      bankChanged = bankChanged || changed;
+    }
+    MarkTab(c_.PAGE_Main, kFirstSwitchTab + bank - 1, bankChanged);
+  }
+  const bool languageChanged = printerValues_ && (now.codePage != printerValues_->codePage ||
+                                                  now.charSet != printerValues_->charSet ||
+                                                  now.charSetText != printerValues_->charSetText);
+  const bool fontChanged =
+      printerValues_ && (now.font != printerValues_->font || now.fontText != printerValues_->fontText);
+  MarkGroup(qobject_cast<QGroupBox*>(c_.CMB_SelectCodePage->parentWidget()), languageChanged);
+  MarkGroup(qobject_cast<QGroupBox*>(c_.CMB_SelectNew18x16Font->parentWidget()), fontChanged);
+  MarkTab(c_.PAGE_Main, kAdditionalTab, languageChanged || fontChanged);
+}
+
+void TForm2::ReadApplied() {
+  printerValues_ = CurrentValues();
+  UpdateChangeMarks();
+  FocusFirstSwitch();
+}
+
+// Never left on Exit, where the next key press would close the window.
+void TForm2::FocusFirstSwitch() {
+  const int tab = c_.PAGE_Main->currentIndex();
+  if (tab >= kFirstSwitchTab && tab < kFirstSwitchTab + catalog::kBankCount) {
+    for (RadioGroup* group : c_.RBG_SW[static_cast<size_t>(tab - kFirstSwitchTab)]) {
+      if (!group->isEnabled()) continue;
+      const int state = group->ItemIndex();
+      group->Button(state == catalog::kStateOff ? 1 : 0)->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+  if (tab == kAdditionalTab) {
+    c_.CMB_SelectCodePage->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  c_.PAGE_Main->tabBar()->setFocus(Qt::OtherFocusReason);
+}
+
+std::vector<std::string> TForm2::WriteSummary() const {
+  std::vector<std::string> lines;
+  const WritableValues now = CurrentValues();
+  for (int bank = 1; bank <= catalog::kBankCount; ++bank) {
+    // Only the banks a write sends: read from the printer, and bank 6 on the
+    // models that have it.
+    if ((bank == catalog::kBankCount && !state_->HasBank6) || !operations::BankWritable(*state_, bank)) continue;
+    const int before = state_->BankShownValue[bank - 1];
+    for (int sw = 1; sw <= catalog::kSwitchesPerBank; ++sw) {
+      const int after = now.switches[static_cast<size_t>(catalog::SwitchIndex(bank, sw))];
+      const int was = (before >> (sw - 1)) & 1 ? catalog::kStateOff : catalog::kStateOn;
+      if (after == was) continue;
+      lines.push_back("SW" + std::to_string(bank) + "-" + std::to_string(sw) + "  " + StateText(was) + " -> " +
+                      StateText(after) + "  " + c_.TXT_SWinfo[bank - 1][sw - 1]->text().toStdString());
+    }
+  }
+  if (lines.empty()) lines.emplace_back("No switch changed.");
+
+  const std::string codePage =
+      now.codePage >= 0 ? c_.CMB_SelectCodePage->itemText(now.codePage).toStdString()
+                        : std::to_string(catalog::CodePageNumberToWrite(now.codePage));
+  lines.push_back("Code Page  " + codePage);
+  const int charSetEntry = WrittenEntry(c_.CMB_InternationalCharSet, now.charSet, now.charSetText);
+  const std::optional<int> charSet = catalog::CharacterSetToWrite(charSetEntry, now.charSetText.toStdString());
+  lines.push_back("International Character Set  " +
+                  (charSetEntry >= 0 ? now.charSetText.toStdString()
+                   : charSet         ? std::to_string(*charSet)
+                                     : std::string("left as the printer has it")));
+  const int fontEntry = WrittenEntry(c_.CMB_SelectNew18x16Font, now.font, now.fontText);
+  lines.push_back(std::string("New 8x16 Font  ") + (catalog::New8x16FontToWrite(fontEntry) ? "ON" : "OFF"));
+  return lines;
+}
+
+int TForm2::WriteFrameCount() const {
+  const std::string portText = PortText();
+  const operations::PortKind kind = operations::KindOfPort(portText);
+  const operations::LinkKind link = kind == operations::PortKind::Tcp ? operations::LinkKind::Tcp
+                                    : operations::UsesSerialComponent(portText) ? operations::LinkKind::Serial
+                                                                                : operations::LinkKind::DeviceHandle;
+  int frames = 0;
+  for (const operations::WriteStep& step :
+       operations::WriteSequence(*state_, operations::TakeWriteValues(*state_), link)) {
+    frames += static_cast<int>(step.frames.size());
+  }
+  // Over TCP/IP banks 4 and 1 go once more, each between unlock and lock.
+  if (link == operations::LinkKind::Tcp) {
+    for (int bank : {4, 1}) frames += operations::BankWritable(*state_, bank) ? 3 : 0;
+  }
+  return frames;
+}
+
+bool TForm2::ConfirmWrite(const links::MessageBox& box) {
+  links::MessageBox summary = box;
+  summary.text += "\n\nThis write sends:";
+  for (const std::string& line : WriteSummary()) summary.text += "\n" + line;
+  if (messages_.Ask(summary, links::MessageSink::Answer::Ok) != links::MessageSink::Answer::Ok) return false;
+  writing_ = CurrentValues();
+  // The bar steps once per frame that goes out and is full when all have.
+  SetProgressPosition(0);
+  SetProgressStep(std::max(1, 100 / std::max(1, WriteFrameCount())));
+  state_->FrameSent = [port = port_](const operations::Frame&, bool) { port->StepProgress(); };
+  return true;
+}
+
+void TForm2::WriteFinished(bool written) {
+  const std::optional<WritableValues> sent = std::exchange(writing_, std::nullopt);
+  state_->FrameSent = nullptr;
+  SetProgressPosition(written ? 100 : 0);
+  if (!written || !sent) return;
+  ShowWrittenLanguage(*sent);
+  printerValues_ = sent;
+  UpdateChangeMarks();
+}
+
+// The information tab's language boxes show what the printer now holds.
+void TForm2::ShowWrittenLanguage(const WritableValues& written) {
+  if (written.codePage >= 0) {
+    c_.TXT_LanInfoCodePage->setText(c_.CMB_SelectCodePage->itemText(written.codePage));
+    c_.TXT_AdCodePage->setText(c_.TXT_LanInfoCodePage->text());
+  }
+  // A typed text that names no set leaves the printer's own set.
+  const int charSetEntry = WrittenEntry(c_.CMB_InternationalCharSet, written.charSet, written.charSetText);
+  if (charSetEntry >= 0) {
+    c_.TXT_LanInfoInternationalCharSet->setText(written.charSetText);
+    c_.TXT_AdInternationalCharSet->setText(written.charSetText);
+  }
+  const int fontEntry = WrittenEntry(c_.CMB_SelectNew18x16Font, written.font, written.fontText);
+  c_.TXT_LanInfoNew8x16Font->setText(c_.CMB_SelectNew18x16Font->itemText(fontEntry == kFontOn ? 0 : 1));
+  c_.TXT_AdNew8x16Font->setText(c_.TXT_LanInfoNew8x16Font->text());
+}
+
+void TForm2::ShowFailure(const links::MessageBox& box, const std::string& reason) {
+  if (reason.empty()) {
+    messages_.Show(box);
+    return;
+  }
+  // The port's own open failure has logged its reason already.
+  const std::string line = reason + "\r\n";
+  const std::vector<std::string> log = LogLines();
+  if (log.empty() || log.back() != line) AddLogLine(line);
+  links::MessageBox withReason = box;
+  withReason.text += "\n" + reason;
+  messages_.Show(withReason);
+}
+
+}  // namespace app

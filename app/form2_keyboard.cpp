@@ -1,0 +1,60 @@
+// The keyboard: Enter in the address fields or the Port box reads, the
+// focus order follows the drawing, and the tab pages carry their titles for
+// screen readers.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QValidator>
+
+#include "app/form2.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kHighestPort = 65535;
+
+// A TCP port, 1 to 65535, as digits only. A leading 0 or an empty box is
+// allowed while the user types; anything that can never become a port is
+// refused.
+class PortValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    if (input.isEmpty()) return Intermediate;
+    if (input.size() > 5) return Invalid;
+    for (QChar c : input) {
+      if (c < '0' || c > '9') return Invalid;
+    }
+    const int port = input.toInt();
+    if (port > kHighestPort) return Invalid;
+    return port >= 1 && input.front() != '0' ? Acceptable : Intermediate;
+  }
+};
+
+}  // namespace
+
+void TForm2::SetUpKeyboard() {
+  c_.TXT_Port->setValidator(new PortValidator(c_.TXT_Port));
+  connect(c_.TXT_Port, &QLineEdit::returnPressed, this, [this] { ReadOnEnter(); });
+
+  for (int tab = 0; tab < c_.PAGE_Main->count(); ++tab) {
+    c_.PAGE_Main->widget(tab)->setAccessibleName(c_.PAGE_Main->tabText(tab));
+  }
+  // The tab bar is a stop of its own: the arrow keys then change the tab.
+  c_.PAGE_Main->tabBar()->setFocusPolicy(Qt::StrongFocus);
+
+  // From the last control of the tab pages to the buttons in their row, and
+  // from Exit round to the port list.
+  QWidget::setTabOrder(c_.BTN_ReadSW, c_.BTN_WriteSW);
+  QWidget::setTabOrder(c_.BTN_WriteSW, c_.BTN_SelfTest);
+  QWidget::setTabOrder(c_.BTN_SelfTest, c_.BTN_FontTest);
+  QWidget::setTabOrder(c_.BTN_FontTest, c_.BTN_Exit);
+}
+
+void TForm2::ReadOnEnter() {
+  if (c_.BTN_ReadSW->isEnabled()) c_.BTN_ReadSW->click();
+}
+
+}  // namespace app
