@@ -5,9 +5,10 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
-#include <QWidget>
 #include <cerrno>
 #include <stdexcept>
+
+#include "app/form2.h"
 
 namespace app {
 
@@ -28,7 +29,7 @@ extern "C" void WriteSignalToPipe(int signal) {
 
 }  // namespace
 
-CloseOnSignals::CloseOnSignals(QWidget& window) : window_(window) {
+CloseOnSignals::CloseOnSignals(TForm2& form) : form_(form) {
   if (signalPipe[0] >= 0) throw std::logic_error("signals are already handled");
   if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot create the signal pipe");
   notifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
@@ -57,8 +58,9 @@ void CloseOnSignals::Handle() {
   // A second signal while the window waits for an operation changes nothing.
   if (handling_) return;
   handling_ = true;
-  window_.close();
-  QCoreApplication::quit();
+  // A write on the UI thread closes the window once it has ended, and the
+  // application quits with its last window then.
+  if (form_.CloseForSignal()) QCoreApplication::quit();
 }
 
 }  // namespace app

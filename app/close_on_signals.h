@@ -4,14 +4,15 @@
 #include <csignal>
 
 class QSocketNotifier;
-class QWidget;
 
 namespace app {
 
+class TForm2;
+
 // Ctrl-C (SIGINT), SIGTERM and SIGHUP close the window the way its close
-// button does (a running write or test print ends first, then the open link
-// is released, a serial port's exclusive mode and lock included) and quit
-// the application. Killed outright, the program would leave a serial port
+// button does, but without asking about unwritten changes (a running write or
+// test print ends first, then the open link is released, a serial port's
+// exclusive mode and lock included) and quit the application. Killed outright, the program would leave a serial port
 // locked for every user while its other side stays open.
 //
 // The handlers only write the signal's number into a pipe; the window is
@@ -21,7 +22,7 @@ class CloseOnSignals : public QObject {
   Q_OBJECT
 
  public:
-  explicit CloseOnSignals(QWidget& window);
+  explicit CloseOnSignals(TForm2& form);
   ~CloseOnSignals() override;
   CloseOnSignals(const CloseOnSignals&) = delete;
   CloseOnSignals& operator=(const CloseOnSignals&) = delete;
@@ -29,7 +30,7 @@ class CloseOnSignals : public QObject {
  private:
   void Handle();
 
-  QWidget& window_;
+  TForm2& form_;
   QSocketNotifier* notifier_ = nullptr;
   struct sigaction previous_[3] {};
   bool handling_ = false;

@@ -52,12 +52,18 @@ void TForm2::showEvent(QShowEvent* event) {
   FormShow();
 }
 
+bool TForm2::CloseForSignal() {
+  closeUnasked_ = true;
+  return window()->close();
+}
+
 void TForm2::closeEvent(QCloseEvent* event) {
   if (closing_ || busy_) {
+    closeWhenIdle_ = busy_ && closeUnasked_;
     event->ignore();
     return;
   }
-  if (!closed_ && HasUnwrittenChanges() &&
+  if (!closed_ && !closeUnasked_ && HasUnwrittenChanges() &&
       messages_.Ask({"Discard the changes not written to the printer?", "WARNING", links::MessageBox::Icon::Warning},
                     links::MessageSink::Answer::Cancel) != links::MessageSink::Answer::Ok) {
     event->ignore();

@@ -134,6 +134,11 @@ class TForm2 : public QWidget {
   bool ConfirmWrite(const links::MessageBox& box);
   // A successful write makes what it wrote the printer's values.
   void WriteFinished(bool written);
+  // A stop signal closes the window without the discard question (nobody may
+  // be there to answer it). A write or test print running on the UI thread
+  // ends first, its lock included, and the window closes after it. True when
+  // the window closed at once.
+  bool CloseForSignal();
 
  signals:
   // A short confirmation for a status bar ("Self test sent").
@@ -217,6 +222,8 @@ class TForm2 : public QWidget {
   std::optional<WritableValues> printerValues_;  // after the last read or write
   std::optional<WritableValues> writing_;        // what the running write sends
   bool busy_ = false;                            // an operation runs on the UI thread
+  bool closeUnasked_ = false;                    // a stop signal closes: no question
+  bool closeWhenIdle_ = false;                   // ... once the running operation ends
 };
 
 }  // namespace app

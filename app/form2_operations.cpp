@@ -27,6 +27,7 @@ void TForm2::RunBusy(const std::function<void()>& click) {
   qApp->removeEventFilter(this);
   window()->unsetCursor();
   busy_ = false;
+  if (closeWhenIdle_) QTimer::singleShot(0, window(), &QWidget::close);
 }
 
 // While busy, the user's input to this window (the frame around it

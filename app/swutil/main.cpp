@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     links::StderrTraceSink trace;
     app::TForm2 form(start.dataFolder, messages, trace, links::Pacing(), links::DefaultPortMapFolder());
     app::MainWindow frame(form);
-    app::CloseOnSignals closeOnSignals(frame);
+    app::CloseOnSignals closeOnSignals(form);
     frame.show();
     return QApplication::exec();
   });

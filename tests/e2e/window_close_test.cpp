@@ -149,6 +149,42 @@ TEST_P(WindowSignal, ReleasesTheOpenSerialPortAndClosesTheWindow) {
   EXPECT_FALSE(after.locked);
 }
 
+// A window that has read `printer` over TCP and holds an unwritten change.
+void ReadAndChangeSw31(WindowRig& rig, SimPrinter& printer) {
+  rig.Start();
+  rig.UseTcp(printer);
+  ASSERT_TRUE(rig.Read());
+  rig.C().RBG_SW[2][0]->SetItemIndex(rig.C().RBG_SW[2][0]->ItemIndex() == 0 ? 1 : 0);
+  ASSERT_TRUE(rig.form->HasUnwrittenChanges());
+}
+
+// Nobody may be there to answer the discard question: a signal closes
+// without it. During a write over TCP, which waits out its pauses on the UI
+// thread, the window closes only once the write has sent its lock.
+TEST_P(WindowSignal, ClosesWithoutAskingAndAfterARunningWriteHasLockedThePrinter) {
+  SimPrinter printer("KR-5400");
+  {
+    WindowRig rig;
+    ASSERT_NO_FATAL_FAILURE(ReadAndChangeSw31(rig, printer));
+    app::CloseOnSignals closeOnSignals(*rig.form);
+    // The signal comes in the write's first pause.
+    QTimer::singleShot(0, [&] { ::raise(GetParam()); });
+    rig.Click(rig.C().BTN_WriteSW);
+    EXPECT_EQ(rig.messages.Boxes().back().text, "Write software switch settings OK, please reboot your printer");
+    ASSERT_TRUE(printer.AwaitFrames(operations::MakeLock()));
+    EXPECT_FALSE(printer.core.unlocked());
+    ASSERT_TRUE(WindowRig::RunUntil([&] { return !rig.form->isVisible(); }));
+  }
+
+  // Unwritten changes and a signal: closed, nothing asked.
+  WindowRig rig;
+  ASSERT_NO_FATAL_FAILURE(ReadAndChangeSw31(rig, printer));
+  app::CloseOnSignals closeOnSignals(*rig.form);
+  ASSERT_EQ(::raise(GetParam()), 0);
+  ASSERT_TRUE(WindowRig::RunUntil([&] { return !rig.form->isVisible(); }));
+  EXPECT_TRUE(rig.messages.QuestionPresets().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, WindowSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
