@@ -58,8 +58,11 @@ bool TForm2::CloseForSignal() {
 }
 
 void TForm2::closeEvent(QCloseEvent* event) {
-  if (closing_ || busy_) {
-    closeWhenIdle_ = busy_ && closeUnasked_;
+  // A write in its worker is waited for below, as a device write always was;
+  // one on the UI thread is still inside the click.
+  const bool uiThreadBusy = busy_ && !workerBusy_;
+  if (closing_ || uiThreadBusy) {
+    closeWhenIdle_ = uiThreadBusy && closeUnasked_;
     event->ignore();
     return;
   }

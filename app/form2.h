@@ -193,8 +193,10 @@ class TForm2 : public QWidget {
   void SetUpKeyboard();
   void ReadOnEnter();
   // Runs an operation's click on the UI thread with the busy cursor, taking
-  // no input for the window until it returns.
+  // no input for the window until it returns, or until the worker it started
+  // (a write or test print over a device handle) has ended.
   void RunBusy(const std::function<void()>& click);
+  void EndBusy();
 
   std::filesystem::path currentDirectory_;
   links::MessageSink& messages_;
@@ -222,6 +224,7 @@ class TForm2 : public QWidget {
   std::optional<WritableValues> printerValues_;  // after the last read or write
   std::optional<WritableValues> writing_;        // what the running write sends
   bool busy_ = false;                            // an operation runs on the UI thread
+  bool workerBusy_ = false;                      // ... or, started from it, in its worker
   bool closeUnasked_ = false;                    // a stop signal closes: no question
   bool closeWhenIdle_ = false;                   // ... once the running operation ends
 };

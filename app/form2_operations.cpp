@@ -24,9 +24,27 @@ void TForm2::RunBusy(const std::function<void()>& click) {
   window()->setCursor(Qt::BusyCursor);
   qApp->installEventFilter(this);
   click();
+  // A write or test print over a device handle goes on in its worker: the
+  // window stays busy until it has ended.
+  if (controller_->DeviceOperationRunning()) {
+    workerBusy_ = true;
+    auto* poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [this, poll] {
+      if (controller_->DeviceOperationRunning()) return;
+      poll->deleteLater();
+      EndBusy();
+    });
+    poll->start(50);
+    return;
+  }
+  EndBusy();
+}
+
+void TForm2::EndBusy() {
   qApp->removeEventFilter(this);
   window()->unsetCursor();
   busy_ = false;
+  workerBusy_ = false;
   if (closeWhenIdle_) QTimer::singleShot(0, window(), &QWidget::close);
 }
 

@@ -106,6 +106,26 @@ TEST_F(WindowCloseDuringDeviceWrite, ClosingWaitsWithABusyCursorUntilThePrinterI
   EXPECT_EQ(rig.BoxTexts().back(), "Write software switch settings OK, please reboot your printer");
 }
 
+TEST_F(WindowCloseDuringDeviceWrite, AWriteInItsWorkerKeepsTheWindowBusyAndTakingNoInputUntilItEnds) {
+  rig.C().RBG_SW[2][0]->SetItemIndex(1);
+  printer.core.ClearRecords();
+  rig.Click(rig.C().BTN_WriteSW);
+  ASSERT_TRUE(rig.form->Operations().WorkerRunning());
+  EXPECT_EQ(rig.form->cursor().shape(), Qt::BusyCursor);
+  // The user presses Self Test and Read while the printer is unlocked.
+  ASSERT_TRUE(WindowRig::RunUntil([&] { return printer.core.unlocked(); }));
+  rig.Click(rig.C().BTN_SelfTest);
+  rig.Click(rig.C().BTN_ReadSW);
+
+  ASSERT_TRUE(WindowRig::RunUntil([&] { return rig.form->cursor().shape() == Qt::ArrowCursor; }));
+  EXPECT_FALSE(rig.form->Operations().WorkerRunning());
+  EXPECT_EQ(rig.BoxTexts().back(), "Write software switch settings OK, please reboot your printer");
+  // Nothing after the write's lock: no test page, no read.
+  ASSERT_FALSE(printer.Frames().empty());
+  EXPECT_EQ(printer.Frames().back().kind, sim::FrameKind::Lock);
+  EXPECT_FALSE(printer.core.unlocked());
+}
+
 // Whether the tty behind `path` is in exclusive mode, and whether another
 // user can take its lock.
 struct PortHold {
