@@ -84,6 +84,9 @@ MainWindow::MainWindow(TForm2& form)
   clientArea_ = new ClientScrollArea(this);
   clientArea_->setObjectName(QStringLiteral("ClientArea"));
   clientArea_->setFrameShape(QFrame::NoFrame);
+  // Not a stop of its own in the focus chain, which goes round the window's
+  // controls; it still scrolls the control that takes the focus into view.
+  clientArea_->setFocusPolicy(Qt::NoFocus);
   clientArea_->setWidget(&form_);
   setCentralWidget(clientArea_);
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "app/ip_address_control.h"
+#include "app/main_window.h"
 #include "app/radio_group.h"
 #include "catalog/model_catalog.h"
 #include "form_fixture.h"
@@ -134,11 +135,12 @@ TEST_F(AccessibilityTest, TabPagesAndTheAddressControlAreNamedPanels) {
   }
 }
 
-TEST_F(AccessibilityTest, TabFromExitGoesRoundToThePortListAndBack) {
-  app::TForm2& form = Start();
-  const app::FormComponents& c = form.Components();
-  form.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+// Tab from Exit, the last control drawn, goes round to the port list, the
+// first, and Shift+Tab back; `window` is the top-level window it is shown in.
+void ExpectTabFromExitGoesRoundToThePortListAndBack(const app::FormComponents& c, QWidget& window) {
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   const auto focused = [&] {
     QWidget* widget = QApplication::focusWidget();
     // The editable port list takes the focus in its text field.
@@ -149,6 +151,19 @@ TEST_F(AccessibilityTest, TabFromExitGoesRoundToThePortListAndBack) {
   EXPECT_EQ(focused(), c.CMB_KRPortSelection) << QApplication::focusWidget()->objectName().toStdString();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
   EXPECT_EQ(focused(), c.BTN_Exit) << QApplication::focusWidget()->objectName().toStdString();
+}
+
+TEST_F(AccessibilityTest, TabFromExitGoesRoundToThePortListAndBack) {
+  app::TForm2& form = Start();
+  ExpectTabFromExitGoesRoundToThePortListAndBack(form.Components(), form);
+}
+
+// The same inside the frame the program shows it in: the menu bar and the
+// scroll area around the window take no place in the chain.
+TEST_F(AccessibilityTest, InItsFrameTabFromExitGoesRoundToThePortListAndBack) {
+  app::TForm2& form = Start();
+  app::MainWindow frame(form);
+  ExpectTabFromExitGoesRoundToThePortListAndBack(form.Components(), frame);
 }
 
 TEST_F(AccessibilityTest, EachButtonHasItsOwnMnemonicApartFromTheMenus) {
