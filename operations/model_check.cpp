@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "operations/reply_timing.h"
 #include "operations/tcp_link.h"
 #include "operations/write_flows.h"
 
@@ -18,16 +19,6 @@ namespace operations {
 namespace {
 
 using namespace std::chrono_literals;
-
-// As the reads wait for a reply on each link.
-constexpr auto kSerialReplyPause = 200ms;
-constexpr auto kDeviceReadPause = 250ms;
-constexpr int kDeviceReads = 3;
-constexpr auto kReadinessLimit = 50ms;
-constexpr std::size_t kReceiveMax = 64;
-// Far more than any late reply leaves behind; a peer that never stops
-// sending cannot hold the check.
-constexpr int kDropReadsMax = 64;
 
 using Reply = std::array<std::uint8_t, 256>;
 
@@ -39,13 +30,13 @@ std::string_view WithoutTrailingBlanks(std::string_view text) {
 
 void AskOverTcp(OperationState& state, const Frame& frame, Reply& reply) {
   links::TcpClient& tcp = state.TcpClient1;
-  for (int read = 0; read < kDropReadsMax && tcp.ReplyWaiting(0ms); ++read) {
-    if (tcp.Receive(reply.data(), kReceiveMax) <= 0) break;
+  for (int read = 0; read < kTakeReadsMax && tcp.ReplyWaiting(0ms); ++read) {
+    if (tcp.Receive(reply.data(), kTcpReceiveMax) <= 0) break;
   }
   reply.fill(0);
   tcp.Send(frame.data(), frame.size());
   state.Pacing().Sleep(kReplyTimeout);
-  if (tcp.ReplyWaiting(kReadinessLimit)) tcp.Receive(reply.data(), kReceiveMax);
+  if (tcp.ReplyWaiting(kTcpReadinessLimit)) tcp.Receive(reply.data(), kTcpReceiveMax);
 }
 
 void AskOverSerial(OperationState& state, const Frame& frame, Reply& reply) {
@@ -62,7 +53,7 @@ void AskOverDevice(OperationState& state, const Frame& frame, Reply& reply) {
   links::DeviceHandle& device = state.DeviceHandle;
   device.Purge();
   device.Write(std::as_bytes(std::span(frame)));
-  for (int read = 0; read < kDeviceReads && reply[0] != kReplyHeader; ++read) {
+  for (int read = 0; read < kDeviceReadsPerRequest && reply[0] != kReplyHeader; ++read) {
     state.Pacing().Sleep(kDeviceReadPause);
     if (device.Read(std::as_writable_bytes(std::span(reply).first(links::DeviceHandle::kReadLimit))) < 0) return;
   }

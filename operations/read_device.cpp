@@ -19,6 +19,7 @@
 #include "operations/read_passes.h"
 #include "operations/read_requests.h"
 #include "operations/reply_ledger.h"
+#include "operations/reply_timing.h"
 #include "operations/reply_wait.h"
 #include "operations/watchdog.h"
 
@@ -28,12 +29,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kReadPause = 250ms;
-constexpr int kReadsPerRequest = 3;
 constexpr std::size_t kBankBytesKept = 5;
-// Far more than any late reply leaves behind; a device that never stops
-// sending cannot hold the read in one take.
-constexpr int kTakeReadsMax = 64;
 
 using Chunk = std::array<std::byte, links::DeviceHandle::kReadLimit>;
 
@@ -66,8 +62,8 @@ class DeviceRequests {
 
  private:
   bool ReadPaced(std::array<std::uint8_t, 256>& reply) {
-    for (int read = 0; read < kReadsPerRequest; ++read) {
-      state_.Pacing().Sleep(kReadPause);
+    for (int read = 0; read < kDeviceReadsPerRequest; ++read) {
+      state_.Pacing().Sleep(kDeviceReadPause);
       const auto into = std::as_writable_bytes(std::span(reply).first(links::DeviceHandle::kReadLimit));
       const int count = device_.Read(into);
       if (count < 0) return false;
@@ -83,7 +79,7 @@ class DeviceRequests {
   bool GatherReply(std::array<std::uint8_t, 256>& reply) {
     std::vector<std::uint8_t> gathered;
     bool failed = false;
-    WaitWithinPause(state_.Pacing(), std::chrono::steady_clock::now(), kReadsPerRequest * kReadPause, [&] {
+    WaitWithinPause(state_.Pacing(), std::chrono::steady_clock::now(), kDeviceReadsPerRequest * kDeviceReadPause, [&] {
       Chunk chunk{};
       const int count = device_.Read(std::span(chunk).first(links::DeviceHandle::kReadLimit - gathered.size()));
       if (count < 0) return failed = true;
@@ -121,11 +117,11 @@ PassEnd ExchangeDevice(OperationState& state, ReadPass& pass) {
   state.SwitchReplyBuffer = {};
   DeviceRequests link(state, pass.quick);
   ReplyLedger& ledger = link.Ledger();
-  ledger.Forget(pass.QuietBeforeStart(kReadPause));
+  ledger.Forget(pass.QuietBeforeStart(kDeviceReadPause));
   state.DeviceHandle.Purge();
   PassEnd end = PassEnd::Finished;
   const auto settled = [&] {
-    return SettleRequest(state, pass, ledger, kReadPause, [&] { return link.LinkFailed(); }, end);
+    return SettleRequest(state, pass, ledger, kDeviceReadPause, [&] { return link.LinkFailed(); }, end);
   };
 
   std::array<std::uint8_t, 256> reply{};
@@ -169,7 +165,7 @@ PassEnd ExchangeDevice(OperationState& state, ReadPass& pass) {
     ShowInfoValue(shown, request, reply, true, true);
   }
   if (answers == 0) return FailPass(state, pass, ledger);
-  return FinishPass(state, pass, ledger, kReadPause);
+  return FinishPass(state, pass, ledger, kDeviceReadPause);
 }
 
 }  // namespace

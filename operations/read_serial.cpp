@@ -14,6 +14,7 @@
 #include "operations/read_passes.h"
 #include "operations/read_requests.h"
 #include "operations/reply_ledger.h"
+#include "operations/reply_timing.h"
 #include "operations/reply_wait.h"
 #include "operations/watchdog.h"
 
@@ -23,7 +24,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kReplyPause = 200ms;
 constexpr int kModelNameSends = 3;
 constexpr std::size_t kReplyBufferSize = 128;
 
@@ -44,7 +44,7 @@ class SerialRequests {
     ledger_.Asked();
     sentAt_ = std::chrono::steady_clock::now();
     comm_.OutputByte(frame);
-    if (!quick_) state_.Pacing().Sleep(kReplyPause);
+    if (!quick_) state_.Pacing().Sleep(kSerialReplyPause);
   }
 
   // The bytes that arrived since the last take; nothing when none did. The
@@ -55,7 +55,7 @@ class SerialRequests {
       if (auto bytes = TakeArrived()) gathered.insert(gathered.end(), bytes->begin(), bytes->end());
     };
     if (quick_) {
-      WaitWithinPause(state_.Pacing(), sentAt_, kReplyPause, [&] {
+      WaitWithinPause(state_.Pacing(), sentAt_, kSerialReplyPause, [&] {
         gather();
         return ReplyEnded(gathered);
       });
@@ -97,11 +97,11 @@ PassEnd ExchangeSerial(OperationState& state, ReadPass& pass) {
   state.SwitchReplyBuffer = {};
   SerialRequests link(state, pass.quick);
   ReplyLedger& ledger = link.Ledger();
-  ledger.Forget(pass.QuietBeforeStart(kReplyPause));
+  ledger.Forget(pass.QuietBeforeStart(kSerialReplyPause));
   state.Comm1.SetInDataCount(0);
   PassEnd end = PassEnd::Finished;
   const auto settled = [&] {
-    return SettleRequest(state, pass, ledger, kReplyPause, [&] { return link.LinkFailed(); }, end);
+    return SettleRequest(state, pass, ledger, kSerialReplyPause, [&] { return link.LinkFailed(); }, end);
   };
 
   std::array<std::uint8_t, kReplyBufferSize> reply{};
@@ -141,7 +141,7 @@ PassEnd ExchangeSerial(OperationState& state, ReadPass& pass) {
     ShowInfoValue(shown, request, reply, answered, false);
     if (request.stepsOnTcpAndSerial) shown.StepProgress();
   }
-  return FinishPass(state, pass, ledger, kReplyPause);
+  return FinishPass(state, pass, ledger, kSerialReplyPause);
 }
 
 }  // namespace

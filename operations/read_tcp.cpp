@@ -12,6 +12,7 @@
 #include "operations/read_passes.h"
 #include "operations/read_requests.h"
 #include "operations/reply_ledger.h"
+#include "operations/reply_timing.h"
 #include "operations/reply_wait.h"
 #include "operations/tcp_link.h"
 #include "operations/watchdog.h"
@@ -22,13 +23,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kReadinessLimit = 50ms;
 constexpr int kModelNameSends = 3;
 constexpr int kBankSends = 4;
-constexpr std::size_t kReceiveMax = 64;
-// Far more than any late reply leaves behind; a peer that never stops
-// sending cannot hold the read in one take.
-constexpr int kTakeReadsMax = 64;
 
 class TcpRequests {
  public:
@@ -50,7 +46,7 @@ class TcpRequests {
     }
     const auto start = std::chrono::steady_clock::now();
     tcp_.Send(frame.data(), frame.size());
-    std::array<std::uint8_t, 2 * kReceiveMax> waiting{};
+    std::array<std::uint8_t, 2 * kTcpReceiveMax> waiting{};
     WaitWithinPause(state_.Pacing(), start, kReplyTimeout, [&] {
       const auto count = tcp_.Peek(waiting.data(), waiting.size());
       return count < 0 || ReplyEnded(std::span(waiting).first(static_cast<std::size_t>(count)));
@@ -65,7 +61,7 @@ class TcpRequests {
     return true;
   }
 
-  bool ReplyWaiting() { return tcp_.ReplyWaiting(kReadinessLimit); }
+  bool ReplyWaiting() { return tcp_.ReplyWaiting(kTcpReadinessLimit); }
 
   // The printer hung up, or a socket call failed.
   bool LinkFailed() const { return state_.LinkErrorFlag; }
@@ -74,7 +70,7 @@ class TcpRequests {
   // What is waiting, without waiting for more. A hang-up is reported by the
   // receive that finds it.
   bool TakeWaiting(std::vector<std::uint8_t>& into) {
-    std::array<std::uint8_t, kReceiveMax> chunk{};
+    std::array<std::uint8_t, kTcpReceiveMax> chunk{};
     for (int read = 0; read < kTakeReadsMax; ++read) {
       if (tcp_.Peek(chunk.data(), chunk.size()) == 0) return true;
       const auto count = tcp_.Receive(chunk.data(), chunk.size());
@@ -106,7 +102,7 @@ PassEnd ExchangeTcp(OperationState& state, ReadPass& pass) {
   ledger.Forget(pass.QuietBeforeStart(kReplyTimeout));
   for (int attempt = 1; attempt <= kModelNameSends; ++attempt) {
     link.Send(MakeIdQuery(kIdModelName, LinkKind::Tcp));
-    link.Receive(reply.data(), kReceiveMax);
+    link.Receive(reply.data(), kTcpReceiveMax);
     TakeModelNameAttempt(state, "TCP", attempt, reply, name);
   }
   if (!settled()) return end;
@@ -128,7 +124,7 @@ PassEnd ExchangeTcp(OperationState& state, ReadPass& pass) {
   for (const InfoRequest& request : InfoRequests()) {
     reply.fill(0);
     link.Send(RequestFrame(request, LinkKind::Tcp));
-    const bool answered = link.Receive(reply.data(), kReceiveMax) && KeepAnswer(reply);
+    const bool answered = link.Receive(reply.data(), kTcpReceiveMax) && KeepAnswer(reply);
     if (!settled()) return end;
     shown.AddLogLine(ReadLogLine(request.logName, ReplyText(reply)));
     ShowInfoValue(shown, request, reply, answered, false);
