@@ -16,7 +16,7 @@
 #include "app/radio_group.h"
 #include "catalog/language_settings.h"
 #include "app/window_port_qt.h"
-#include "operations/bank_codec.h"
+#include "protocol/bank_codec.h"
 #include "operations/port_text.h"
 #include "operations/write_flows.h"
 
@@ -148,7 +148,7 @@ std::vector<std::string> TForm2::WriteSummary() const {
     const int before = state_->BankShownValue[bank - 1];
     for (int sw = 1; sw <= catalog::kSwitchesPerBank; ++sw) {
       const int after = now.switches[static_cast<size_t>(catalog::SwitchIndex(bank, sw))];
-      const int was = (before >> (sw - 1)) & 1 ? catalog::kStateOff : catalog::kStateOn;
+      const int was = protocol::SwitchOfBank(before, sw);
       if (after == was) continue;
       lines.push_back("SW" + std::to_string(bank) + "-" + std::to_string(sw) + "  " + StateText(was) + " -> " +
                       StateText(after) + "  " + c_.TXT_SWinfo[bank - 1][sw - 1]->text().toStdString());
@@ -174,16 +174,16 @@ std::vector<std::string> TForm2::WriteSummary() const {
 int TForm2::WriteFrameCount() const {
   const std::string portText = PortText();
   const operations::PortKind kind = operations::KindOfPort(portText);
-  const operations::LinkKind link = kind == operations::PortKind::Tcp ? operations::LinkKind::Tcp
-                                    : operations::UsesSerialComponent(portText) ? operations::LinkKind::Serial
-                                                                                : operations::LinkKind::DeviceHandle;
+  const protocol::LinkKind link = kind == operations::PortKind::Tcp ? protocol::LinkKind::Tcp
+                                    : operations::UsesSerialComponent(portText) ? protocol::LinkKind::Serial
+                                                                                : protocol::LinkKind::DeviceHandle;
   int frames = 0;
   for (const operations::WriteStep& step :
        operations::WriteSequence(*state_, operations::TakeWriteValues(*state_), link)) {
     frames += static_cast<int>(step.frames.size());
   }
   // Over TCP/IP banks 4 and 1 go once more, each between unlock and lock.
-  if (link == operations::LinkKind::Tcp) {
+  if (link == protocol::LinkKind::Tcp) {
     for (int bank : {4, 1}) frames += operations::BankWritable(*state_, bank) ? 3 : 0;
   }
   return frames;
@@ -198,7 +198,7 @@ bool TForm2::ConfirmWrite(const links::MessageBox& box) {
   // The bar steps once per frame that goes out and is full when all have.
   SetProgressPosition(0);
   SetProgressStep(std::max(1, 100 / std::max(1, WriteFrameCount())));
-  state_->FrameSent = [port = port_](const operations::Frame&, bool) { port->StepProgress(); };
+  state_->FrameSent = [port = port_](const protocol::Frame&, bool) { port->StepProgress(); };
   return true;
 }
 

@@ -15,7 +15,8 @@
 #include "app/settings_file_chooser.h"
 #include "catalog/caption_load.h"
 #include "catalog/language_settings.h"
-#include "operations/bank_codec.h"
+#include "protocol/bank_codec.h"
+#include "settings/known_banks.h"
 #include "settings/settings_file.h"
 #include "settings/settings_io.h"
 
@@ -32,14 +33,6 @@ std::string ModelText(const std::string& name, int kind) {
   constexpr std::size_t kLongest = 40;
   const std::string shown = name.size() > kLongest ? name.substr(0, kLongest) + "..." : name;
   return "\"" + shown + "\" (model kind " + std::to_string(kind) + ")";
-}
-
-// The code page list's entry of a code page number; kNoEntry when it has none.
-int CodePageEntry(int number) {
-  const auto pages = catalog::CodePages();
-  for (std::size_t index = 0; index < pages.size(); ++index)
-    if (pages[index].number == number) return static_cast<int>(index);
-  return catalog::kNoEntry;
 }
 
 constexpr int kFontOn = 0;
@@ -73,17 +66,18 @@ settings::PrinterSettings TForm2::ShownSettings() const {
   shown.model = c_.TXT_KRInfoModelName->text().toStdString();
   shown.modelKind = state_->ModelKind;
   for (int bank = 1; bank <= catalog::kBankCount; ++bank) {
-    operations::BankSwitches states{};
+    protocol::BankSwitches states{};
     bool complete = true;
     for (int sw = 1; sw <= catalog::kSwitchesPerBank; ++sw) {
       states[sw - 1] = c_.RBG_SW[bank - 1][sw - 1]->ItemIndex();
       complete = complete && states[sw - 1] != catalog::kNoSelection;
     }
-    const int value = operations::EncodeBank(states);
+    const int value = protocol::EncodeBank(states);
     // A bank the read did not get shows all OFF; unless the user changed it,
     // that is no value of the printer's.
-    const bool known = state_->BankGot[bank - 1] || value != state_->BankShownValue[bank - 1];
-    if (complete && known) shown.banks[bank - 1] = value;
+    const settings::BankSeen seen{bank, state_->BankGot[bank - 1], state_->HasBank6,
+                                  value != state_->BankShownValue[bank - 1]};
+    if (complete && settings::BankKnown(settings::BankRecorder::Window, seen)) shown.banks[bank - 1] = value;
   }
 
   const int codePage = c_.CMB_SelectCodePage->currentIndex();
@@ -162,7 +156,7 @@ void TForm2::ApplyLoadedSettings(const settings::PrinterSettings& file) {
       continue;
     }
     for (int sw = 1; sw <= catalog::kSwitchesPerBank; ++sw) {
-      const int wanted = (*value >> (sw - 1)) & 1 ? catalog::kStateOff : catalog::kStateOn;
+      const int wanted = protocol::SwitchOfBank(*value, sw);
       RadioGroup* group = c_.RBG_SW[bank - 1][sw - 1];
       // The group raises its click, which updates the labels, the combined
       // settings and the density box.
@@ -171,12 +165,12 @@ void TForm2::ApplyLoadedSettings(const settings::PrinterSettings& file) {
   }
 
   const settings::Language& language = file.language;
-  if (language.codePage && CodePageEntry(*language.codePage) != c_.CMB_SelectCodePage->currentIndex()) {
+  if (language.codePage && catalog::CodePageEntry(*language.codePage) != c_.CMB_SelectCodePage->currentIndex()) {
     // As the user's choice: the name follows, and so does the character set,
     // unless the file gives none, which leaves it as it was.
     const int charSet = c_.CMB_InternationalCharSet->currentIndex();
     const QString charSetText = c_.CMB_InternationalCharSet->currentText();
-    c_.CMB_SelectCodePage->setCurrentIndex(CodePageEntry(*language.codePage));
+    c_.CMB_SelectCodePage->setCurrentIndex(catalog::CodePageEntry(*language.codePage));
     CMB_SelectCodePageChange();
     if (!language.characterSet) {
       c_.CMB_InternationalCharSet->setCurrentIndex(charSet);

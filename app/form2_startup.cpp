@@ -16,7 +16,7 @@
 #include "app/radio_group.h"
 #include "app/startup_files.h"
 #include "catalog/model_catalog.h"
-#include "links/leading_number.h"
+#include "protocol/leading_number.h"
 
 namespace app {
 
@@ -89,7 +89,7 @@ void TForm2::RestoreModelChoice() {
   for (std::string_view item : catalog::ModelListItems()) c_.CMB_ModelList->addItem(DisplayText(item));
   int index = catalog::kDefaultModelListIndex;
   if (const std::optional<std::string> saved = ReadFirstBytes(currentDirectory_ / kModelChoiceFile, 3)) {
-    const long number = links::LeadingNumber(*saved);
+    const long number = protocol::LeadingNumber(*saved);
     index = number >= 0 && number < c_.CMB_ModelList->count() ? static_cast<int>(number) : -1;
   }
   c_.CMB_ModelList->setCurrentIndex(index);

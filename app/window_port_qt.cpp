@@ -142,9 +142,9 @@ void QtWindowPort::SetFieldText(Field field, const std::string& text) {
   });
 }
 
-void QtWindowPort::SetSwitchStates(int bank, const operations::BankSwitches& states) {
+void QtWindowPort::SetSwitchStates(int bank, const protocol::BankSwitches& states) {
   OnUi([&](TForm2& f) {
-    for (int sw = 0; sw < operations::kSwitchesPerBank; ++sw) {
+    for (int sw = 0; sw < protocol::kSwitchesPerBank; ++sw) {
       f.Components().RBG_SW.at(bank - 1)[sw]->SetItemIndex(states[sw]);
     }
   });
@@ -262,11 +262,11 @@ std::string QtWindowPort::PortBoxText() {
   return text;
 }
 
-operations::BankSwitches QtWindowPort::SwitchStates(int bank) {
-  operations::BankSwitches states;
-  states.fill(operations::kSwitchNone);
+protocol::BankSwitches QtWindowPort::SwitchStates(int bank) {
+  protocol::BankSwitches states;
+  states.fill(protocol::kSwitchNone);
   OnUi([&](TForm2& f) {
-    for (int sw = 0; sw < operations::kSwitchesPerBank; ++sw) {
+    for (int sw = 0; sw < protocol::kSwitchesPerBank; ++sw) {
       states[sw] = f.Components().RBG_SW.at(bank - 1)[sw]->ItemIndex();
     }
   });

@@ -42,7 +42,7 @@ class QtWindowPort : public operations::WindowPort,
   void SetProgressPosition(int position) override;
   void StepProgress() override;
   void SetFieldText(operations::Field field, const std::string& text) override;
-  void SetSwitchStates(int bank, const operations::BankSwitches& states) override;
+  void SetSwitchStates(int bank, const protocol::BankSwitches& states) override;
   void LoadSwitchCaptions(std::uint8_t kind) override;
   void SetBankEditable(int bank, bool editable) override;
   void ShowCodePage(long number) override;
@@ -62,7 +62,7 @@ class QtWindowPort : public operations::WindowPort,
   std::string PortText() override;
   bool IpAddress(std::uint32_t& address) override;
   std::string PortBoxText() override;
-  operations::BankSwitches SwitchStates(int bank) override;
+  protocol::BankSwitches SwitchStates(int bank) override;
   int SelectedCodePageIndex() override;
   std::string CodePageNameText() override;
   int SelectedCharSetIndex() override;

@@ -54,8 +54,6 @@ bool InList(const List& list, int index) {
   return index >= 0 && index < static_cast<int>(list.size());
 }
 
-int CharacterSetNumber(int index) { return index < kMissingCharacterSet ? index : index + 1; }
-
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -68,10 +66,17 @@ std::span<const CodePage> CodePages() { return kCodePages; }
 std::span<const std::string_view> CharacterSetItems() { return kCharacterSets; }
 std::span<const std::string_view> New8x16FontItems() { return kNewFont; }
 
-int ShowCodePage(int currentIndex, long number) {
+int CharacterSetNumber(int index) { return index < kMissingCharacterSet ? index : index + 1; }
+
+int CodePageEntry(long number) {
   const auto it =
       std::find_if(kCodePages.begin(), kCodePages.end(), [number](const CodePage& page) { return page.number == number; });
-  return it == kCodePages.end() ? currentIndex : static_cast<int>(it - kCodePages.begin());
+  return it == kCodePages.end() ? kNoEntry : static_cast<int>(it - kCodePages.begin());
+}
+
+int ShowCodePage(int currentIndex, long number) {
+  const int entry = CodePageEntry(number);
+  return entry == kNoEntry ? currentIndex : entry;
 }
 
 int ShowInternationalCharSet(long number) {

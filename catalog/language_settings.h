@@ -27,6 +27,13 @@ std::span<const CodePage> CodePages();
 // (the printers have no character set 14).
 std::span<const std::string_view> CharacterSetItems();
 
+// The character set number of an entry of that list.
+int CharacterSetNumber(int index);
+
+// The code page list's entry of a code page number; kNoEntry when the list
+// has none.
+int CodePageEntry(long number);
+
 // The new 8x16 font list: "ON" (index 0), "OFF" (index 1).
 std::span<const std::string_view> New8x16FontItems();
 

@@ -6,9 +6,10 @@
 #include "cli/active_session.h"
 #include "cli/commands.h"
 #include "cli/differences_text.h"
-#include "cli/frame_names.h"
 #include "cli/settings_file_input.h"
 #include "cli/settings_shown.h"
+#include "protocol/bank_codec.h"
+#include "protocol/frame_names.h"
 
 namespace cli {
 
@@ -32,7 +33,7 @@ void ReportFramesSent(const Session& session, Terminal& terminal) {
   std::string sent, failed;
   for (const Session::SentFrame& frame : session.WriteFrames()) {
     std::string& list = frame.sent ? sent : failed;
-    list += (list.empty() ? "" : ", ") + FrameName(frame.frame);
+    list += (list.empty() ? "" : ", ") + protocol::FrameName(frame.frame);
   }
   Complain(terminal, "frames sent: " + (sent.empty() ? std::string("none") : sent));
   if (!failed.empty()) Complain(terminal, "frames that did not go out: " + failed);
@@ -140,8 +141,7 @@ std::string KindName(const settings::PrinterSettings& settings) {
 settings::PrinterSettings WithChanges(settings::PrinterSettings wanted, const Command& command) {
   for (const SwitchSetting& s : command.switches) {
     auto& bank = wanted.banks[static_cast<std::size_t>(s.bank - 1)];
-    const int bit = 1 << (s.switchNo - 1);
-    bank = s.on ? (*bank & ~bit) : (*bank | bit);  // a set bit is OFF
+    bank = protocol::WithSwitch(*bank, s.switchNo, s.on);
   }
   const LanguageChanges& language = command.language;
   if (language.codePage) wanted.language.codePage = language.codePage;

@@ -107,10 +107,8 @@ std::optional<SwitchSetting> ParseSwitchSetting(std::string_view text) {
 std::optional<int> CodePageNumber(std::string_view text) {
   const auto number = Plain(text, 2);
   if (!number) return std::nullopt;
-  for (const catalog::CodePage& page : catalog::CodePages()) {
-    if (page.number == *number) return page.number;
-  }
-  return std::nullopt;
+  if (catalog::CodePageEntry(*number) == catalog::kNoEntry) return std::nullopt;
+  return static_cast<int>(*number);
 }
 
 std::optional<int> CharacterSetNumber(std::string_view text) {

@@ -1,7 +1,7 @@
 #include "cli/report.h"
 
 #include "catalog/caption_display.h"
-#include "operations/bank_codec.h"
+#include "protocol/bank_codec.h"
 
 namespace cli {
 
@@ -48,11 +48,11 @@ const char* StateName(int state) {
 }
 
 std::optional<int> ShownBankValue(const Screen& screen, int bank) {
-  const operations::BankSwitches states = screen.BankStates(bank);
+  const protocol::BankSwitches states = screen.BankStates(bank);
   for (int state : states) {
-    if (state == operations::kSwitchNone) return std::nullopt;
+    if (state == protocol::kSwitchNone) return std::nullopt;
   }
-  return operations::EncodeBank(states);
+  return protocol::EncodeBank(states);
 }
 
 }  // namespace cli

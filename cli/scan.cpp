@@ -10,8 +10,9 @@
 #include "json_doc/json_layout.h"
 #include "links/tcp_client.h"
 #include "links/tcp_probe.h"
-#include "operations/command_codec.h"
+#include "protocol/command_codec.h"
 #include "operations/reply_wait.h"
+#include "protocol/replies.h"
 
 namespace cli {
 
@@ -21,12 +22,12 @@ namespace {
 constexpr std::size_t kReplyMax = 64;
 
 std::optional<FoundPrinter> Probe(std::uint32_t address, const ScanOptions& options) {
-  const operations::Frame query = operations::MakeIdQuery(operations::kIdModelName, operations::LinkKind::Tcp);
+  const protocol::Frame query = protocol::MakeIdQuery(protocol::kIdModelName, protocol::LinkKind::Tcp);
   links::ProbeTiming timing;
-  if (options.quick) timing.replyEnded = [](std::span<const std::uint8_t> bytes) { return operations::ReplyEnded(bytes); };
+  if (options.quick) timing.replyEnded = [](std::span<const std::uint8_t> bytes) { return protocol::ReplyEnded(bytes); };
   const auto reply = links::ProbeOnce(address, options.tcpPort, query, kReplyMax, timing, links::Pacing(options.paceScale));
-  if (reply.empty() || reply[0] != operations::kReplyHeader) return std::nullopt;
-  FoundPrinter printer{address, operations::ReplyText(reply), "unknown"};
+  if (reply.empty() || reply[0] != protocol::kReplyHeader) return std::nullopt;
+  FoundPrinter printer{address, protocol::ReplyText(reply), "unknown"};
   if (const auto model = catalog::RecognizeModel(printer.modelName)) {
     if (const catalog::ModelInfo* info = catalog::FindModel(model->kind)) printer.kind = info->enumerator;
   }

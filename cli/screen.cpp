@@ -27,7 +27,7 @@ void Screen::SetProgressPosition(int position) { progressPosition = std::clamp(p
 
 void Screen::StepProgress() { SetProgressPosition(progressPosition + progressStep); }
 
-void Screen::SetSwitchStates(int bank, const operations::BankSwitches& states, catalog::ModelKind kind) {
+void Screen::SetSwitchStates(int bank, const protocol::BankSwitches& states, catalog::ModelKind kind) {
   for (int sw = 1; sw <= catalog::kSwitchesPerBank; ++sw) {
     int& shown = switches[static_cast<std::size_t>(catalog::SwitchIndex(bank, sw))];
     const int wanted = states[static_cast<std::size_t>(sw - 1)];
@@ -74,8 +74,8 @@ void Screen::ShowNew8x16Font(std::string_view reply) {
   Field(operations::Field::AdNew8x16Font) = Field(operations::Field::LanInfoNew8x16Font);
 }
 
-operations::BankSwitches Screen::BankStates(int bank) const {
-  operations::BankSwitches states{};
+protocol::BankSwitches Screen::BankStates(int bank) const {
+  protocol::BankSwitches states{};
   for (int sw = 1; sw <= catalog::kSwitchesPerBank; ++sw) {
     states[static_cast<std::size_t>(sw - 1)] = switches[static_cast<std::size_t>(catalog::SwitchIndex(bank, sw))];
   }

@@ -53,7 +53,7 @@ struct Screen {
   // Selects bank `bank`'s eight switches; each switch whose selection changes
   // runs the switch panel's handler for the connected `kind`, as the radio
   // groups do.
-  void SetSwitchStates(int bank, const operations::BankSwitches& states, catalog::ModelKind kind);
+  void SetSwitchStates(int bank, const protocol::BankSwitches& states, catalog::ModelKind kind);
   // The captions of `kind`, every label refreshed, and the print density and
   // Thai pass boxes the load fills.
   void LoadSwitchCaptions(catalog::ModelKind kind);
@@ -64,7 +64,7 @@ struct Screen {
   void ShowNew8x16Font(std::string_view reply);
 
   // The states of bank 1..6.
-  operations::BankSwitches BankStates(int bank) const;
+  protocol::BankSwitches BankStates(int bank) const;
   // The texts the language lists show: the code page name list, the
   // character set list.
   std::string CodePageNameText() const;

@@ -161,7 +161,7 @@ bool Session::Write() {
     std::lock_guard lock(framesMutex_);
     frames_.clear();
   }
-  state_->FrameSent = [this](const operations::Frame& frame, bool sent) {
+  state_->FrameSent = [this](const protocol::Frame& frame, bool sent) {
     std::lock_guard lock(framesMutex_);
     frames_.push_back({frame, sent});
   };

@@ -42,7 +42,7 @@ class Session {
   // (its message is on standard error); WriteFrames tells what went out.
   bool Write();
   struct SentFrame {
-    operations::Frame frame;
+    protocol::Frame frame;
     bool sent;  // all of it went out
   };
   // The frames the last write handed to the link, in order.

@@ -3,34 +3,10 @@
 #include "catalog/caption_display.h"
 #include "catalog/language_settings.h"
 #include "cli/report.h"
-#include "operations/bank_codec.h"
+#include "protocol/bank_codec.h"
+#include "settings/known_banks.h"
 
 namespace cli {
-
-namespace {
-
-constexpr int kBank6 = 6;
-
-// The character set number of a list entry: the index, plus 1 from 14 on.
-int CharacterSetOfIndex(int index) { return index < 14 ? index : index + 1; }
-
-int CodePageIndex(int number) {
-  const auto pages = catalog::CodePages();
-  for (std::size_t i = 0; i < pages.size(); ++i) {
-    if (pages[i].number == number) return static_cast<int>(i);
-  }
-  return catalog::kNoEntry;
-}
-
-operations::BankSwitches SwitchesOf(int value) {
-  operations::BankSwitches states{};
-  for (int sw = 0; sw < catalog::kSwitchesPerBank; ++sw) {
-    states[static_cast<std::size_t>(sw)] = (value >> sw) & 1 ? catalog::kStateOff : catalog::kStateOn;
-  }
-  return states;
-}
-
-}  // namespace
 
 settings::PrinterSettings SettingsShown(Session& session) {
   const Screen& screen = session.Shown();
@@ -39,13 +15,11 @@ settings::PrinterSettings SettingsShown(Session& session) {
   shown.model = ShownField(screen, operations::Field::KRInfoModelName);
   shown.modelKind = state.ModelKind;
   for (int bank = 1; bank <= catalog::kBankCount; ++bank) {
-    const bool read = state.BankGot[static_cast<std::size_t>(bank - 1)] && (bank != kBank6 || state.HasBank6);
-    if (read) shown.banks[static_cast<std::size_t>(bank - 1)] = ShownBankValue(screen, bank);
+    const settings::BankSeen seen{bank, state.BankGot[static_cast<std::size_t>(bank - 1)], state.HasBank6, false};
+    if (settings::BankKnown(settings::BankRecorder::CommandLine, seen)) shown.banks[static_cast<std::size_t>(bank - 1)] = ShownBankValue(screen, bank);
   }
-  if (screen.codePageIndex != catalog::kNoEntry) {
-    shown.language.codePage = catalog::CodePages()[static_cast<std::size_t>(screen.codePageIndex)].number;
-  }
-  if (screen.charSetIndex != catalog::kNoEntry) shown.language.characterSet = CharacterSetOfIndex(screen.charSetIndex);
+  if (screen.codePageIndex != catalog::kNoEntry) shown.language.codePage = catalog::CodePageNumberToWrite(screen.codePageIndex);
+  if (screen.charSetIndex != catalog::kNoEntry) shown.language.characterSet = catalog::CharacterSetNumber(screen.charSetIndex);
   if (screen.fontIndex != catalog::kNoEntry) shown.language.new8x16Font = screen.fontIndex == 0;
   for (const ReportBox& box : InformationBoxes().subspan(1)) {
     shown.information.emplace_back(box.label, ShownField(screen, box.field));
@@ -60,10 +34,10 @@ void ApplyPlan(Session& session, const settings::WritePlan& plan) {
   const catalog::ModelKind kind = session.State().ModelKind;
   for (int bank : plan.changedBanks) {
     const auto& value = plan.banks[static_cast<std::size_t>(bank - 1)];
-    if (value) screen.SetSwitchStates(bank, SwitchesOf(*value), kind);
+    if (value) screen.SetSwitchStates(bank, protocol::SwitchesOfBank(*value), kind);
   }
   if (plan.language.codePage) {
-    screen.codePageIndex = CodePageIndex(*plan.language.codePage);
+    screen.codePageIndex = catalog::CodePageEntry(*plan.language.codePage);
     screen.codePageNameIndex = screen.codePageIndex;
   }
   if (plan.language.characterSet) screen.charSetIndex = catalog::ShowInternationalCharSet(*plan.language.characterSet);
@@ -82,7 +56,7 @@ std::array<std::string, catalog::kSwitchCount> LabelsFor(catalog::ModelKind kind
   Screen screen;
   for (int bank = 1; bank <= catalog::kBankCount; ++bank) {
     const auto& value = banks[static_cast<std::size_t>(bank - 1)];
-    if (value) screen.SetSwitchStates(bank, SwitchesOf(*value), kind);
+    if (value) screen.SetSwitchStates(bank, protocol::SwitchesOfBank(*value), kind);
   }
   screen.LoadSwitchCaptions(kind);
   std::array<std::string, catalog::kSwitchCount> labels;

@@ -57,7 +57,7 @@ void TerminalPort::SetFieldText(operations::Field field, const std::string& text
   Change([&] { screen_.Field(field) = text; });
 }
 
-void TerminalPort::SetSwitchStates(int bank, const operations::BankSwitches& states) {
+void TerminalPort::SetSwitchStates(int bank, const protocol::BankSwitches& states) {
   Change([&] { screen_.SetSwitchStates(bank, states, modelKind_()); });
 }
 
@@ -117,10 +117,10 @@ std::string TerminalPort::PortBoxText() {
   return Read<std::string>({}, [&] { return screen_.portBoxText; });
 }
 
-operations::BankSwitches TerminalPort::SwitchStates(int bank) {
-  operations::BankSwitches none;
-  none.fill(operations::kSwitchNone);
-  return Read<operations::BankSwitches>(none, [&] { return screen_.BankStates(bank); });
+protocol::BankSwitches TerminalPort::SwitchStates(int bank) {
+  protocol::BankSwitches none;
+  none.fill(protocol::kSwitchNone);
+  return Read<protocol::BankSwitches>(none, [&] { return screen_.BankStates(bank); });
 }
 
 int TerminalPort::SelectedCodePageIndex() {

@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "links/leading_number.h"
+#include "protocol/leading_number.h"
 
 namespace links {
 
 long ComPortNumber(std::string_view portText) {
-  return portText.size() > 3 ? LeadingNumber(portText.substr(3)) : 0;
+  return portText.size() > 3 ? protocol::LeadingNumber(portText.substr(3)) : 0;
 }
 
 std::filesystem::path ComDevicePath(long number, const std::filesystem::path& portMapFolder) {

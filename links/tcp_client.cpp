@@ -11,7 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "links/leading_number.h"
+#include "protocol/leading_number.h"
 
 namespace links {
 namespace {
@@ -78,7 +78,7 @@ void TcpClient::SetRemoteHost(std::string_view host) {
 }
 
 void TcpClient::SetRemotePort(std::string_view portText) {
-  const std::string port = std::to_string(LeadingNumber(portText));
+  const std::string port = std::to_string(protocol::LeadingNumber(portText));
   {
     std::lock_guard lock(mutex_);
     if (port_ == port) return;
@@ -227,7 +227,7 @@ std::shared_ptr<TcpClient::Socket> TcpClient::EnsureSocket() {
 }
 
 bool TcpClient::ConnectSocket(const std::shared_ptr<Socket>& socket) {
-  const long port = LeadingNumber(remotePort());
+  const long port = protocol::LeadingNumber(remotePort());
   sockaddr_in address{};
   address.sin_family = AF_INET;
   if (port < 1 || port > kHighestPort || ::inet_pton(AF_INET, remoteHost().c_str(), &address.sin_addr) != 1) {

@@ -15,29 +15,29 @@ namespace operations {
 int ApplySwitchReplies(OperationState& state) {
   WindowPort& port = state.Port();
   // Decoding marks a bank without a reply as "_255", as the trace shows it.
-  std::array<std::optional<BankSwitches>, kBankCount> decoded;
-  for (int bank = 1; bank <= kBankCount; ++bank) {
-    BankSlot& slot = state.SwitchReplyBuffer[bank - 1];
-    const bool answered = slot[0] == kReplyHeader;
-    decoded[bank - 1] = DecodeBank(slot);
+  std::array<std::optional<protocol::BankSwitches>, protocol::kBankCount> decoded;
+  for (int bank = 1; bank <= protocol::kBankCount; ++bank) {
+    protocol::BankSlot& slot = state.SwitchReplyBuffer[bank - 1];
+    const bool answered = slot[0] == protocol::kReplyHeader;
+    decoded[bank - 1] = protocol::DecodeBank(slot);
     state.BankGot[bank - 1] = answered && decoded[bank - 1].has_value();
   }
 
   std::string texts[4];
-  for (int bank = 1; bank <= 4; ++bank) texts[bank - 1] = ReplyText(state.SwitchReplyBuffer[bank - 1]);
+  for (int bank = 1; bank <= 4; ++bank) texts[bank - 1] = protocol::ReplyText(state.SwitchReplyBuffer[bank - 1]);
   char line[200];
   std::snprintf(line, sizeof line, "(ReadSW)SW1=%s,SW2=%s,SW3=%s,SW4=%s", texts[0].c_str(), texts[1].c_str(),
                 texts[2].c_str(), texts[3].c_str());
   state.TraceLine(line);
 
-  for (int bank = 1; bank <= kBankCount; ++bank) {
+  for (int bank = 1; bank <= protocol::kBankCount; ++bank) {
     if (const auto& states = decoded[bank - 1]) {
       port.SetSwitchStates(bank, *states);
-      state.BankShownValue[bank - 1] = EncodeBank(*states);
+      state.BankShownValue[bank - 1] = protocol::EncodeBank(*states);
     } else {
       // A value outside 0..255 leaves the switches as they were; that is
       // what a write compares against.
-      state.BankShownValue[bank - 1] = EncodeBank(port.SwitchStates(bank));
+      state.BankShownValue[bank - 1] = protocol::EncodeBank(port.SwitchStates(bank));
     }
     port.SetBankEditable(bank, state.BankGot[bank - 1]);
   }

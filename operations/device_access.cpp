@@ -51,7 +51,7 @@ void ShowDeviceBusy(OperationState& state) {
                             links::MessageBox::Icon::Warning});
 }
 
-bool WriteFrame(OperationState& state, const Frame& frame) {
+bool WriteFrame(OperationState& state, const protocol::Frame& frame) {
   const bool sent = state.DeviceHandle.Write(std::as_bytes(std::span(frame)));
   if (state.FrameSent) state.FrameSent(frame, sent);
   return sent;

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "operations/command_codec.h"
+#include "protocol/command_codec.h"
 #include "operations/operation_state.h"
 
 namespace operations {
@@ -24,7 +24,7 @@ void ShowDeviceBusy(OperationState& state);
 
 // Writes one frame to the open device handle (Write's bound); true when every
 // byte went out.
-bool WriteFrame(OperationState& state, const Frame& frame);
+bool WriteFrame(OperationState& state, const protocol::Frame& frame);
 
 // Opens the device the port text names into DeviceHandle (OpenDevice): a COM
 // port by its device path, a USB printer through discovery (which may set

@@ -36,7 +36,7 @@ void HeldPort::StepProgress() {
 void HeldPort::SetFieldText(Field field, const std::string& text) {
   Hold([field, text](WindowPort& w) { w.SetFieldText(field, text); });
 }
-void HeldPort::SetSwitchStates(int bank, const BankSwitches& states) {
+void HeldPort::SetSwitchStates(int bank, const protocol::BankSwitches& states) {
   Hold([bank, states](WindowPort& w) { w.SetSwitchStates(bank, states); });
 }
 void HeldPort::LoadSwitchCaptions(std::uint8_t kind) {

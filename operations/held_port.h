@@ -27,7 +27,7 @@ class HeldPort final : public WindowPort {
   void SetProgressPosition(int position) override;
   void StepProgress() override;
   void SetFieldText(Field field, const std::string& text) override;
-  void SetSwitchStates(int bank, const BankSwitches& states) override;
+  void SetSwitchStates(int bank, const protocol::BankSwitches& states) override;
   void LoadSwitchCaptions(std::uint8_t kind) override;
   void SetBankEditable(int bank, bool editable) override;
   void ShowCodePage(long number) override;
@@ -44,7 +44,7 @@ class HeldPort final : public WindowPort {
   std::string PortText() override { return window_.PortText(); }
   bool IpAddress(std::uint32_t& address) override { return window_.IpAddress(address); }
   std::string PortBoxText() override { return window_.PortBoxText(); }
-  BankSwitches SwitchStates(int bank) override { return window_.SwitchStates(bank); }
+  protocol::BankSwitches SwitchStates(int bank) override { return window_.SwitchStates(bank); }
   int SelectedCodePageIndex() override { return window_.SelectedCodePageIndex(); }
   std::string CodePageNameText() override { return window_.CodePageNameText(); }
   int SelectedCharSetIndex() override { return window_.SelectedCharSetIndex(); }

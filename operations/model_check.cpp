@@ -28,7 +28,7 @@ std::string_view WithoutTrailingBlanks(std::string_view text) {
   return text;
 }
 
-void AskOverTcp(OperationState& state, const Frame& frame, Reply& reply) {
+void AskOverTcp(OperationState& state, const protocol::Frame& frame, Reply& reply) {
   links::TcpClient& tcp = state.TcpClient1;
   for (int read = 0; read < kTakeReadsMax && tcp.ReplyWaiting(0ms); ++read) {
     if (tcp.Receive(reply.data(), kTcpReceiveMax) <= 0) break;
@@ -39,7 +39,7 @@ void AskOverTcp(OperationState& state, const Frame& frame, Reply& reply) {
   if (tcp.ReplyWaiting(kTcpReadinessLimit)) tcp.Receive(reply.data(), kTcpReceiveMax);
 }
 
-void AskOverSerial(OperationState& state, const Frame& frame, Reply& reply) {
+void AskOverSerial(OperationState& state, const protocol::Frame& frame, Reply& reply) {
   links::TComm& comm = state.Comm1;
   comm.SetInDataCount(0);
   comm.OutputByte(frame);
@@ -49,11 +49,11 @@ void AskOverSerial(OperationState& state, const Frame& frame, Reply& reply) {
   std::copy_n(bytes.begin(), std::min(bytes.size(), reply.size() - 1), reply.begin());
 }
 
-void AskOverDevice(OperationState& state, const Frame& frame, Reply& reply) {
+void AskOverDevice(OperationState& state, const protocol::Frame& frame, Reply& reply) {
   links::DeviceHandle& device = state.DeviceHandle;
   device.Purge();
   device.Write(std::as_bytes(std::span(frame)));
-  for (int read = 0; read < kDeviceReadsPerRequest && reply[0] != kReplyHeader; ++read) {
+  for (int read = 0; read < kDeviceReadsPerRequest && reply[0] != protocol::kReplyHeader; ++read) {
     state.Pacing().Sleep(kDeviceReadPause);
     if (device.Read(std::as_writable_bytes(std::span(reply).first(links::DeviceHandle::kReadLimit))) < 0) return;
   }
@@ -61,25 +61,25 @@ void AskOverDevice(OperationState& state, const Frame& frame, Reply& reply) {
 
 }  // namespace
 
-bool SameModelBeforeWrite(OperationState& state, LinkKind link) {
+bool SameModelBeforeWrite(OperationState& state, protocol::LinkKind link) {
   if (!state.ModelBeforeWrite) return true;
-  const Frame query = MakeIdQuery(kIdModelName, link);
+  const protocol::Frame query = protocol::MakeIdQuery(protocol::kIdModelName, link);
   Reply reply{};
   switch (link) {
-    case LinkKind::Tcp:
+    case protocol::LinkKind::Tcp:
       AskOverTcp(state, query, reply);
       break;
-    case LinkKind::Serial:
+    case protocol::LinkKind::Serial:
       AskOverSerial(state, query, reply);
       break;
-    case LinkKind::DeviceHandle:
+    case protocol::LinkKind::DeviceHandle:
       AskOverDevice(state, query, reply);
       break;
   }
   const std::string expected(WithoutTrailingBlanks(*state.ModelBeforeWrite));
-  const std::string reported = reply[0] == kReplyHeader ? ReplyText(reply) : std::string();
-  if (reply[0] == kReplyHeader && WithoutTrailingBlanks(reported) == expected) return true;
-  state.SetFailureReason(reply[0] == kReplyHeader
+  const std::string reported = reply[0] == protocol::kReplyHeader ? protocol::ReplyText(reply) : std::string();
+  if (reply[0] == protocol::kReplyHeader && WithoutTrailingBlanks(reported) == expected) return true;
+  state.SetFailureReason(reply[0] == protocol::kReplyHeader
                              ? "the printer now reports the model name \"" + reported + "\", not \"" + expected +
                                    "\" as it did when read; nothing was written"
                              : "the printer did not tell its model name again before the write (it was \"" +

@@ -18,8 +18,8 @@
 #include "links/platform_sinks.h"
 #include "links/tcomm.h"
 #include "links/tcp_client.h"
-#include "operations/bank_codec.h"
-#include "operations/command_codec.h"
+#include "protocol/bank_codec.h"
+#include "protocol/command_codec.h"
 #include "operations/window_port.h"
 
 namespace operations {
@@ -97,17 +97,17 @@ class OperationState : public std::enable_shared_from_this<OperationState> {
   std::atomic<int> WaitCounter{0};
   std::atomic<bool> Timer1Armed{false};
 
-  operations::SwitchReplyBuffer SwitchReplyBuffer{};
+  protocol::SwitchReplyBuffer SwitchReplyBuffer{};
   // Per bank, after the last read: whether the printer gave a usable value,
   // and the value the window's switches were left showing. A write compares
   // against the shown value and never sends a bank the read did not get.
-  std::array<bool, kBankCount> BankGot{};
-  std::array<int, kBankCount> BankShownValue{};
+  std::array<bool, protocol::kBankCount> BankGot{};
+  std::array<int, protocol::kBankCount> BankShownValue{};
 
   // Told of every frame a flow hands to a link, and whether all of it went
   // out, on the thread that sends it: for a front end that reports what a
   // write sent. Set and cleared only while no operation runs.
-  std::function<void(const Frame& frame, bool sent)> FrameSent;
+  std::function<void(const protocol::Frame& frame, bool sent)> FrameSent;
 
   // The model name the read before a write got. When set, the write asks the
   // printer for its model name once more right before its unlock and sends

@@ -21,6 +21,7 @@
 #include "operations/reply_ledger.h"
 #include "operations/reply_timing.h"
 #include "operations/reply_wait.h"
+#include "protocol/replies.h"
 #include "operations/watchdog.h"
 
 namespace operations {
@@ -44,7 +45,7 @@ class DeviceRequests {
   ReplyLedger& Ledger() { return ledger_; }
 
   // Writes the request and looks for a reply starting with '_' in `reply`.
-  bool Ask(const Frame& frame, std::array<std::uint8_t, 256>& reply) {
+  bool Ask(const protocol::Frame& frame, std::array<std::uint8_t, 256>& reply) {
     ledger_.Asked();
     reply.fill(0);
     WriteFrame(state_, frame);
@@ -68,7 +69,7 @@ class DeviceRequests {
       const int count = device_.Read(into);
       if (count < 0) return false;
       ledger_.Took(std::span(reply).first(static_cast<std::size_t>(count)));
-      if (count > 0 && reply[0] == kReplyHeader) return true;
+      if (count > 0 && reply[0] == protocol::kReplyHeader) return true;
     }
     return false;
   }
@@ -86,8 +87,8 @@ class DeviceRequests {
       const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(chunk.data()), static_cast<std::size_t>(count));
       ledger_.Took(bytes);
       gathered.insert(gathered.end(), bytes.begin(), bytes.end());
-      if (!gathered.empty() && gathered[0] != kReplyHeader) gathered.clear();
-      return ReplyEnded(gathered) || gathered.size() == links::DeviceHandle::kReadLimit;
+      if (!gathered.empty() && gathered[0] != protocol::kReplyHeader) gathered.clear();
+      return protocol::ReplyEnded(gathered) || gathered.size() == links::DeviceHandle::kReadLimit;
     });
     std::copy(gathered.begin(), gathered.end(), reply.begin());
     return !failed && !gathered.empty();
@@ -126,29 +127,29 @@ PassEnd ExchangeDevice(OperationState& state, ReadPass& pass) {
 
   std::array<std::uint8_t, 256> reply{};
   int answers = 0;
-  const bool named = link.Ask(MakeIdQuery(kIdModelName, LinkKind::DeviceHandle), reply);
+  const bool named = link.Ask(protocol::MakeIdQuery(protocol::kIdModelName, protocol::LinkKind::DeviceHandle), reply);
   if (!settled()) return end;
   if (named) {
     ++answers;
-    const std::string name = ReplyText(reply);
+    const std::string name = protocol::ReplyText(reply);
     shown.AddLogLine(ReadLogLine("Model Name", name));
     shown.StepProgress();
     shown.SetFieldText(Field::KRInfoModelName, name + " ");
   }
-  RecognizeModel(state, ReplyText(reply));
+  RecognizeModel(state, protocol::ReplyText(reply));
   const auto slowPause = link.SlowModelPause();
   state.Pacing().Sleep(slowPause);
 
-  const int banks = state.HasBank6 ? kBankCount : kBankCount - 1;
+  const int banks = state.HasBank6 ? protocol::kBankCount : protocol::kBankCount - 1;
   for (int bank = 1; bank <= banks; ++bank) {
-    const bool answered = link.Ask(MakeBankQuery(bank), reply);
+    const bool answered = link.Ask(protocol::MakeBankQuery(bank), reply);
     if (!settled()) return end;
     if (answered) {
       ++answers;
-      BankSlot& slot = state.SwitchReplyBuffer[bank - 1];
+      protocol::BankSlot& slot = state.SwitchReplyBuffer[bank - 1];
       slot.fill(0);
       std::copy_n(reply.begin(), kBankBytesKept, slot.begin());
-      shown.AddLogLine(BankLogLine(bank, ReplyText(slot)));
+      shown.AddLogLine(BankLogLine(bank, protocol::ReplyText(slot)));
       shown.StepProgress();
     }
     state.Pacing().Sleep(slowPause);
@@ -156,11 +157,11 @@ PassEnd ExchangeDevice(OperationState& state, ReadPass& pass) {
 
   for (const InfoRequest& request : InfoRequests()) {
     for (int pause = 0; pause < request.slowModelPauses; ++pause) state.Pacing().Sleep(slowPause);
-    const bool answered = link.Ask(RequestFrame(request, LinkKind::DeviceHandle), reply);
+    const bool answered = link.Ask(RequestFrame(request, protocol::LinkKind::DeviceHandle), reply);
     if (!settled()) return end;
     if (!answered) continue;
     ++answers;
-    shown.AddLogLine(ReadLogLine(request.logName, ReplyText(reply)));
+    shown.AddLogLine(ReadLogLine(request.logName, protocol::ReplyText(reply)));
     shown.StepProgress();
     ShowInfoValue(shown, request, reply, true, true);
   }

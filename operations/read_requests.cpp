@@ -3,36 +3,57 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <stdexcept>
+#include <vector>
 
 #include "catalog/model_catalog.h"
 #include "catalog/terminal_text.h"
-#include "links/leading_number.h"
+#include "protocol/leading_number.h"
+#include "protocol/replies.h"
 #include "operations/watchdog.h"
 
 namespace operations {
 
 namespace {
 
-constexpr InfoRequest kInfoRequests[] = {
-    {"Firmware Revision", kIdFirmwareRevision, 0, InfoTarget::Field, Field::KRInfoFrwv, std::nullopt, true, 1},
-    {"Hours Powered", 0, info::kHoursPowered, InfoTarget::Field, Field::KRInfoHoursPowered, std::nullopt, true, 2},
-    {"Cut Paper Count", 0, info::kCutPaperCount, InfoTarget::Field, Field::KRInfoCutPaperCount, std::nullopt,
-     true, 2},
-    {"Installation Date", 0, info::kInstallationDate, InfoTarget::Field, Field::KRInfoInstallationDate,
-     std::nullopt, false, 1},
-    {"Failed Paper Cut", 0, info::kFailedPaperCut, InfoTarget::Field, Field::KRInfoFailedPaperCut, std::nullopt,
-     false, 1},
-    {"Line Printed", 0, info::kLinesPrinted, InfoTarget::Field, Field::KRInfoLinePrinted, std::nullopt, false, 1},
-    {"Serial Number", 0, info::kSerialNumber, InfoTarget::Field, Field::KRInfoSerialNumber, std::nullopt, true, 1},
-    {"Language Model", 0, info::kLanguageModel, InfoTarget::Field, Field::LanInfoLanModel, Field::AdLanModel,
-     true, 1},
-    {"Font ROM", kIdFontRom, 0, InfoTarget::Field, Field::LanInfoFontRom, Field::AdFontRom, true, 1},
-    {"Code Page", 0, info::kCodePage, InfoTarget::CodePage, Field::LanInfoCodePage, std::nullopt, true, 1},
-    {"International Character Set", 0, info::kCharacterSet, InfoTarget::CharacterSet,
-     Field::LanInfoInternationalCharSet, std::nullopt, true, 1},
-    {"New 8x16 Font", 0, info::kNew8x16Font, InfoTarget::New8x16Font, Field::LanInfoNew8x16Font, std::nullopt,
-     true, 2},
+using protocol::Asked;
+
+// Where each information value is shown, and how the reads pace it.
+struct ShownValue {
+  Asked value;
+  InfoTarget target;
+  Field field;                // for InfoTarget::Field
+  std::optional<Field> copy;  // the hidden duplicate that gets the same text
+  bool stepsOnTcpAndSerial;
+  int slowModelPauses;
 };
+
+constexpr ShownValue kShownValues[] = {
+    {Asked::FirmwareRevision, InfoTarget::Field, Field::KRInfoFrwv, std::nullopt, true, 1},
+    {Asked::HoursPowered, InfoTarget::Field, Field::KRInfoHoursPowered, std::nullopt, true, 2},
+    {Asked::CutPaperCount, InfoTarget::Field, Field::KRInfoCutPaperCount, std::nullopt, true, 2},
+    {Asked::InstallationDate, InfoTarget::Field, Field::KRInfoInstallationDate, std::nullopt, false, 1},
+    {Asked::FailedPaperCut, InfoTarget::Field, Field::KRInfoFailedPaperCut, std::nullopt, false, 1},
+    {Asked::LinesPrinted, InfoTarget::Field, Field::KRInfoLinePrinted, std::nullopt, false, 1},
+    {Asked::SerialNumber, InfoTarget::Field, Field::KRInfoSerialNumber, std::nullopt, true, 1},
+    {Asked::LanguageModel, InfoTarget::Field, Field::LanInfoLanModel, Field::AdLanModel, true, 1},
+    {Asked::FontRom, InfoTarget::Field, Field::LanInfoFontRom, Field::AdFontRom, true, 1},
+    {Asked::CodePage, InfoTarget::CodePage, Field::LanInfoCodePage, std::nullopt, true, 1},
+    {Asked::CharacterSet, InfoTarget::CharacterSet, Field::LanInfoInternationalCharSet, std::nullopt, true, 1},
+    {Asked::New8x16Font, InfoTarget::New8x16Font, Field::LanInfoNew8x16Font, std::nullopt, true, 2},
+};
+
+std::vector<InfoRequest> PlannedRequests() {
+  std::vector<InfoRequest> requests;
+  for (const protocol::InfoStep& step : protocol::InformationPlan()) {
+    const auto shown = std::find_if(std::begin(kShownValues), std::end(kShownValues),
+                                    [&](const ShownValue& s) { return s.value == step.value; });
+    if (shown == std::end(kShownValues)) throw std::logic_error(std::string("no box shows ") + step.name);
+    requests.push_back({step.value, step.name, shown->target, shown->field, shown->copy, shown->stepsOnTcpAndSerial,
+                        shown->slowModelPauses});
+  }
+  return requests;
+}
 
 constexpr Field kInformationFields[] = {
     Field::KRInfoModelName,     Field::KRInfoFrwv,
@@ -51,10 +72,13 @@ static_assert(std::size(kInformationFields) == kFieldCount);
 
 }  // namespace
 
-std::span<const InfoRequest> InfoRequests() { return kInfoRequests; }
+std::span<const InfoRequest> InfoRequests() {
+  static const std::vector<InfoRequest> requests = PlannedRequests();
+  return requests;
+}
 
-Frame RequestFrame(const InfoRequest& request, LinkKind link) {
-  return request.idLetter != 0 ? MakeIdQuery(request.idLetter, link) : MakeInfoQuery(request.infoByte);
+protocol::Frame RequestFrame(const InfoRequest& request, protocol::LinkKind link) {
+  return protocol::MakeQuery({request.value}, link);
 }
 
 std::string ReadLogLine(std::string_view name, std::string_view text) {
@@ -79,16 +103,10 @@ void RecognizeModel(OperationState& state, std::string_view name) {
   }
 }
 
-bool KeepAnswer(std::span<std::uint8_t> reply) {
-  if (!reply.empty() && reply[0] == kReplyHeader) return true;
-  std::fill(reply.begin(), reply.end(), std::uint8_t{0});
-  return false;
-}
-
 void TakeModelNameAttempt(OperationState& state, const char* tag, int attempt, std::span<const std::uint8_t> reply,
                           std::string& name) {
-  if (!reply.empty() && reply[0] == kReplyHeader) {
-    name = ReplyText(reply);
+  if (!reply.empty() && reply[0] == protocol::kReplyHeader) {
+    name = protocol::ReplyText(reply);
     RecognizeModel(state, name);
   }
   char line[200];
@@ -112,8 +130,8 @@ bool ShowRecognizedModelName(OperationState& state, WindowPort& port, const std:
 
 void ShowInfoValue(WindowPort& port, const InfoRequest& request, std::span<const std::uint8_t> reply,
                    bool answered, bool trailingBlank) {
-  if (!answered || reply.empty() || reply[0] != kReplyHeader) return;
-  const std::string text = ReplyText(reply);
+  if (!answered || reply.empty() || reply[0] != protocol::kReplyHeader) return;
+  const std::string text = protocol::ReplyText(reply);
   switch (request.target) {
     case InfoTarget::Field: {
       const std::string shown = trailingBlank ? text + " " : text;
@@ -122,21 +140,14 @@ void ShowInfoValue(WindowPort& port, const InfoRequest& request, std::span<const
       break;
     }
     case InfoTarget::CodePage:
-      port.ShowCodePage(links::LeadingNumber(text));
+      port.ShowCodePage(protocol::LeadingNumber(text));
       break;
     case InfoTarget::CharacterSet:
-      port.ShowInternationalCharSet(links::LeadingNumber(text));
+      port.ShowInternationalCharSet(protocol::LeadingNumber(text));
       break;
-    case InfoTarget::New8x16Font: {
-      // The two bytes after the '_', NULs included; bytes not received, and
-      // those after the reply's end (another reply's), count as NUL.
-      std::string after(2, '\0');
-      for (std::size_t i = 0; i < 2 && i + 1 < reply.size() && reply[i + 1] != 0; ++i) {
-        after[i] = static_cast<char>(reply[i + 1]);
-      }
-      port.ShowNew8x16Font(after);
+    case InfoTarget::New8x16Font:
+      port.ShowNew8x16Font(protocol::New8x16FontReply(reply));
       break;
-    }
   }
 }
 

@@ -10,7 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "operations/command_codec.h"
+#include "protocol/command_codec.h"
+#include "protocol/read_plan.h"
 #include "operations/operation_state.h"
 
 namespace operations {
@@ -18,11 +19,11 @@ namespace operations {
 // Where the answer to an information request goes.
 enum class InfoTarget { Field, CodePage, CharacterSet, New8x16Font };
 
-// Requests 8 to 19 of a read, after the model name and the six banks.
+// Requests 8 to 19 of a read, after the model name and the six banks: the
+// protocol's plan, with where each value is shown.
 struct InfoRequest {
+  protocol::Asked value;     // what it asks for
   const char* logName;       // "Firmware Revision" in "Read Firmware Revision = %s\r\n"
-  char idLetter;             // a GS I query when not 0 ...
-  std::uint8_t infoByte;     // ... else the GS g 4 query with this n
   InfoTarget target;
   Field field;               // for InfoTarget::Field
   std::optional<Field> copy; // the hidden duplicate that gets the same text
@@ -32,7 +33,7 @@ struct InfoRequest {
 
 std::span<const InfoRequest> InfoRequests();
 
-Frame RequestFrame(const InfoRequest& request, LinkKind link);
+protocol::Frame RequestFrame(const InfoRequest& request, protocol::LinkKind link);
 
 // "Read <name> = <text>\r\n".
 std::string ReadLogLine(std::string_view name, std::string_view text);
@@ -45,11 +46,6 @@ void ClearPrinterInformation(WindowPort& shown);
 // Sets ModelKind (and HasBank6 where the model has it) from a reported name;
 // a name that matches no model changes nothing.
 void RecognizeModel(OperationState& state, std::string_view name);
-
-// Whether received bytes are an answer at all: a reply begins with the
-// header '_'. Anything else (another device's noise, a flood) is dropped: the
-// buffer is emptied, as if the printer had said nothing.
-bool KeepAnswer(std::span<std::uint8_t> reply);
 
 // One model-name attempt over TCP or the serial component: trace "(<tag>)read
 // model name failed cc=<attempt>, tmp=<reply>" and, when `reply` is an answer,

@@ -16,6 +16,7 @@
 #include "operations/reply_ledger.h"
 #include "operations/reply_timing.h"
 #include "operations/reply_wait.h"
+#include "protocol/replies.h"
 #include "operations/watchdog.h"
 
 namespace operations {
@@ -40,7 +41,7 @@ class SerialRequests {
 
   ReplyLedger& Ledger() { return ledger_; }
 
-  void Send(const Frame& frame) {
+  void Send(const protocol::Frame& frame) {
     ledger_.Asked();
     sentAt_ = std::chrono::steady_clock::now();
     comm_.OutputByte(frame);
@@ -57,7 +58,7 @@ class SerialRequests {
     if (quick_) {
       WaitWithinPause(state_.Pacing(), sentAt_, kSerialReplyPause, [&] {
         gather();
-        return ReplyEnded(gathered);
+        return protocol::ReplyEnded(gathered);
       });
     }
     gather();
@@ -108,17 +109,17 @@ PassEnd ExchangeSerial(OperationState& state, ReadPass& pass) {
   std::string name;
   for (int attempt = 1; attempt <= kModelNameSends; ++attempt) {
     reply.fill(0);
-    link.Send(MakeIdQuery(kIdModelName, LinkKind::Serial));
+    link.Send(protocol::MakeIdQuery(protocol::kIdModelName, protocol::LinkKind::Serial));
     if (auto bytes = link.Take()) CopyReply(*bytes, reply, kReplyBufferSize - 1);
     TakeModelNameAttempt(state, "COM", attempt, reply, name);
   }
   if (!settled()) return end;
   if (!ShowRecognizedModelName(state, shown, name)) return FailPass(state, pass, ledger);
 
-  const int banks = state.HasBank6 ? kBankCount : kBankCount - 1;
+  const int banks = state.HasBank6 ? protocol::kBankCount : protocol::kBankCount - 1;
   for (int bank = 1; bank <= banks; ++bank) {
-    BankSlot& slot = state.SwitchReplyBuffer[bank - 1];
-    link.Send(MakeBankQuery(bank));
+    protocol::BankSlot& slot = state.SwitchReplyBuffer[bank - 1];
+    link.Send(protocol::MakeBankQuery(bank));
     const auto bytes = link.Take();
     if (!settled()) return end;
     // A printer that does not answer the first bank is not there, or answers
@@ -126,18 +127,18 @@ PassEnd ExchangeSerial(OperationState& state, ReadPass& pass) {
     if (bank == 1 && !bytes) return FailPass(state, pass, ledger);
     slot.fill(0);
     if (bytes) CopyReply(*bytes, slot, slot.size());
-    shown.AddLogLine(BankLogLine(bank, ReplyText(slot)));
+    shown.AddLogLine(BankLogLine(bank, protocol::ReplyText(slot)));
     shown.StepProgress();
   }
 
   for (const InfoRequest& request : InfoRequests()) {
     reply.fill(0);
-    link.Send(RequestFrame(request, LinkKind::Serial));
+    link.Send(RequestFrame(request, protocol::LinkKind::Serial));
     const auto bytes = link.Take();
     if (!settled()) return end;
     if (bytes) CopyReply(*bytes, reply, kReplyBufferSize - 1);
-    const bool answered = bytes && KeepAnswer(reply);
-    shown.AddLogLine(ReadLogLine(request.logName, ReplyText(reply)));
+    const bool answered = bytes && protocol::KeepAnswer(reply);
+    shown.AddLogLine(ReadLogLine(request.logName, protocol::ReplyText(reply)));
     ShowInfoValue(shown, request, reply, answered, false);
     if (request.stepsOnTcpAndSerial) shown.StepProgress();
   }

@@ -14,6 +14,7 @@
 #include "operations/reply_ledger.h"
 #include "operations/reply_timing.h"
 #include "operations/reply_wait.h"
+#include "protocol/replies.h"
 #include "operations/tcp_link.h"
 #include "operations/watchdog.h"
 
@@ -38,7 +39,7 @@ class TcpRequests {
 
   // A send that fails raises the error event: LinkFailed() tells. The quick
   // read goes on once the reply is whole, or the printer hung up.
-  void Send(const Frame& frame) {
+  void Send(const protocol::Frame& frame) {
     ledger_.Asked();
     if (!quick_) {
       SendPaced(state_, frame);
@@ -49,7 +50,7 @@ class TcpRequests {
     std::array<std::uint8_t, 2 * kTcpReceiveMax> waiting{};
     WaitWithinPause(state_.Pacing(), start, kReplyTimeout, [&] {
       const auto count = tcp_.Peek(waiting.data(), waiting.size());
-      return count < 0 || ReplyEnded(std::span(waiting).first(static_cast<std::size_t>(count)));
+      return count < 0 || protocol::ReplyEnded(std::span(waiting).first(static_cast<std::size_t>(count)));
     });
   }
 
@@ -101,32 +102,32 @@ PassEnd ExchangeTcp(OperationState& state, ReadPass& pass) {
   std::string name;
   ledger.Forget(pass.QuietBeforeStart(kReplyTimeout));
   for (int attempt = 1; attempt <= kModelNameSends; ++attempt) {
-    link.Send(MakeIdQuery(kIdModelName, LinkKind::Tcp));
+    link.Send(protocol::MakeIdQuery(protocol::kIdModelName, protocol::LinkKind::Tcp));
     link.Receive(reply.data(), kTcpReceiveMax);
     TakeModelNameAttempt(state, "TCP", attempt, reply, name);
   }
   if (!settled()) return end;
   if (!ShowRecognizedModelName(state, shown, name)) return FailPass(state, pass, ledger);
 
-  for (int bank = 1; bank <= kBankCount; ++bank) {
-    BankSlot& slot = state.SwitchReplyBuffer[bank - 1];
+  for (int bank = 1; bank <= protocol::kBankCount; ++bank) {
+    protocol::BankSlot& slot = state.SwitchReplyBuffer[bank - 1];
     for (int attempt = 1; attempt <= kBankSends; ++attempt) {
       slot.fill(0);
-      link.Send(MakeBankQuery(bank));
+      link.Send(protocol::MakeBankQuery(bank));
       if (link.ReplyWaiting()) link.Receive(slot.data(), slot.size());
-      if (slot[0] == kReplyHeader || link.LinkFailed()) break;
+      if (slot[0] == protocol::kReplyHeader || link.LinkFailed()) break;
     }
     if (!settled()) return end;
-    shown.AddLogLine(BankLogLine(bank, ReplyText(slot)));
+    shown.AddLogLine(BankLogLine(bank, protocol::ReplyText(slot)));
     shown.StepProgress();
   }
 
   for (const InfoRequest& request : InfoRequests()) {
     reply.fill(0);
-    link.Send(RequestFrame(request, LinkKind::Tcp));
-    const bool answered = link.Receive(reply.data(), kTcpReceiveMax) && KeepAnswer(reply);
+    link.Send(RequestFrame(request, protocol::LinkKind::Tcp));
+    const bool answered = link.Receive(reply.data(), kTcpReceiveMax) && protocol::KeepAnswer(reply);
     if (!settled()) return end;
-    shown.AddLogLine(ReadLogLine(request.logName, ReplyText(reply)));
+    shown.AddLogLine(ReadLogLine(request.logName, protocol::ReplyText(reply)));
     ShowInfoValue(shown, request, reply, answered, false);
     if (request.stepsOnTcpAndSerial) shown.StepProgress();
   }

@@ -19,31 +19,18 @@ void ReplyLedger::Forget(std::chrono::milliseconds quietFor) {
   }
   scrap.clear();
   takeWaiting_(scrap);
-  inAnswer_ = false;
-}
-
-int ReplyLedger::Count(std::span<const std::uint8_t> bytes) {
-  int begun = 0;
-  for (const std::uint8_t byte : bytes) {
-    if (!inAnswer_ && byte != 0) {
-      inAnswer_ = true;
-      ++begun;
-    } else if (inAnswer_ && byte == 0) {
-      inAnswer_ = false;
-    }
-  }
-  return begun;
+  counter_.Reset();
 }
 
 void ReplyLedger::Took(std::span<const std::uint8_t> bytes) {
-  answers_ += Count(bytes);
+  answers_ += counter_.Count(bytes);
   if (answers_ > asks_) Suspect("the printer sent bytes after a reply's end");
 }
 
 int ReplyLedger::TakeAndCount() {
   std::vector<std::uint8_t> bytes;
   const bool alive = takeWaiting_(bytes);
-  const int begun = Count(bytes);
+  const int begun = counter_.Count(bytes);
   return alive ? begun : -1;
 }
 

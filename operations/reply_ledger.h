@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "links/pacing.h"
+#include "protocol/replies.h"
 
 namespace operations {
 
@@ -58,8 +59,6 @@ class ReplyLedger {
   bool SawLateAnswer() const { return sawLateAnswer_; }
 
  private:
-  // Counts the answers that begin in `bytes`.
-  int Count(std::span<const std::uint8_t> bytes);
   // Takes what has arrived; the answers that begin in it, or -1 when the link failed.
   int TakeAndCount();
   void Suspect(const char* why);
@@ -67,7 +66,7 @@ class ReplyLedger {
   const links::Pacing pacing_;
   const bool quick_;
   TakeWaiting takeWaiting_;
-  bool inAnswer_ = false;
+  protocol::AnswerCounter counter_;
   int asks_ = 0;     // sends of the current request
   int answers_ = 0;  // answers begun since it was first sent
   bool sawLateAnswer_ = false;

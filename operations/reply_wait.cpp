@@ -3,17 +3,11 @@
 #include <algorithm>
 #include <thread>
 
-#include "operations/command_codec.h"
-
 namespace operations {
 
 namespace {
 constexpr auto kLookAgain = std::chrono::milliseconds(1);
 }  // namespace
-
-bool ReplyEnded(std::span<const std::uint8_t> bytes) {
-  return bytes.size() >= 2 && bytes[0] == kReplyHeader && std::find(bytes.begin() + 1, bytes.end(), 0) != bytes.end();
-}
 
 void WaitWithinPause(const links::Pacing& pacing, std::chrono::steady_clock::time_point start,
                      std::chrono::milliseconds pause, const std::function<bool()>& done) {

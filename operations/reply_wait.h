@@ -15,9 +15,6 @@
 
 namespace operations {
 
-// A whole query reply: the '_' header, then its text up to a NUL.
-bool ReplyEnded(std::span<const std::uint8_t> bytes);
-
 // Calls `done` about every millisecond until it returns true or the paced
 // `pause` has passed since `start`.
 void WaitWithinPause(const links::Pacing& pacing, std::chrono::steady_clock::time_point start,

@@ -41,7 +41,7 @@ void AddressTcpLink(OperationState& state) {
   if (!Connected(state.TcpClient1)) state.TcpClient1.WaitForData(kConnectDataWait);
 }
 
-bool SendPaced(OperationState& state, const Frame& frame, std::chrono::milliseconds pause) {
+bool SendPaced(OperationState& state, const protocol::Frame& frame, std::chrono::milliseconds pause) {
   const auto sent = state.TcpClient1.Send(frame.data(), frame.size());
   const bool whole = sent >= 0 && static_cast<std::size_t>(sent) == frame.size();
   if (state.FrameSent) state.FrameSent(frame, whole);

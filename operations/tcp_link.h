@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "operations/command_codec.h"
+#include "protocol/command_codec.h"
 #include "operations/operation_state.h"
 
 namespace operations {
@@ -13,7 +13,7 @@ inline constexpr std::chrono::milliseconds kReplyTimeout{200};
 
 // Sends the whole frame on the TCP client, then pauses `pause`. True when
 // every byte went out.
-bool SendPaced(OperationState& state, const Frame& frame, std::chrono::milliseconds pause = kReplyTimeout);
+bool SendPaced(OperationState& state, const protocol::Frame& frame, std::chrono::milliseconds pause = kReplyTimeout);
 
 // Reads the IP address control into TcpHostText ("%u.%u.%u.%u"); without the
 // control the text stays as it was.

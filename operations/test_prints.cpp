@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "operations/command_codec.h"
+#include "protocol/command_codec.h"
 #include "operations/connect_thread.h"
 #include "operations/device_access.h"
 #include "operations/tcp_link.h"
@@ -44,7 +44,7 @@ void FinishDevice(OperationState& state) {
 template <class Write>
 bool FontFrames(OperationState& state, Write write) {
   bool sent = true;
-  for (const Frame& frame : MakeFontTestFrames()) {
+  for (const protocol::Frame& frame : protocol::MakeFontTestFrames()) {
     sent = write(frame) && sent;
     state.Pause(kFontFramePause);
   }
@@ -55,35 +55,35 @@ bool FontFrames(OperationState& state, Write write) {
 
 bool SelfTestUsb(OperationState& state) {
   return OnUsbPrinter(state, [&] {
-    const bool sent = WriteFrame(state, MakeSelfTest(kSelfTestFrame));
+    const bool sent = WriteFrame(state, protocol::MakeSelfTest(kSelfTestFrame));
     state.Pause(kUsbSelfTestPause);
     return sent;
   });
 }
 
 bool SelfTestTcp(OperationState& state) {
-  return ConnectTcpLink(state) && SendPaced(state, MakeSelfTest(kSelfTestFrame));
+  return ConnectTcpLink(state) && SendPaced(state, protocol::MakeSelfTest(kSelfTestFrame));
 }
 
 bool FontTestUsb(OperationState& state) {
-  return OnUsbPrinter(state, [&] { return FontFrames(state, [&](const Frame& f) { return WriteFrame(state, f); }); });
+  return OnUsbPrinter(state, [&] { return FontFrames(state, [&](const protocol::Frame& f) { return WriteFrame(state, f); }); });
 }
 
 bool FontTestTcp(OperationState& state) {
   if (!ConnectTcpLink(state)) return false;
-  return FontFrames(state, [&](const Frame& f) { return SendPaced(state, f, 0ms); });
+  return FontFrames(state, [&](const protocol::Frame& f) { return SendPaced(state, f, 0ms); });
 }
 
 int DeviceSelfTest(OperationState& state) {
   if (!state.DeviceHandle.IsOpen()) return -1;
-  const bool sent = WriteFrame(state, MakeSelfTest(kDeviceSelfTestFrame));
+  const bool sent = WriteFrame(state, protocol::MakeSelfTest(kDeviceSelfTestFrame));
   FinishDevice(state);
   return sent ? 0 : -1;
 }
 
 int DeviceFontTest(OperationState& state) {
   if (!state.DeviceHandle.IsOpen()) return -1;
-  const bool sent = FontFrames(state, [&](const Frame& f) { return WriteFrame(state, f); });
+  const bool sent = FontFrames(state, [&](const protocol::Frame& f) { return WriteFrame(state, f); });
   FinishDevice(state);
   return sent ? 0 : -1;
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "links/platform_sinks.h"
-#include "operations/bank_codec.h"
+#include "protocol/bank_codec.h"
 
 namespace operations {
 
@@ -68,7 +68,7 @@ class WindowPort {
   virtual void SetFieldText(Field field, const std::string& text) = 0;
   // Selects the eight radio groups of bank 1..6; each selection runs the switch
   // panel's click handler, so the labels follow.
-  virtual void SetSwitchStates(int bank, const BankSwitches& states) = 0;
+  virtual void SetSwitchStates(int bank, const protocol::BankSwitches& states) = 0;
   // Resets and loads the switch captions of `kind`, refreshes the 48 labels and
   // the print density and Thai pass boxes.
   virtual void LoadSwitchCaptions(std::uint8_t kind) = 0;
@@ -127,7 +127,7 @@ class WindowPort {
   // when the window has no such control.
   virtual bool IpAddress(std::uint32_t& address) = 0;
   virtual std::string PortBoxText() = 0;  // TXT_Port
-  virtual BankSwitches SwitchStates(int bank) = 0;
+  virtual protocol::BankSwitches SwitchStates(int bank) = 0;
   virtual int SelectedCodePageIndex() = 0;  // CMB_SelectCodePage, -1 none
   virtual std::string CodePageNameText() = 0;  // CMB_CodePageName
   virtual int SelectedCharSetIndex() = 0;  // CMB_InternationalCharSet, -1 none

@@ -13,10 +13,10 @@ constexpr auto kBankPause = 500ms;
 
 bool WriteDeviceSW(OperationState& state) {
   links::DeviceHandle& device = state.DeviceHandle;
-  if (!device.IsOpen() || !SameModelBeforeWrite(state, LinkKind::DeviceHandle)) return false;
+  if (!device.IsOpen() || !SameModelBeforeWrite(state, protocol::LinkKind::DeviceHandle)) return false;
   const bool sent = SendWriteSteps(
-      WriteSequence(state, TakeWriteValues(state), LinkKind::DeviceHandle),
-      [&](const Frame& frame) {
+      WriteSequence(state, TakeWriteValues(state), protocol::LinkKind::DeviceHandle),
+      [&](const protocol::Frame& frame) {
         const bool written = WriteFrame(state, frame);
         device.WaitForCompletion();
         return written;

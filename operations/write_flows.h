@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "operations/command_codec.h"
+#include "protocol/command_codec.h"
 #include "operations/operation_state.h"
 
 namespace operations {
@@ -19,14 +19,14 @@ struct WriteValues {
   // the printer's character set is then left as it is.
   std::optional<int> characterSet;
   bool new8x16Font = false;
-  std::array<int, kBankCount> banks{};  // BankValue of each bank's switches
+  std::array<int, protocol::kBankCount> banks{};  // BankValue of each bank's switches
 };
 WriteValues TakeWriteValues(OperationState& state);
 
 // One step of the write sequence: its frames (a bank on the device handle
 // takes two writes), and for a bank the bank and its log line.
 struct WriteStep {
-  std::vector<Frame> frames;
+  std::vector<protocol::Frame> frames;
   int bank = 0;
   std::string logLine;
 };
@@ -34,7 +34,7 @@ struct WriteStep {
 // Unlock, code page, code page name, character set, new 8x16 font, the banks
 // the user changed since the read in the order 3, 5, 6, 2, 4, 1 (bank 6 only
 // on the models that have it, and never a bank the read did not get), lock.
-std::vector<WriteStep> WriteSequence(const OperationState& state, const WriteValues& values, LinkKind link);
+std::vector<WriteStep> WriteSequence(const OperationState& state, const WriteValues& values, protocol::LinkKind link);
 
 // Sends the steps in order: each frame through `send` (true when it went
 // out), then `after(step)`. The first step is the unlock; once it has gone
@@ -42,14 +42,14 @@ std::vector<WriteStep> WriteSequence(const OperationState& state, const WriteVal
 // then goes on), so the printer is never left taking setting writes. Only a
 // link that has failed keeps the lock from the printer. True when every
 // frame went out.
-bool SendWriteSteps(const std::vector<WriteStep>& steps, const std::function<bool(const Frame&)>& send,
+bool SendWriteSteps(const std::vector<WriteStep>& steps, const std::function<bool(const protocol::Frame&)>& send,
                     const std::function<void(const WriteStep&)>& after);
 
 // Whether the printer on the open link still reports ModelBeforeWrite, asked
 // once right before the write's unlock; true when no check is asked for.
 // When it reports another name or none, the failure reason names both and
 // the write must send nothing.
-bool SameModelBeforeWrite(OperationState& state, LinkKind link);
+bool SameModelBeforeWrite(OperationState& state, protocol::LinkKind link);
 
 // "Write Software Switch <bank> = <value>\r\n".
 std::string WriteLogLine(int bank, int value);

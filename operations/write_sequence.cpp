@@ -24,7 +24,7 @@ WriteValues TakeWriteValues(OperationState& state) {
   values.codePageName = port.CodePageNameText();
   values.characterSet = catalog::CharacterSetToWrite(port.SelectedCharSetIndex(), port.CharSetText());
   values.new8x16Font = catalog::New8x16FontToWrite(port.SelectedNew8x16FontIndex());
-  for (int bank = 1; bank <= kBankCount; ++bank) values.banks[bank - 1] = EncodeBank(port.SwitchStates(bank));
+  for (int bank = 1; bank <= protocol::kBankCount; ++bank) values.banks[bank - 1] = protocol::EncodeBank(port.SwitchStates(bank));
   return values;
 }
 
@@ -34,40 +34,40 @@ std::string WriteLogLine(int bank, int value) {
 
 namespace {
 
-WriteStep Single(Frame frame) { return WriteStep{{std::move(frame)}, 0, {}}; }
+WriteStep Single(protocol::Frame frame) { return WriteStep{{std::move(frame)}, 0, {}}; }
 
 }  // namespace
 
-std::vector<WriteStep> WriteSequence(const OperationState& state, const WriteValues& values, LinkKind link) {
+std::vector<WriteStep> WriteSequence(const OperationState& state, const WriteValues& values, protocol::LinkKind link) {
   std::vector<WriteStep> steps;
-  steps.push_back(Single(MakeUnlock()));
-  steps.push_back(Single(MakeCodePageWrite(values.codePage)));
-  steps.push_back(Single(MakeCodePageNameWrite(values.codePageName)));
-  if (values.characterSet) steps.push_back(Single(MakeCharacterSetWrite(*values.characterSet)));
-  steps.push_back(Single(MakeNew8x16FontWrite(values.new8x16Font)));
+  steps.push_back(Single(protocol::MakeUnlock()));
+  steps.push_back(Single(protocol::MakeCodePageWrite(values.codePage)));
+  steps.push_back(Single(protocol::MakeCodePageNameWrite(values.codePageName)));
+  if (values.characterSet) steps.push_back(Single(protocol::MakeCharacterSetWrite(*values.characterSet)));
+  steps.push_back(Single(protocol::MakeNew8x16FontWrite(values.new8x16Font)));
   for (int bank : kBankWriteOrder) {
     if (bank == 6 && !state.HasBank6) continue;
     if (!BankWritable(state, bank) || !BankChanged(state, values, bank)) continue;
     const int value = values.banks[bank - 1];
-    steps.push_back({MakeBankWrite(bank, value, link), bank, WriteLogLine(bank, value)});
+    steps.push_back({protocol::MakeBankWrite(bank, value, link), bank, WriteLogLine(bank, value)});
   }
-  steps.push_back(Single(MakeLock()));
+  steps.push_back(Single(protocol::MakeLock()));
   return steps;
 }
 
-bool SendWriteSteps(const std::vector<WriteStep>& steps, const std::function<bool(const Frame&)>& send,
+bool SendWriteSteps(const std::vector<WriteStep>& steps, const std::function<bool(const protocol::Frame&)>& send,
                     const std::function<void(const WriteStep&)>& after) {
   bool sent = true;
   std::size_t begun = 0;  // steps whose frames have been sent
   try {
     for (const WriteStep& step : steps) {
       ++begun;
-      for (const Frame& frame : step.frames) sent = send(frame) && sent;
+      for (const protocol::Frame& frame : step.frames) sent = send(frame) && sent;
       after(step);
     }
   } catch (...) {
     // The last step is the lock: send it unless it went out already.
-    if (begun > 0 && begun < steps.size()) send(MakeLock());
+    if (begun > 0 && begun < steps.size()) send(protocol::MakeLock());
     throw;
   }
   return sent;

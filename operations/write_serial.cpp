@@ -25,10 +25,10 @@ bool WriteSerial(OperationState& state) {
     links::TComm& comm;
     ~CloseAtEnd() { comm.SetPortOpen(false); }
   } closeAtEnd{comm};
-  if (!SameModelBeforeWrite(state, LinkKind::Serial)) return false;
+  if (!SameModelBeforeWrite(state, protocol::LinkKind::Serial)) return false;
   return SendWriteSteps(
-      WriteSequence(state, TakeWriteValues(state), LinkKind::Serial),
-      [&](const Frame& frame) {
+      WriteSequence(state, TakeWriteValues(state), protocol::LinkKind::Serial),
+      [&](const protocol::Frame& frame) {
         const bool sent = comm.OutputByte(frame);
         if (state.FrameSent) state.FrameSent(frame, sent);
         state.Pause(kFramePause);

@@ -15,12 +15,12 @@ int RewriteBank(OperationState& state, int bank, const char* tag) {
   try {
     if (!BankWritable(state, bank)) return 0;
     const WriteValues values = TakeWriteValues(state);
-    const std::vector<WriteStep> steps{{{MakeUnlock()}, 0, {}},
-                                       {MakeBankWrite(bank, values.banks[bank - 1], LinkKind::Tcp), bank, {}},
-                                       {{MakeLock()}, 0, {}}};
+    const std::vector<WriteStep> steps{{{protocol::MakeUnlock()}, 0, {}},
+                                       {protocol::MakeBankWrite(bank, values.banks[bank - 1], protocol::LinkKind::Tcp), bank, {}},
+                                       {{protocol::MakeLock()}, 0, {}}};
     if (!ConnectTcpLink(state)) return -1;
     const bool sent = SendWriteSteps(
-        steps, [&](const Frame& frame) { return SendPaced(state, frame); }, [](const WriteStep&) {});
+        steps, [&](const protocol::Frame& frame) { return SendPaced(state, frame); }, [](const WriteStep&) {});
     return sent ? 0 : -1;
   } catch (const std::exception& e) {
     state.TraceLine(std::string(tag) + e.what());
@@ -35,10 +35,10 @@ int WriteSW1(OperationState& state) { return RewriteBank(state, 1, "(WriteSW1)")
 
 bool WriteTcp(OperationState& state) {
   BuildTcpHostText(state);
-  if (!ConnectTcpLink(state) || !SameModelBeforeWrite(state, LinkKind::Tcp)) return false;
+  if (!ConnectTcpLink(state) || !SameModelBeforeWrite(state, protocol::LinkKind::Tcp)) return false;
   bool sent = SendWriteSteps(
-      WriteSequence(state, TakeWriteValues(state), LinkKind::Tcp),
-      [&](const Frame& frame) { return SendPaced(state, frame); },
+      WriteSequence(state, TakeWriteValues(state), protocol::LinkKind::Tcp),
+      [&](const protocol::Frame& frame) { return SendPaced(state, frame); },
       [&](const WriteStep& step) {
         if (!step.logLine.empty()) state.Port().AddLogLine(step.logLine);
       });

@@ -2,13 +2,13 @@
 #include "settings/settings_diff.h"
 
 #include "catalog/switch_ids.h"
+#include "protocol/bank_codec.h"
 
 namespace settings {
 
 namespace {
 
-// A set bit is OFF: switch k of a bank is bit k-1.
-bool IsOn(int bankValue, int switchNo) { return (bankValue & (1 << (switchNo - 1))) == 0; }
+bool IsOn(int bankValue, int switchNo) { return protocol::SwitchOfBank(bankValue, switchNo) == protocol::kSwitchOn; }
 
 // The wanted value when it differs from the current one (or the current one
 // is unknown); nothing when `wanted` leaves the value as it is.

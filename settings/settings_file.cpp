@@ -163,10 +163,7 @@ PrinterSettings ParseSettingsFile(std::string_view text) {
 }
 
 std::string LanguageOffTheLists(const Language& language) {
-  const auto pages = catalog::CodePages();
-  if (language.codePage && std::none_of(pages.begin(), pages.end(), [&](const catalog::CodePage& page) {
-        return page.number == *language.codePage;
-      }))
+  if (language.codePage && catalog::CodePageEntry(*language.codePage) == catalog::kNoEntry)
     return "code page " + std::to_string(*language.codePage) + " is not in the code page list";
   if (language.characterSet && catalog::ShowInternationalCharSet(*language.characterSet) == catalog::kNoEntry)
     return "international character set " + std::to_string(*language.characterSet) +

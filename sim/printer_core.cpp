@@ -2,14 +2,19 @@
 
 #include <algorithm>
 
-#include "operations/command_codec.h"
-#include "sim/frame_text.h"
+#include "protocol/command_codec.h"
+#include "protocol/frame_text.h"
+#include "protocol/hex_bytes.h"
+#include "protocol/read_plan.h"
+#include "sim/self_test_page.h"
 
 namespace sim {
 namespace {
 
-namespace info = operations::info;
-namespace setting = operations::setting;
+using protocol::Asked;
+using protocol::Setting;
+using protocol::FrameKind;
+using protocol::ParsedFrame;
 
 constexpr std::uint8_t kGarbage[] = {0xFF, 0xFE, 'g', 'a', 'r', 'b', 'a', 'g', 'e', 0x00};
 
@@ -23,7 +28,7 @@ void Keep(std::vector<T>& records, T item) {
 }
 
 std::vector<std::uint8_t> EncodeReply(const std::string& text) {
-  std::vector<std::uint8_t> reply = {operations::kReplyHeader};
+  std::vector<std::uint8_t> reply = {protocol::kReplyHeader};
   reply.reserve(text.size() + 2);  // also keeps GCC 12's -Warray-bounds quiet
   reply.insert(reply.end(), text.begin(), text.end());
   reply.push_back(0x00);
@@ -37,15 +42,14 @@ std::optional<int> SmallNumber(const std::string& payload) {
   return std::stoi(payload);
 }
 
-Query QueryOf(const ParsedFrame& frame) {
-  return frame.kind == FrameKind::IdQuery ? IdQuery(static_cast<char>(frame.bytes[2])) : InfoQuery(frame.bytes[3]);
-}
-
 }  // namespace
 
 Query IdQuery(char letter) { return {Query::Family::Id, static_cast<std::uint8_t>(letter)}; }
 Query InfoQuery(std::uint8_t n) { return {Query::Family::Info, n}; }
-Query BankQuery(int bank) { return InfoQuery(operations::BankSelector(bank)); }
+Query BankQuery(int bank) { return InfoQuery(protocol::BankSelector(bank)); }
+Query QueryOf(std::span<const std::uint8_t> frame) {
+  return frame[1] == 'I' ? IdQuery(static_cast<char>(frame[2])) : InfoQuery(frame[3]);
+}
 
 PrinterCore::PrinterCore(PrinterState state) : state_(std::move(state)) {}
 
@@ -79,8 +83,8 @@ Outcome PrinterCore::Process(const ParsedFrame& frame, Clock::time_point at) {
   Outcome outcome;
   {
     std::lock_guard lock(mutex_);
-    ReceivedFrame record{at, frame.kind, frame.bytes, DescribeFrame(frame)};
-    lines.push_back("<- " + HexBytes(frame.bytes) + " | " + record.meaning);
+    ReceivedFrame record{at, frame.kind, frame.bytes, protocol::DescribeFrame(frame)};
+    lines.push_back("<- " + protocol::HexBytes(frame.bytes) + " | " + record.meaning);
     Keep(frames_, std::move(record));
     outcome = Answer(frame, lines);
     for (const auto& line : lines) Keep(log_, line);
@@ -154,14 +158,14 @@ Outcome PrinterCore::Answer(const ParsedFrame& frame, std::vector<std::string>& 
       }
       outcome.reply = EncodeReply(*value);
       outcome.delay = faults_.replyDelay;
-      Misbehave(QueryOf(frame), outcome, lines);
+      Misbehave(QueryOf(frame.bytes), outcome, lines);
       if (outcome.reply) {
         if (faults_.trailingReply) {
           const auto extra = EncodeReply(*faults_.trailingReply);
           outcome.reply->insert(outcome.reply->end(), extra.begin(), extra.end());
         }
         outcome.repeatAfter = faults_.repeatRepliesAfter;
-        lines.push_back("-> " + HexBytes(*outcome.reply) + " | reply \"" + PrintableText(*outcome.reply) + "\"" +
+        lines.push_back("-> " + protocol::HexBytes(*outcome.reply) + " | reply \"" + protocol::PrintableText(*outcome.reply) + "\"" +
                         (outcome.delay.count() > 0 ? " after " + std::to_string(outcome.delay.count()) + " ms" : "") +
                         (outcome.repeatAfter.count() > 0
                              ? ", again " + std::to_string(outcome.repeatAfter.count()) + " ms later"
@@ -186,7 +190,7 @@ Outcome PrinterCore::Answer(const ParsedFrame& frame, std::vector<std::string>& 
       lines.push_back("page| [print mode " + std::to_string(printMode_) + "]");
       break;
     case FrameKind::PrintData:
-      lines.push_back("page| " + PrintableText(frame.bytes));
+      lines.push_back("page| " + protocol::PrintableText(frame.bytes));
       break;
     case FrameKind::Initialise:
       printMode_ = 0;
@@ -201,29 +205,25 @@ Outcome PrinterCore::Answer(const ParsedFrame& frame, std::vector<std::string>& 
 }
 
 std::optional<std::string> PrinterCore::QueryValue(const ParsedFrame& frame) const {
-  const std::uint8_t code = frame.kind == FrameKind::IdQuery ? frame.bytes[2] : frame.bytes[3];
-  if (frame.kind == FrameKind::IdQuery) {
-    switch (code) {
-      case operations::kIdModelName: return state_.modelName;
-      case operations::kIdFirmwareRevision: return state_.firmwareRevision;
-      case operations::kIdFontRom: return state_.fontRom;
-      default: return std::nullopt;
-    }
+  const auto query = protocol::DecodeQuery(frame.bytes);
+  if (!query) return std::nullopt;
+  switch (query->value) {
+    case Asked::ModelName: return state_.modelName;
+    case Asked::FirmwareRevision: return state_.firmwareRevision;
+    case Asked::FontRom: return state_.fontRom;
+    case Asked::Bank: return std::to_string(state_.banks[static_cast<std::size_t>(query->bank - 1)]);
+    case Asked::HoursPowered: return state_.hoursPowered;
+    case Asked::CutPaperCount: return state_.cutPaperCount;
+    case Asked::InstallationDate: return state_.installationDate;
+    case Asked::FailedPaperCut: return state_.failedPaperCut;
+    case Asked::LinesPrinted: return state_.linesPrinted;
+    case Asked::SerialNumber: return state_.serialNumber;
+    case Asked::LanguageModel: return state_.languageModel;
+    case Asked::CodePage: return std::to_string(state_.codePage);
+    case Asked::CharacterSet: return std::to_string(state_.characterSet);
+    case Asked::New8x16Font: return state_.new8x16Font ? "ON" : "";
   }
-  if (const int bank = operations::BankOfSelector(code)) return std::to_string(state_.banks[bank - 1]);
-  switch (code) {
-    case info::kHoursPowered: return state_.hoursPowered;
-    case info::kCutPaperCount: return state_.cutPaperCount;
-    case info::kInstallationDate: return state_.installationDate;
-    case info::kFailedPaperCut: return state_.failedPaperCut;
-    case info::kLinesPrinted: return state_.linesPrinted;
-    case info::kSerialNumber: return state_.serialNumber;
-    case info::kLanguageModel: return state_.languageModel;
-    case info::kCodePage: return std::to_string(state_.codePage);
-    case info::kCharacterSet: return std::to_string(state_.characterSet);
-    case info::kNew8x16Font: return state_.new8x16Font ? "ON" : "";
-    default: return std::nullopt;
-  }
+  return std::nullopt;
 }
 
 void PrinterCore::ApplyWrite(const ParsedFrame& frame, std::vector<std::string>& lines) {
@@ -231,32 +231,43 @@ void PrinterCore::ApplyWrite(const ParsedFrame& frame, std::vector<std::string>&
     lines.push_back("   ignored: settings are locked");
     return;
   }
-  const std::uint8_t n = frame.bytes[3];
+  const auto target = protocol::DecodeSetting(frame.bytes[3]);
+  if (!ApplySetting(target, frame, lines)) lines.push_back("   ignored: not a value this printer takes");
+}
+
+bool PrinterCore::ApplySetting(const std::optional<protocol::SettingTarget>& target, const ParsedFrame& frame,
+                               std::vector<std::string>& lines) {
+  if (!target) return false;
   const std::string payload(frame.bytes.begin() + 4, frame.bytes.end());
   const auto number = SmallNumber(payload);
-  bool applied = true;
-  if (const int bank = operations::BankOfSelector(n)) {
-    if (faults_.ignoreBankWrites) {
-      lines.push_back("   ignored: this printer keeps its bank values");
-      return;
-    }
-    applied = number && *number <= 255;
-    if (applied) state_.banks[bank - 1] = *number;
-  } else if (n == setting::kCodePage) {
-    applied = number.has_value();
-    if (applied) state_.codePage = *number;
-  } else if (n == setting::kCharacterSet) {
-    applied = number.has_value();
-    if (applied) state_.characterSet = *number;
-  } else if (n == setting::kCodePageName) {
-    state_.codePageName = payload;
-  } else if (n == setting::kNew8x16Font) {
-    applied = payload == "ON" || payload.empty();
-    if (applied) state_.new8x16Font = payload == "ON";
-  } else {
-    applied = false;
+  bool applied = false;
+  switch (target->setting) {
+    case Setting::Bank:
+      if (faults_.ignoreBankWrites) {
+        lines.push_back("   ignored: this printer keeps its bank values");
+        return true;
+      }
+      applied = number && *number <= 255;
+      if (applied) state_.banks[static_cast<std::size_t>(target->bank - 1)] = *number;
+      break;
+    case Setting::CodePage:
+      applied = number.has_value();
+      if (applied) state_.codePage = *number;
+      break;
+    case Setting::CharacterSet:
+      applied = number.has_value();
+      if (applied) state_.characterSet = *number;
+      break;
+    case Setting::CodePageName:
+      applied = true;
+      state_.codePageName = payload;
+      break;
+    case Setting::New8x16Font:
+      applied = payload == "ON" || payload.empty();
+      if (applied) state_.new8x16Font = payload == "ON";
+      break;
   }
-  if (!applied) lines.push_back("   ignored: not a value this printer takes");
+  return applied;
 }
 
 void PrinterCore::Misbehave(Query query, Outcome& outcome, std::vector<std::string>& lines) {

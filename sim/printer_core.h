@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/frame_parser.h"
+#include "protocol/command_codec.h"
+#include "protocol/frame_parser.h"
 #include "sim/printer_state.h"
 
 namespace sim {
@@ -31,6 +32,8 @@ struct Query {
 Query IdQuery(char letter);
 Query InfoQuery(std::uint8_t n);
 Query BankQuery(int bank);
+// The request a query frame (GS I letter, GS g 4 n) makes.
+Query QueryOf(std::span<const std::uint8_t> frame);
 
 // Ways a printer can misbehave on a chosen request.
 enum class Misbehaviour {
@@ -62,7 +65,7 @@ inline constexpr std::size_t kTooLongExtra = 200;
 // One frame the printer took from a stream, with its arrival time.
 struct ReceivedFrame {
   Clock::time_point at;
-  FrameKind kind = FrameKind::Unknown;
+  protocol::FrameKind kind = protocol::FrameKind::Unknown;
   std::vector<std::uint8_t> bytes;  // without the 0x00 padding after it
   std::string meaning;
 };
@@ -104,7 +107,7 @@ class PrinterCore {
 
   // Handles one frame: records it, changes the state, prints, and says what
   // to answer. Used by Session; tests may call it directly.
-  Outcome Process(const ParsedFrame& frame, Clock::time_point at);
+  Outcome Process(const protocol::ParsedFrame& frame, Clock::time_point at);
   void RecordChunk(std::span<const std::uint8_t> bytes, Clock::time_point at);
   // Writes a line to the log (the transports report connections with it).
   void Log(const std::string& line);
@@ -121,9 +124,13 @@ class PrinterCore {
                      std::chrono::milliseconds timeout) const;
 
  private:
-  Outcome Answer(const ParsedFrame& frame, std::vector<std::string>& lines);
-  std::optional<std::string> QueryValue(const ParsedFrame& frame) const;
-  void ApplyWrite(const ParsedFrame& frame, std::vector<std::string>& lines);
+  Outcome Answer(const protocol::ParsedFrame& frame, std::vector<std::string>& lines);
+  std::optional<std::string> QueryValue(const protocol::ParsedFrame& frame) const;
+  void ApplyWrite(const protocol::ParsedFrame& frame, std::vector<std::string>& lines);
+  // Takes a write's value when the setting and the value are ones this
+  // printer takes; false when not.
+  bool ApplySetting(const std::optional<protocol::SettingTarget>& target, const protocol::ParsedFrame& frame,
+                    std::vector<std::string>& lines);
   void Misbehave(Query query, Outcome& outcome, std::vector<std::string>& lines);
   void Emit(const std::vector<std::string>& lines);
 
@@ -165,11 +172,11 @@ class Session {
     Clock::time_point due;
     std::vector<std::uint8_t> bytes;
   };
-  void Handle(const ParsedFrame& frame, Clock::time_point now);
+  void Handle(const protocol::ParsedFrame& frame, Clock::time_point now);
   void Queue(Clock::time_point due, std::vector<std::uint8_t> bytes);
 
   PrinterCore& core_;
-  FrameParser parser_;
+  protocol::FrameParser parser_;
   std::deque<PendingReply> replies_;
   int requests_ = 0;
   bool hangingUp_ = false;

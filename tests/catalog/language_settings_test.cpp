@@ -23,6 +23,14 @@ TEST(LanguageSettings, ReportedCodePageSelectsItsEntryAndIsWrittenBack) {
   EXPECT_EQ(CodePageItem(ShowCodePage(kNoEntry, 36)), "36 - Cyrillic");
 }
 
+TEST(LanguageSettings, EveryCodePageNumberFindsItsEntry) {
+  const auto pages = CodePages();
+  for (std::size_t index = 0; index < pages.size(); ++index) {
+    EXPECT_EQ(CodePageEntry(pages[index].number), static_cast<int>(index)) << pages[index].item;
+    EXPECT_EQ(CodePageNumberToWrite(static_cast<int>(index)), pages[index].number);
+  }
+}
+
 TEST(LanguageSettings, JapaneseCodePagePreselectsJapan) {
   const int index = ShowCodePage(kNoEntry, 1);
   EXPECT_EQ(CodePageItem(index), "1  - Japanese");
@@ -42,6 +50,7 @@ TEST(LanguageSettings, UnknownCodePageKeepsTheSelection) {
   for (long number : {6L, 20L, 38L, -1L}) {
     EXPECT_EQ(ShowCodePage(latin2, number), latin2) << number;
     EXPECT_EQ(ShowCodePage(kNoEntry, number), kNoEntry) << number;
+    EXPECT_EQ(CodePageEntry(number), kNoEntry) << number;
   }
   EXPECT_EQ(CodePageNumberToWrite(kNoEntry), 0);
   EXPECT_EQ(CodePageNameToWrite(kNoEntry), "");
@@ -64,6 +73,7 @@ TEST(LanguageSettings, CharacterSetNumbersSkip14) {
       ASSERT_NE(index, kNoEntry) << c.number;
       EXPECT_EQ(CharSetItem(index), c.item);
       EXPECT_EQ(CharacterSetToWrite(index, c.item), c.number);
+      EXPECT_EQ(CharacterSetNumber(index), c.number);
     }
   }
   EXPECT_EQ(CharacterSetToWrite(15, "16- Indian"), 16);

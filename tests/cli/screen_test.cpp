@@ -33,8 +33,8 @@ class NoTrace : public links::TraceSink {
 
 QString Shown(const std::string& stored) { return QString::fromUtf8(catalog::CaptionDisplayText(stored)); }
 
-operations::BankSwitches StatesOf(int value) {
-  operations::BankSwitches states{};
+protocol::BankSwitches StatesOf(int value) {
+  protocol::BankSwitches states{};
   for (int k = 0; k < 8; ++k) states[static_cast<std::size_t>(k)] = (value >> k) & 1 ? catalog::kStateOff : catalog::kStateOn;
   return states;
 }
@@ -48,7 +48,7 @@ class ScreenAgainstWindow : public ::testing::Test {
     for (int bank = 1; bank <= 6; ++bank) {
       const std::optional<int> value = banks[static_cast<std::size_t>(bank - 1)];
       if (!value) continue;
-      const operations::BankSwitches states = StatesOf(*value);
+      const protocol::BankSwitches states = StatesOf(*value);
       screen_.SetSwitchStates(bank, states, kind);
       for (int sw = 1; sw <= 8; ++sw) {
         form_.Components().RBG_SW[bank - 1][sw - 1]->SetItemIndex(states[static_cast<std::size_t>(sw - 1)]);

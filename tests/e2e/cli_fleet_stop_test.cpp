@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/frame_parser.h"
+#include "protocol/frame_parser.h"
 #include "tests/e2e/cli_process.h"
 #include "tests/e2e/flow_rig.h"
 #include "tests/e2e/loopback_printers.h"
@@ -71,11 +71,11 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
 }
 
 bool IsWrite(const sim::ReceivedFrame& frame) {
-  return frame.kind == sim::FrameKind::Unlock || frame.kind == sim::FrameKind::Lock ||
-         frame.kind == sim::FrameKind::SettingWrite;
+  return frame.kind == protocol::FrameKind::Unlock || frame.kind == protocol::FrameKind::Lock ||
+         frame.kind == protocol::FrameKind::SettingWrite;
 }
 
-int CountKind(const std::vector<sim::ReceivedFrame>& frames, sim::FrameKind kind) {
+int CountKind(const std::vector<sim::ReceivedFrame>& frames, protocol::FrameKind kind) {
   return static_cast<int>(std::ranges::count(frames, kind, &sim::ReceivedFrame::kind));
 }
 
@@ -123,7 +123,7 @@ TEST(CliFleetStop, NoPrinterHearsFromAStoppedRunAndNoRunOutlivesTheTool) {
       bool allReading = true;
       for (std::size_t i = 0; i < printers.size(); ++i) {
         const auto frames = printers.Core(i).frames();
-        if (c.duringWrites && CountKind(frames, sim::FrameKind::Unlock) > 0) return true;
+        if (c.duringWrites && CountKind(frames, protocol::FrameKind::Unlock) > 0) return true;
         allReading = allReading && !frames.empty() && std::ranges::none_of(frames, IsWrite);
       }
       return !c.duringWrites && allReading;
@@ -155,7 +155,7 @@ TEST(CliFleetStop, NoPrinterHearsFromAStoppedRunAndNoRunOutlivesTheTool) {
         EXPECT_EQ(std::ranges::count_if(frames, IsWrite), 0) << printers.Address(i);
       }
       // A write already past its unlock sends its lock.
-      EXPECT_EQ(CountKind(frames, sim::FrameKind::Lock), CountKind(frames, sim::FrameKind::Unlock)) << printers.Address(i);
+      EXPECT_EQ(CountKind(frames, protocol::FrameKind::Lock), CountKind(frames, protocol::FrameKind::Unlock)) << printers.Address(i);
       EXPECT_FALSE(printers.Core(i).unlocked()) << printers.Address(i);
     }
   }

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "links/usb_printer.h"
-#include "operations/command_codec.h"
+#include "protocol/command_codec.h"
 #include "tests/e2e/cli_process.h"
 #include "tests/e2e/flow_rig.h"
 #include "tests/e2e/loopback_printers.h"
@@ -30,7 +30,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const operations::Frame kModelNameQuery = operations::MakeIdQuery(operations::kIdModelName, operations::LinkKind::Tcp);
+const protocol::Frame kModelNameQuery = protocol::MakeIdQuery(protocol::kIdModelName, protocol::LinkKind::Tcp);
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -46,7 +46,7 @@ class CliFleet : public ::testing::Test {
 
 sim::Faults SilentOnModelName() {
   sim::Faults faults;
-  faults.perQuery[sim::IdQuery(operations::kIdModelName)] = {sim::Misbehaviour::Silent, -1, 0ms};
+  faults.perQuery[sim::IdQuery(protocol::kIdModelName)] = {sim::Misbehaviour::Silent, -1, 0ms};
   return faults;
 }
 
@@ -251,7 +251,7 @@ TEST_F(QuickRead, GivesThePacedDocumentOverTcp) {
   // read: the pause must be long enough for the printer on a loaded machine.
   const QStringList tcp{"TCP/IP", "--host", "127.0.0.1", "--port", QString::number(printer.Tcp().port())};
   ExpectSameAsPaced(printer, tcp, kSerialTestScale, "TCP/IP");
-  EXPECT_EQ(printer.CountFrames(operations::MakeBankQuery(3)), 4);
+  EXPECT_EQ(printer.CountFrames(protocol::MakeBankQuery(3)), 4);
 }
 
 TEST_F(QuickRead, GivesThePacedDocumentOverAPseudoTerminal) {
@@ -298,7 +298,7 @@ sim::PrinterState DistinctValues(const std::string& model) {
 std::vector<Bytes> WriteFrames(const SimPrinter& printer) {
   std::vector<Bytes> writes;
   for (const sim::ReceivedFrame& frame : printer.Frames()) {
-    if (frame.kind != sim::FrameKind::IdQuery && frame.kind != sim::FrameKind::InfoQuery) writes.push_back(frame.bytes);
+    if (frame.kind != protocol::FrameKind::IdQuery && frame.kind != protocol::FrameKind::InfoQuery) writes.push_back(frame.bytes);
   }
   return writes;
 }

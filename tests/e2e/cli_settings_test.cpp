@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "catalog/model_catalog.h"
-#include "operations/command_codec.h"
+#include "protocol/command_codec.h"
 #include "settings/settings_file.h"
 #include "settings/settings_io.h"
 #include "tests/e2e/cli_rig.h"
@@ -48,14 +48,14 @@ std::vector<std::string> Writes(const SimPrinter& printer) {
   for (const sim::ReceivedFrame& frame : printer.Frames()) {
     const std::string payload = frame.bytes.size() > 4 ? std::string(frame.bytes.begin() + 4, frame.bytes.end()) : "";
     switch (frame.kind) {
-      case sim::FrameKind::Unlock:
+      case protocol::FrameKind::Unlock:
         writes.push_back("unlock");
         break;
-      case sim::FrameKind::Lock:
+      case protocol::FrameKind::Lock:
         writes.push_back("lock");
         break;
-      case sim::FrameKind::SettingWrite:
-        if (const int bank = operations::BankOfSelector(frame.bytes[3])) {
+      case protocol::FrameKind::SettingWrite:
+        if (const int bank = protocol::BankOfSelector(frame.bytes[3])) {
           writes.push_back("SW" + std::to_string(bank) + "=" + payload);
         } else {
           writes.push_back("set " + std::to_string(frame.bytes[3]) + " " + payload);
@@ -250,7 +250,7 @@ TEST(CliSettings, APrinterLostDuringARestoreEndsWithStatusOneAndWhatWasSent) {
       ASSERT_TRUE(rig.printer.core.WaitForFrames(
           [](const auto& frames) {
             return std::any_of(frames.begin(), frames.end(),
-                               [](const sim::ReceivedFrame& f) { return f.kind == sim::FrameKind::Unlock; });
+                               [](const sim::ReceivedFrame& f) { return f.kind == protocol::FrameKind::Unlock; });
           },
           20s));
       c.lose(rig.printer);
@@ -435,8 +435,8 @@ TEST(CliSettings, WriteShowsAValueThePrinterDidNotTellAsNotReported) {
     QStringList args;
     const char* line;
   } cases[] = {
-      {operations::info::kCodePage, {"--code-page", "17"}, "Code Page  (not reported) -> 17\n"},
-      {operations::info::kNew8x16Font, {"--new-8x16-font", "on"}, "New 8x16 Font  (not reported) -> ON\n"},
+      {protocol::info::kCodePage, {"--code-page", "17"}, "Code Page  (not reported) -> 17\n"},
+      {protocol::info::kNew8x16Font, {"--new-8x16-font", "on"}, "New 8x16 Font  (not reported) -> ON\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -497,7 +497,7 @@ struct SwappedPrinters {
   CliLink link;
 };
 
-std::size_t Count(const std::vector<sim::ReceivedFrame>& frames, sim::FrameKind kind) {
+std::size_t Count(const std::vector<sim::ReceivedFrame>& frames, protocol::FrameKind kind) {
   return static_cast<std::size_t>(
       std::count_if(frames.begin(), frames.end(), [kind](const sim::ReceivedFrame& f) { return f.kind == kind; }));
 }
@@ -524,12 +524,12 @@ TEST(CliSettings, AReadBackOfAnotherPrinterFailsNamingBoth) {
       // between an unlock and a lock.
       const std::size_t locks = std::string(linkName) == "TCP/IP" ? 3 : 1;
       SwappedPrinters printers(linkName, c.second,
-                               [locks](const auto& frames) { return Count(frames, sim::FrameKind::Lock) >= locks; });
+                               [locks](const auto& frames) { return Count(frames, protocol::FrameKind::Lock) >= locks; });
       const CliRun run = printers.Restore();
       EXPECT_EQ(run.status, 1) << run.err;
       EXPECT_FALSE(Has(run.out, "verified")) << run.out;
       for (const std::string& name : c.named) EXPECT_TRUE(Has(run.err, name)) << name << " in " << run.err;
-      EXPECT_EQ(Count(printers.other.core.frames(), sim::FrameKind::Unlock), 0u);
+      EXPECT_EQ(Count(printers.other.core.frames(), protocol::FrameKind::Unlock), 0u);
     }
   }
 }

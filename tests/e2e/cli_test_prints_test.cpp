@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "operations/command_codec.h"
+#include "protocol/command_codec.h"
 #include "tests/e2e/cli_rig.h"
 
 namespace flowtest {
@@ -53,7 +53,7 @@ TEST(CliTestPrints, NothingIsPrintedWhenTheReadFails) {
   EXPECT_TRUE(run.err.ends_with("Read software switch FAILED\nThe printer answered with a model name this program "
                                 "does not know: \"ZX-9999\".\n"))
       << run.err;
-  EXPECT_EQ(unknown.CountFrames(operations::MakeSelfTest(7)), 0);
+  EXPECT_EQ(unknown.CountFrames(protocol::MakeSelfTest(7)), 0);
 }
 
 }  // namespace

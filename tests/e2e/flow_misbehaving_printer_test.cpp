@@ -20,7 +20,7 @@ namespace flowtest {
 namespace {
 
 using operations::Button;
-using operations::Frame;
+using protocol::Frame;
 
 enum class Misbehaviour { Silent, SilentBank, HangUp, Garbage, Flood };
 enum class Operation { Write, SelfTest, FontTest };
@@ -141,15 +141,15 @@ TEST(MisbehavingPrinter, EveryOperationEndsWithOneHonestOutcome) {
           switch (op) {
             case Operation::Write:
               rig.controller->BTN_WriteSWClick();
-              expected = {operations::MakeUnlock(), operations::MakeLock()};
+              expected = {protocol::MakeUnlock(), protocol::MakeLock()};
               break;
             case Operation::SelfTest:
               rig.controller->BTN_SelfTestClick();
-              expected = {operations::MakeSelfTest(link.comNumber == 0 ? 7 : 8)};
+              expected = {protocol::MakeSelfTest(link.comNumber == 0 ? 7 : 8)};
               break;
             case Operation::FontTest:
               rig.controller->BTN_FontTestClick();
-              expected = operations::MakeFontTestFrames();
+              expected = protocol::MakeFontTestFrames();
               break;
           }
           ASSERT_TRUE(rig.RunUntilIdle());

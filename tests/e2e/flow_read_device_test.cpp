@@ -17,7 +17,7 @@ namespace {
 
 using operations::Button;
 using operations::Field;
-using operations::LinkKind;
+using protocol::LinkKind;
 
 struct DeviceSetup {
   explicit DeviceSetup(const std::string& model, double scale = kTestScale) : printer(model), rig(scale) {
@@ -31,7 +31,7 @@ struct DeviceModelCase {
   const char* model;
   int banks;  // bank 6 is asked for only on the models that have it
   const char* firmware;
-  operations::BankSwitches bank6;
+  protocol::BankSwitches bank6;
 };
 
 class DeviceReadModels : public ::testing::TestWithParam<DeviceModelCase> {};
@@ -56,7 +56,7 @@ TEST_P(DeviceReadModels, ComSevenReadsEveryValueWithOneQueryEach) {
   EXPECT_EQ(port.fields[Field::AdLanModel], "STANDARD ");
   EXPECT_EQ(port.codePagesShown, std::vector<long>{0});
   EXPECT_EQ(port.fields[Field::KRInfoFrwv], std::string(c.firmware) + " ");
-  EXPECT_EQ(port.switches[3], (operations::BankSwitches{0, 0, 0, 0, 1, 0, 0, 0}));  // bank 4 = 16
+  EXPECT_EQ(port.switches[3], (protocol::BankSwitches{0, 0, 0, 0, 1, 0, 0, 0}));  // bank 4 = 16
   EXPECT_EQ(port.switches[5], c.bank6);
   EXPECT_EQ(port.progressPosition, 100);
   EXPECT_TRUE(port.buttons[Button::SelfTest]);
@@ -78,18 +78,18 @@ TEST(DeviceRead, ModelNameAnsweredOnTheThirdReadIsTakenWithoutASecondQuery) {
   const double scale = 0.2;
   DeviceSetup s("KR-5400", scale);
   sim::Faults faults;
-  faults.perQuery[sim::IdQuery(operations::kIdModelName)] = {sim::Misbehaviour::Late, -1,
+  faults.perQuery[sim::IdQuery(protocol::kIdModelName)] = {sim::Misbehaviour::Late, -1,
                                                              std::chrono::milliseconds(125)};
   s.printer.core.SetFaults(faults);
 
   ASSERT_TRUE(s.rig.Read());
-  EXPECT_EQ(s.printer.CountFrames(operations::MakeIdQuery(operations::kIdModelName, LinkKind::DeviceHandle)), 1);
+  EXPECT_EQ(s.printer.CountFrames(protocol::MakeIdQuery(protocol::kIdModelName, LinkKind::DeviceHandle)), 1);
   EXPECT_EQ(s.rig.port->FieldText(Field::KRInfoModelName), "KR-5400 ");
   EXPECT_EQ(s.rig.state->ModelKind, catalog::MODEL_KR5400);
 }
 
 // Milliseconds between the arrival of the request `first` and of the next frame.
-long GapAfter(const std::vector<sim::ReceivedFrame>& frames, const operations::Frame& first) {
+long GapAfter(const std::vector<sim::ReceivedFrame>& frames, const protocol::Frame& first) {
   for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
     if (SimPrinter::StartsWith(first, frames[i].bytes)) {
       return std::chrono::duration_cast<std::chrono::milliseconds>(frames[i + 1].at - frames[i].at).count();
@@ -112,9 +112,9 @@ TEST(DeviceRead, SlowModelsGetTheLongPauseBetweenRequests) {
     // The printer stamps a frame when its loop gets round to reading it, which
     // on a loaded machine can shorten a measured gap by a few milliseconds.
     const long slack = pause / 4;
-    const long bankGap = GapAfter(frames, operations::MakeBankQuery(1));
+    const long bankGap = GapAfter(frames, protocol::MakeBankQuery(1));
     // Before hours powered the pause comes twice (after the firmware query).
-    const long doubleGap = GapAfter(frames, operations::MakeIdQuery(operations::kIdFirmwareRevision,
+    const long doubleGap = GapAfter(frames, protocol::MakeIdQuery(protocol::kIdFirmwareRevision,
                                                                     LinkKind::DeviceHandle));
     if (c.slow) {
       EXPECT_GE(bankGap, pause - slack);
@@ -150,7 +150,7 @@ TEST_F(UsbRead, PrinterWithoutModelAnswerCompletesWithTheKindDiscoverySet) {
   Attach("0338");
   rig.state->ChosenModelKind = catalog::MODEL_KR5400;
   sim::Faults faults;
-  faults.perQuery[sim::IdQuery(operations::kIdModelName)] = {sim::Misbehaviour::Silent};
+  faults.perQuery[sim::IdQuery(protocol::kIdModelName)] = {sim::Misbehaviour::Silent};
   printer.core.SetFaults(faults);
 
   ASSERT_TRUE(rig.Read());

@@ -17,7 +17,7 @@ namespace {
 
 using operations::Button;
 using operations::Field;
-using operations::LinkKind;
+using protocol::LinkKind;
 
 struct SerialSetup {
   explicit SerialSetup(const std::string& model) : printer(model), rig(kSerialTestScale) {
@@ -74,7 +74,7 @@ TEST(SerialRead, PrinterSilentOnBankOneFailsTheRead) {
 
   ASSERT_TRUE(s.rig.Read());
   EXPECT_EQ(s.rig.BoxTexts(), std::vector<std::string>{"Read software switch FAILED"});
-  EXPECT_EQ(s.printer.CountFrames(operations::MakeBankQuery(2)), 0);
+  EXPECT_EQ(s.printer.CountFrames(protocol::MakeBankQuery(2)), 0);
   EXPECT_FALSE(s.rig.state->Comm1.PortOpen());
   EXPECT_TRUE(s.rig.port->Enabled(Button::ReadSW));
 }
@@ -83,8 +83,8 @@ TEST(SerialRead, RequestWithoutNewBytesCountsAsUnanswered) {
   SerialSetup s("KR-5400");
   sim::Faults faults;
   faults.perQuery[sim::BankQuery(3)] = {sim::Misbehaviour::Silent};
-  faults.perQuery[sim::InfoQuery(operations::info::kHoursPowered)] = {sim::Misbehaviour::Silent};
-  faults.perQuery[sim::InfoQuery(operations::info::kCodePage)] = {sim::Misbehaviour::Silent};
+  faults.perQuery[sim::InfoQuery(protocol::info::kHoursPowered)] = {sim::Misbehaviour::Silent};
+  faults.perQuery[sim::InfoQuery(protocol::info::kCodePage)] = {sim::Misbehaviour::Silent};
   s.printer.core.SetFaults(faults);
 
   ASSERT_TRUE(s.rig.Read());
@@ -94,7 +94,7 @@ TEST(SerialRead, RequestWithoutNewBytesCountsAsUnanswered) {
   ASSERT_EQ(port.log.size(), 18u);
   // Bank 2's reply ("_2") is not shown again as bank 3: bank 3 is missing.
   EXPECT_EQ(port.log[3], "Read Software Switch 3 = \r\n");
-  EXPECT_EQ(port.switches[2], (operations::BankSwitches{1, 1, 1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(port.switches[2], (protocol::BankSwitches{1, 1, 1, 1, 1, 1, 1, 1}));
   EXPECT_FALSE(s.rig.state->BankGot[2]);
   EXPECT_EQ(port.fields[Field::KRInfoHoursPowered], "");
   EXPECT_EQ(port.fields[Field::KRInfoCutPaperCount], "48210");

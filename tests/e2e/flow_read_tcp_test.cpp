@@ -22,7 +22,7 @@ namespace {
 
 using operations::Button;
 using operations::Field;
-using operations::LinkKind;
+using protocol::LinkKind;
 
 constexpr const char* kReadFailed = "Read software switch FAILED";
 
@@ -77,9 +77,9 @@ TEST_F(TcpRead, AnsweredReadSendsTheTwentyOneRequestsAndFillsTheWindow) {
   EXPECT_EQ(port.fontRepliesShown, std::vector<std::string>{std::string(2, '\0')});
 
   // Bank 1 = 8: SW1-4 OFF; bank 2 = 2: SW2-2 OFF; bank 4 = 16: SW4-5 OFF; the rest ON.
-  EXPECT_EQ(port.switches[1], (operations::BankSwitches{0, 1, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(port.switches[3], (operations::BankSwitches{0, 0, 0, 0, 1, 0, 0, 0}));
-  EXPECT_EQ(port.switches[0], (operations::BankSwitches{0, 0, 0, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(port.switches[1], (protocol::BankSwitches{0, 1, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(port.switches[3], (protocol::BankSwitches{0, 0, 0, 0, 1, 0, 0, 0}));
+  EXPECT_EQ(port.switches[0], (protocol::BankSwitches{0, 0, 0, 1, 0, 0, 0, 0}));
   EXPECT_EQ(port.captionLoads, std::vector<int>{catalog::MODEL_KR5400});
 
   EXPECT_TRUE(port.buttons[Button::ReadSW]);
@@ -112,20 +112,20 @@ TEST_F(TcpRead, SilentBankIsAskedFourTimesAndShowsAllOff) {
   printer.core.SetFaults(faults);
 
   ASSERT_TRUE(rig.Read());
-  EXPECT_EQ(printer.CountFrames(operations::MakeBankQuery(3)), 4);
-  EXPECT_EQ(printer.CountFrames(operations::MakeBankQuery(2)), 1);
+  EXPECT_EQ(printer.CountFrames(protocol::MakeBankQuery(3)), 4);
+  EXPECT_EQ(printer.CountFrames(protocol::MakeBankQuery(2)), 1);
   EXPECT_TRUE(rig.Boxes().empty());
   auto lock = rig.port->Lock();
   ASSERT_EQ(rig.port->log.size(), 19u);
   EXPECT_EQ(rig.port->log[3], "Read Software Switch 3 = \r\n");
-  EXPECT_EQ(rig.port->switches[2], (operations::BankSwitches{1, 1, 1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(rig.port->switches[2], (protocol::BankSwitches{1, 1, 1, 1, 1, 1, 1, 1}));
   EXPECT_FALSE(rig.state->BankGot[2]);
   EXPECT_TRUE(rig.state->BankGot[1]);
 }
 
 TEST_F(TcpRead, RestOfAnOverlongReplyIsNotTakenForTheNextRequest) {
   sim::Faults faults;
-  faults.perQuery[sim::InfoQuery(operations::info::kInstallationDate)] = {sim::Misbehaviour::TooLong};
+  faults.perQuery[sim::InfoQuery(protocol::info::kInstallationDate)] = {sim::Misbehaviour::TooLong};
   printer.core.SetFaults(faults);
 
   ASSERT_TRUE(rig.Read());
@@ -137,7 +137,7 @@ TEST_F(TcpRead, PrinterThatStopsAnsweringAfterTheModelNameEndsWithEmptyBoxes) {
   sim::Faults faults;
   for (int bank = 1; bank <= 6; ++bank) faults.perQuery[sim::BankQuery(bank)] = {sim::Misbehaviour::Silent};
   for (const auto& request : operations::InfoRequests()) {
-    const auto query = request.idLetter ? sim::IdQuery(request.idLetter) : sim::InfoQuery(request.infoByte);
+    const auto query = sim::QueryOf(operations::RequestFrame(request, protocol::LinkKind::Tcp));
     faults.perQuery[query] = {sim::Misbehaviour::Silent};
   }
   printer.core.SetFaults(faults);
@@ -165,11 +165,11 @@ TEST(ReadWithoutReplyHeader, NoiseIsNotShownAsAValue) {
     link.Use(rig, printer);
     sim::Faults faults;
     const sim::QueryFault garbage{sim::Misbehaviour::Garbage};
-    faults.perQuery[sim::IdQuery(operations::kIdModelName)] = {sim::Misbehaviour::Garbage, 2};  // the 3rd answers
-    faults.perQuery[sim::IdQuery(operations::kIdFirmwareRevision)] = garbage;
-    faults.perQuery[sim::InfoQuery(operations::info::kHoursPowered)] = garbage;
-    faults.perQuery[sim::InfoQuery(operations::info::kCodePage)] = garbage;
-    faults.perQuery[sim::InfoQuery(operations::info::kNew8x16Font)] = garbage;
+    faults.perQuery[sim::IdQuery(protocol::kIdModelName)] = {sim::Misbehaviour::Garbage, 2};  // the 3rd answers
+    faults.perQuery[sim::IdQuery(protocol::kIdFirmwareRevision)] = garbage;
+    faults.perQuery[sim::InfoQuery(protocol::info::kHoursPowered)] = garbage;
+    faults.perQuery[sim::InfoQuery(protocol::info::kCodePage)] = garbage;
+    faults.perQuery[sim::InfoQuery(protocol::info::kNew8x16Font)] = garbage;
     printer.core.SetFaults(faults);
 
     ASSERT_TRUE(rig.Read());

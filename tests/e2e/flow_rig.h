@@ -20,16 +20,18 @@
 
 #include "links/pacing.h"
 #include "links/platform_sinks.h"
-#include "operations/command_codec.h"
 #include "operations/operation_controller.h"
 #include "operations/operation_state.h"
 #include "operations/read_requests.h"
+#include "protocol/command_codec.h"
+#include "protocol/hex_bytes.h"
 #include "sim/fake_usb_tree.h"
 #include "sim/printer_core.h"
 #include "sim/printer_state.h"
 #include "sim/pty_transport.h"
 #include "sim/tcp_transport.h"
 #include "tests/operations/flow_recording_port.h"
+#include "tests/protocol/wire_bytes.h"
 
 namespace flowtest {
 
@@ -76,21 +78,21 @@ struct SimPrinter {
     return got;
   }
   std::vector<sim::ReceivedFrame> Frames() const { return core.frames(); }
-  int CountFrames(const operations::Frame& frame) const { return Count(core.frames(), frame); }
+  int CountFrames(const protocol::Frame& frame) const { return Count(core.frames(), frame); }
   // The printer parses the bytes of a read after storing them: waits
   // (bounded) until it has taken `count` frames that are `frame`.
-  bool AwaitFrames(const operations::Frame& frame, int count = 1) const {
+  bool AwaitFrames(const protocol::Frame& frame, int count = 1) const {
     return core.WaitForFrames([&](const std::vector<sim::ReceivedFrame>& frames) { return Count(frames, frame) >= count; },
                               2s);
   }
-  static int Count(const std::vector<sim::ReceivedFrame>& frames, const operations::Frame& frame) {
+  static int Count(const std::vector<sim::ReceivedFrame>& frames, const protocol::Frame& frame) {
     int count = 0;
     for (const auto& f : frames) count += StartsWith(frame, f.bytes) ? 1 : 0;
     return count;
   }
   // A received frame (stored without its padding) is `frame` when the frame
   // starts with it and the rest of the frame is padding.
-  static bool StartsWith(const operations::Frame& frame, const Bytes& received) {
+  static bool StartsWith(const protocol::Frame& frame, const Bytes& received) {
     if (received.size() > frame.size()) return false;
     for (std::size_t i = 0; i < frame.size(); ++i) {
       if (i < received.size() ? frame[i] != received[i] : frame[i] != 0) return false;
@@ -217,39 +219,22 @@ inline constexpr PrinterLink kCom1Link{"COM1", 1};
 inline constexpr PrinterLink kCom3Link{"COM3", 3};
 inline constexpr PrinterLink kCom7Link{"COM7", 7};
 
-inline std::string Hex(const Bytes& bytes) {
-  std::string text;
-  char byte[4];
-  for (auto b : bytes) {
-    std::snprintf(byte, sizeof byte, "%02X ", b);
-    text += byte;
-  }
-  return text;
-}
-
 // Whether the printer received exactly `expected` (waiting, bounded, for
 // its line to bring it in).
 inline ::testing::AssertionResult ReceivedExactly(const SimPrinter& printer, const Bytes& expected) {
   const Bytes got = printer.AwaitReceived(expected.size());
   if (got == expected) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "received " << Hex(got) << "\nexpected " << Hex(expected);
+  return ::testing::AssertionFailure() << "received " << protocol::HexBytes(got) << "\nexpected "
+                                       << protocol::HexBytes(expected);
 }
 
 // Concatenated frames, as the printer receives them back to back.
-inline Bytes Concat(const std::vector<operations::Frame>& frames) {
+inline Bytes Concat(const std::vector<protocol::Frame>& frames) {
   Bytes all;
   for (const auto& f : frames) all.insert(all.end(), f.begin(), f.end());
   return all;
 }
 
-// The requests of a read on `link` that all get their answer, back to back:
-// the model-name query `modelSends` times, banks 1 to `banks`, then the
-// twelve information requests.
-inline Bytes ReadRequests(operations::LinkKind link, int modelSends, int banks) {
-  std::vector<operations::Frame> frames(modelSends, operations::MakeIdQuery(operations::kIdModelName, link));
-  for (int bank = 1; bank <= banks; ++bank) frames.push_back(operations::MakeBankQuery(bank));
-  for (const auto& request : operations::InfoRequests()) frames.push_back(RequestFrame(request, link));
-  return Concat(frames);
-}
+using wire::ReadRequests;
 
 }  // namespace flowtest

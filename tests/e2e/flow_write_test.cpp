@@ -14,7 +14,7 @@ namespace flowtest {
 namespace {
 
 using operations::Button;
-using operations::LinkKind;
+using protocol::LinkKind;
 using Icon = links::MessageBox::Icon;
 
 const links::MessageBox kWarningBox{"Don't let printer shut down when writing settings", "WARNNING",
@@ -48,23 +48,23 @@ void SetSwitch(RecordingPort& port, int bank, int sw, int state) {
 }
 
 // The frames of the language settings as every link sends them.
-std::vector<operations::Frame> LanguageFrames() {
-  return {operations::MakeCodePageWrite(0), operations::MakeCodePageNameWrite("Standard"),
-          operations::MakeCharacterSetWrite(0), operations::MakeNew8x16FontWrite(false)};
+std::vector<protocol::Frame> LanguageFrames() {
+  return {protocol::MakeCodePageWrite(0), protocol::MakeCodePageNameWrite("Standard"),
+          protocol::MakeCharacterSetWrite(0), protocol::MakeNew8x16FontWrite(false)};
 }
 
 // Unlock, the language settings, `banks` (already built for the link), lock.
-Bytes MainSequence(const std::vector<operations::Frame>& banks) {
-  std::vector<operations::Frame> frames{operations::MakeUnlock()};
+Bytes MainSequence(const std::vector<protocol::Frame>& banks) {
+  std::vector<protocol::Frame> frames{protocol::MakeUnlock()};
   for (const auto& f : LanguageFrames()) frames.push_back(f);
   for (const auto& f : banks) frames.push_back(f);
-  frames.push_back(operations::MakeLock());
+  frames.push_back(protocol::MakeLock());
   return Concat(frames);
 }
 
 Bytes Rewrite(int bank, int value) {
-  return Concat({operations::MakeUnlock(), operations::MakeBankWrite(bank, value, LinkKind::Tcp).front(),
-                 operations::MakeLock()});
+  return Concat({protocol::MakeUnlock(), protocol::MakeBankWrite(bank, value, LinkKind::Tcp).front(),
+                 protocol::MakeLock()});
 }
 
 Bytes Join(std::initializer_list<Bytes> parts) {
@@ -102,7 +102,7 @@ TEST_F(TcpWrite, ChangedSwitchWritesItsBankAndANewReadShowsIt) {
   SetSwitch(*rig.port, 3, 1, 1);  // SW3-1 OFF: bank 3 becomes 241 (SW3-5 to SW3-8 are OFF)
   rig.controller->BTN_WriteSWClick();
 
-  EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({operations::MakeBankWrite(3, 241, LinkKind::Tcp)}),
+  EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({protocol::MakeBankWrite(3, 241, LinkKind::Tcp)}),
                                       Rewrite(4, 16), Rewrite(1, 8)})));
   EXPECT_EQ(rig.port->Log(), std::vector<std::string>{"Write Software Switch 3 = 241\r\n"});
   EXPECT_EQ(printer.core.state().banks[2], 241);
@@ -114,7 +114,7 @@ TEST_F(TcpWrite, ChangedSwitchWritesItsBankAndANewReadShowsIt) {
   }
   ASSERT_TRUE(rig.Read());
   auto lock = rig.port->Lock();
-  EXPECT_EQ(rig.port->switches[2], (operations::BankSwitches{1, 0, 0, 0, 1, 1, 1, 1}));
+  EXPECT_EQ(rig.port->switches[2], (protocol::BankSwitches{1, 0, 0, 0, 1, 1, 1, 1}));
   EXPECT_TRUE(rig.port->buttons[Button::WriteSW]);
 }
 
@@ -135,9 +135,9 @@ TEST_F(TcpWriteBankSix, ModelWithBankSixGetsItInItsPlace) {
   SetSwitch(*rig.port, 2, 8, 1);
   SetSwitch(*rig.port, 1, 1, 0);
   rig.controller->BTN_WriteSWClick();
-  EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({operations::MakeBankWrite(6, 5, LinkKind::Tcp).front(),
-                                                    operations::MakeBankWrite(2, 128, LinkKind::Tcp).front(),
-                                                    operations::MakeBankWrite(1, 0, LinkKind::Tcp).front()}),
+  EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({protocol::MakeBankWrite(6, 5, LinkKind::Tcp).front(),
+                                                    protocol::MakeBankWrite(2, 128, LinkKind::Tcp).front(),
+                                                    protocol::MakeBankWrite(1, 0, LinkKind::Tcp).front()}),
                                       Rewrite(4, 16), Rewrite(1, 0)})));
   EXPECT_EQ(rig.port->Log(), (std::vector<std::string>{"Write Software Switch 6 = 5\r\n",
                                                        "Write Software Switch 2 = 128\r\n",
@@ -231,7 +231,7 @@ TEST_F(DeviceWrite, ChangedBankGoesAsTwoFourByteWritesAndTheOutcomeFollowsTheWor
   // The pause after a bank write comes before the lock, so the lock cannot
   // arrive sooner after the click. (The gap between two arrivals says little:
   // a busy printer may take the value bytes and the lock in one read.)
-  ASSERT_TRUE(printer.AwaitFrames(operations::MakeLock()));
+  ASSERT_TRUE(printer.AwaitFrames(protocol::MakeLock()));
   const auto frames = printer.Frames();
   EXPECT_GE(frames.back().at - clicked, rig.Pacing().Scaled(std::chrono::milliseconds(500)));
 }
@@ -283,11 +283,11 @@ TEST(WriteGuard, LockFollowsTheUnlockWhenTheWindowFailsMidWrite) {
     }
     ASSERT_TRUE(rig.RunUntilIdle());
 
-    ASSERT_TRUE(printer.AwaitFrames(operations::MakeLock()));
+    ASSERT_TRUE(printer.AwaitFrames(protocol::MakeLock()));
     const auto frames = printer.Frames();
     ASSERT_GE(frames.size(), 2u);
-    EXPECT_TRUE(SimPrinter::StartsWith(operations::MakeUnlock(), frames.front().bytes));
-    EXPECT_TRUE(SimPrinter::StartsWith(operations::MakeLock(), frames.back().bytes));
+    EXPECT_TRUE(SimPrinter::StartsWith(protocol::MakeUnlock(), frames.front().bytes));
+    EXPECT_TRUE(SimPrinter::StartsWith(protocol::MakeLock(), frames.back().bytes));
     EXPECT_FALSE(printer.core.unlocked());
     EXPECT_EQ(printer.core.state().banks[2], 1);
     EXPECT_FALSE(rig.state->Comm1.PortOpen());

@@ -96,7 +96,7 @@ TEST_F(WindowCloseDuringDeviceWrite, ClosingWaitsWithABusyCursorUntilThePrinterI
   EXPECT_FALSE(rig.form->Operations().WorkerRunning());
   EXPECT_EQ(cursorWhileWaiting, Qt::WaitCursor);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  ASSERT_TRUE(printer.AwaitFrames(operations::MakeLock()));
+  ASSERT_TRUE(printer.AwaitFrames(protocol::MakeLock()));
   EXPECT_FALSE(printer.core.unlocked());
   const sim::PrinterState factory = sim::DefaultPrinterState("KR-5400");
   const sim::PrinterState written = printer.core.state();
@@ -122,7 +122,7 @@ TEST_F(WindowCloseDuringDeviceWrite, AWriteInItsWorkerKeepsTheWindowBusyAndTakin
   EXPECT_EQ(rig.BoxTexts().back(), "Write software switch settings OK, please reboot your printer");
   // Nothing after the write's lock: no test page, no read.
   ASSERT_FALSE(printer.Frames().empty());
-  EXPECT_EQ(printer.Frames().back().kind, sim::FrameKind::Lock);
+  EXPECT_EQ(printer.Frames().back().kind, protocol::FrameKind::Lock);
   EXPECT_FALSE(printer.core.unlocked());
 }
 
@@ -191,7 +191,7 @@ TEST_P(WindowSignal, ClosesWithoutAskingAndAfterARunningWriteHasLockedThePrinter
     QTimer::singleShot(0, [&] { ::raise(GetParam()); });
     rig.Click(rig.C().BTN_WriteSW);
     EXPECT_EQ(rig.messages.Boxes().back().text, "Write software switch settings OK, please reboot your printer");
-    ASSERT_TRUE(printer.AwaitFrames(operations::MakeLock()));
+    ASSERT_TRUE(printer.AwaitFrames(protocol::MakeLock()));
     EXPECT_FALSE(printer.core.unlocked());
     ASSERT_TRUE(WindowRig::RunUntil([&] { return !rig.form->isVisible(); }));
   }

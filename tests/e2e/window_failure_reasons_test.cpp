@@ -15,7 +15,7 @@ namespace {
 
 sim::Faults SilentOnModelName() {
   sim::Faults faults;
-  faults.perQuery[sim::IdQuery(operations::kIdModelName)] = {sim::Misbehaviour::Silent, -1, 0ms};
+  faults.perQuery[sim::IdQuery(protocol::kIdModelName)] = {sim::Misbehaviour::Silent, -1, 0ms};
   return faults;
 }
 

@@ -36,7 +36,7 @@ class WindowPrinters : public ::testing::Test {
     return WindowRig::RunUntil([&] { return printer.Tcp().openConnections() == 0; });
   }
   // Nothing a write sends reaches `printer`.
-  static bool NoWrite(const SimPrinter& printer) { return printer.CountFrames(operations::MakeUnlock()) == 0; }
+  static bool NoWrite(const SimPrinter& printer) { return printer.CountFrames(protocol::MakeUnlock()) == 0; }
 
   SimPrinter first{"KR-5400"};
   SimPrinter second{"KR-6000"};
@@ -47,7 +47,7 @@ TEST_F(WindowPrinters, ReadAfterAFailedReadTalksToThePrinterTheFieldsName) {
   rig.Start();
   rig.UseTcp(first);
   sim::Faults silentName;
-  silentName.perQuery[sim::IdQuery(operations::kIdModelName)] = {sim::Misbehaviour::Silent};
+  silentName.perQuery[sim::IdQuery(protocol::kIdModelName)] = {sim::Misbehaviour::Silent};
   first.core.SetFaults(silentName);
   ASSERT_TRUE(rig.Read());
   ASSERT_EQ(rig.BoxTexts(), std::vector<std::string>{"Read software switch FAILED"});
@@ -62,7 +62,7 @@ TEST_F(WindowPrinters, ReadAfterAFailedReadTalksToThePrinterTheFieldsName) {
   EXPECT_EQ(rig.C().TXT_KRInfoModelName->text(), "KR-6000");
   rig.Click(rig.C().BTN_WriteSW);
   EXPECT_EQ(rig.BoxTexts().back(), "Write software switch settings OK, please reboot your printer");
-  EXPECT_GT(second.CountFrames(operations::MakeUnlock()), 0);
+  EXPECT_GT(second.CountFrames(protocol::MakeUnlock()), 0);
   EXPECT_TRUE(first.Received().empty());
   EXPECT_EQ(first.Tcp().acceptedConnections(), 1u);
 }

@@ -210,7 +210,7 @@ TEST_F(WindowEdits, EnterInTheAddressOrThePortBoxReads) {
     c.TXT_Port->setEnabled(true);
     c.IpAddress->setEnabled(true);
   }
-  EXPECT_EQ(printer.CountFrames(operations::MakeIdQuery(operations::kIdModelName, operations::LinkKind::Tcp)), 6);
+  EXPECT_EQ(printer.CountFrames(protocol::MakeIdQuery(protocol::kIdModelName, protocol::LinkKind::Tcp)), 6);
 }
 
 TEST_F(WindowEdits, DuringAWriteTheWindowIsDrawnBusyAndTakesNoInput) {
@@ -233,7 +233,7 @@ TEST_F(WindowEdits, DuringAWriteTheWindowIsDrawnBusyAndTakesNoInput) {
   EXPECT_EQ(rig.form->cursor().shape(), Qt::ArrowCursor);
   EXPECT_EQ(rig.BoxTexts().back(), "Write software switch settings OK, please reboot your printer");
   EXPECT_TRUE(rig.form->isVisible());
-  EXPECT_EQ(printer.CountFrames(operations::MakeIdQuery(operations::kIdModelName, operations::LinkKind::Tcp)), 0);
+  EXPECT_EQ(printer.CountFrames(protocol::MakeIdQuery(protocol::kIdModelName, protocol::LinkKind::Tcp)), 0);
   // One step per frame: unlock, four language frames, bank 3, lock, and the
   // rewrites of banks 4 and 1; then full.
   const std::size_t frames = printer.Frames().size();

@@ -71,7 +71,7 @@ class WindowSettingsFile : public ::testing::Test {
     return labels;
   }
   bool WriteFramesReceived(const SimPrinter& printer) {
-    return printer.CountFrames(operations::MakeUnlock()) > 0;
+    return printer.CountFrames(protocol::MakeUnlock()) > 0;
   }
 
   WindowRig rig;

@@ -8,7 +8,7 @@
 #include <sys/socket.h>
 #include <thread>
 
-#include "operations/command_codec.h"
+#include "protocol/command_codec.h"
 #include "sim/printer_core.h"
 #include "sim/tcp_transport.h"
 #include "sim/unique_fd.h"
@@ -57,7 +57,7 @@ class TcpClientTest : public ::testing::Test {
   }
 
   ssize_t SendModelQuery() {
-    const auto query = operations::MakeIdQuery('C', operations::LinkKind::Tcp);
+    const auto query = protocol::MakeIdQuery('C', protocol::LinkKind::Tcp);
     return client.Send(query.data(), query.size());
   }
 
@@ -137,7 +137,7 @@ TEST_F(TcpClientTest, CloseFromAnotherThreadEndsAWaitingReceive) {
   slow.SetRemoteHost("127.0.0.1");
   slow.SetRemotePort(std::to_string(printer.port()));
   ASSERT_TRUE(slow.Connect());
-  const auto query = operations::MakeIdQuery('C', 4);
+  const auto query = protocol::MakeIdQuery('C', 4);
   ASSERT_EQ(slow.Send(query.data(), query.size()), 4);
   ASSERT_TRUE(core.WaitForFrames([](const auto& f) { return !f.empty(); }, 5s));
 

@@ -26,7 +26,7 @@ class RecordingPort : public operations::WindowPort {
  public:
   using Field = operations::Field;
   using Button = operations::Button;
-  using BankStates = operations::BankSwitches;
+  using BankStates = protocol::BankSwitches;
 
   RecordingPort() {
     for (auto& bank : switches) bank.fill(-1);

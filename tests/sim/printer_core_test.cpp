@@ -5,15 +5,14 @@
 #include <algorithm>
 #include <map>
 
-#include "operations/command_codec.h"
-#include "operations/read_requests.h"
-#include "sim/frame_text.h"
+#include "protocol/command_codec.h"
+#include "protocol/read_plan.h"
 #include "sim_test_util.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using operations::LinkKind;
+using protocol::LinkKind;
 using simtest::Bytes;
 using simtest::Hex;
 
@@ -24,7 +23,7 @@ class PrinterCoreTest : public ::testing::Test {
     session.Feed(request, now);
     return session.TakeDueReplies(now);
   }
-  void Send(const std::vector<operations::Frame>& frames) {
+  void Send(const std::vector<protocol::Frame>& frames) {
     for (const auto& f : frames) session.Feed(f, now);
   }
   Bytes Reply(const std::string& text) {
@@ -65,20 +64,20 @@ TEST_F(PrinterCoreTest, AnswersEveryRequestOfAReadWithItsValueOnEveryLink) {
   };
   for (LinkKind link : {LinkKind::Tcp, LinkKind::Serial, LinkKind::DeviceHandle}) {
     SCOPED_TRACE(static_cast<int>(link));
-    EXPECT_EQ(Ask(operations::MakeIdQuery(operations::kIdModelName, link)), Reply("KR-6000"));
-    for (int bank = 1; bank <= operations::kBankCount; ++bank) {
-      EXPECT_EQ(Ask(operations::MakeBankQuery(bank)), Reply(std::to_string(state.banks[bank - 1]))) << bank;
+    EXPECT_EQ(Ask(protocol::MakeIdQuery(protocol::kIdModelName, link)), Reply("KR-6000"));
+    for (int bank = 1; bank <= protocol::kBankCount; ++bank) {
+      EXPECT_EQ(Ask(protocol::MakeBankQuery(bank)), Reply(std::to_string(state.banks[bank - 1]))) << bank;
     }
-    for (const operations::InfoRequest& request : operations::InfoRequests()) {
-      const auto value = values.find(request.logName);
-      ASSERT_NE(value, values.end()) << request.logName;
-      EXPECT_EQ(Ask(operations::RequestFrame(request, link)), Reply(value->second)) << request.logName;
+    for (const protocol::InfoStep& step : protocol::InformationPlan()) {
+      const auto value = values.find(step.name);
+      ASSERT_NE(value, values.end()) << step.name;
+      EXPECT_EQ(Ask(protocol::MakeQuery({step.value}, link)), Reply(value->second)) << step.name;
     }
   }
 
   state.new8x16Font = false;
   core.SetState(state);
-  EXPECT_EQ(Ask(operations::MakeInfoQuery(operations::info::kNew8x16Font)), Reply("")) << "off: no text";
+  EXPECT_EQ(Ask(protocol::MakeInfoQuery(protocol::info::kNew8x16Font)), Reply("")) << "off: no text";
   EXPECT_TRUE(Ask(Hex("1D 67 34 2C")).empty()) << "0x2C names no bank";
   EXPECT_TRUE(Ask(Hex("1D 49 1B 00")).empty()) << "no identification letter 0x1B";
 }
@@ -98,25 +97,25 @@ TEST_F(PrinterCoreTest, EveryKnownModelReportsItsNameWithPlausibleValues) {
 }
 
 TEST_F(PrinterCoreTest, WritesChangeTheStateOnlyWhileUnlocked) {
-  Send(operations::MakeBankWrite(2, 5, LinkKind::Tcp));
+  Send(protocol::MakeBankWrite(2, 5, LinkKind::Tcp));
   EXPECT_EQ(core.state().banks[1], 2) << "a write before the unlock is ignored";
 
-  Send({operations::MakeUnlock()});
-  Send(operations::MakeBankWrite(2, 5, LinkKind::Tcp));
-  Send({operations::MakeLock()});
+  Send({protocol::MakeUnlock()});
+  Send(protocol::MakeBankWrite(2, 5, LinkKind::Tcp));
+  Send({protocol::MakeLock()});
   EXPECT_EQ(core.state().banks[1], 5);
 
-  Send(operations::MakeBankWrite(2, 9, LinkKind::Tcp));
+  Send(protocol::MakeBankWrite(2, 9, LinkKind::Tcp));
   EXPECT_EQ(core.state().banks[1], 5) << "a write after the lock is ignored";
 }
 
 TEST_F(PrinterCoreTest, TakesAWholeWriteSequenceOnEveryLink) {
   for (LinkKind link : {LinkKind::Tcp, LinkKind::Serial, LinkKind::DeviceHandle}) {
     core.SetState(sim::DefaultPrinterState("KR-4500"));
-    Send({operations::MakeUnlock(), operations::MakeCodePageWrite(17), operations::MakeCodePageNameWrite("Windows Arabic(Farsi)"),
-          operations::MakeCharacterSetWrite(13), operations::MakeNew8x16FontWrite(true)});
-    for (int bank : {3, 5, 6, 2, 4, 1}) Send(operations::MakeBankWrite(bank, 240 + bank, link));
-    Send({operations::MakeLock()});
+    Send({protocol::MakeUnlock(), protocol::MakeCodePageWrite(17), protocol::MakeCodePageNameWrite("Windows Arabic(Farsi)"),
+          protocol::MakeCharacterSetWrite(13), protocol::MakeNew8x16FontWrite(true)});
+    for (int bank : {3, 5, 6, 2, 4, 1}) Send(protocol::MakeBankWrite(bank, 240 + bank, link));
+    Send({protocol::MakeLock()});
 
     const auto state = core.state();
     EXPECT_EQ(state.codePage, 17);
@@ -133,18 +132,18 @@ TEST_F(PrinterCoreTest, APrinterThatIgnoresBankWritesKeepsItsBanksAndTakesTheRes
   faults.ignoreBankWrites = true;
   core.SetFaults(faults);
   const auto before = core.state().banks;
-  Send({operations::MakeUnlock(), operations::MakeCodePageWrite(17)});
-  for (int bank = 1; bank <= 6; ++bank) Send(operations::MakeBankWrite(bank, 255 - bank, LinkKind::Tcp));
-  Send({operations::MakeLock()});
+  Send({protocol::MakeUnlock(), protocol::MakeCodePageWrite(17)});
+  for (int bank = 1; bank <= 6; ++bank) Send(protocol::MakeBankWrite(bank, 255 - bank, LinkKind::Tcp));
+  Send({protocol::MakeLock()});
   EXPECT_EQ(core.state().banks, before);
   EXPECT_EQ(core.state().codePage, 17);
-  EXPECT_EQ(Ask(operations::MakeBankQuery(2)), Reply(std::to_string(before[1])));
+  EXPECT_EQ(Ask(protocol::MakeBankQuery(2)), Reply(std::to_string(before[1])));
   const auto log = core.logLines();
   EXPECT_EQ(std::count(log.begin(), log.end(), "   ignored: this printer keeps its bank values"), 6);
 }
 
 TEST_F(PrinterCoreTest, BadValuesAreLoggedAndIgnored) {
-  Send({operations::MakeUnlock()});
+  Send({protocol::MakeUnlock()});
   session.Feed(Hex("1D 67 38 28 2D 31 00"), now);      // bank 2 = "-1"
   session.Feed(Hex("1D 67 38 25 4F 46 46 00"), now);   // new font = "OFF"
   session.Feed(Hex("1D 67 38 7E 31 00"), now);         // no such setting
@@ -157,13 +156,13 @@ TEST_F(PrinterCoreTest, BadValuesAreLoggedAndIgnored) {
 
 TEST_F(PrinterCoreTest, RecordsEveryFrameWithItsArrivalTime) {
   const auto later = now + 5ms;
-  session.Feed(operations::MakeIdQuery('C', 4), now);
-  session.Feed(operations::MakeSelfTest(7), later);
+  session.Feed(protocol::MakeIdQuery('C', 4), now);
+  session.Feed(protocol::MakeSelfTest(7), later);
   const auto frames = core.frames();
   ASSERT_EQ(frames.size(), 2u);
-  EXPECT_EQ(frames[0].kind, sim::FrameKind::IdQuery);
+  EXPECT_EQ(frames[0].kind, protocol::FrameKind::IdQuery);
   EXPECT_EQ(frames[0].at, now);
-  EXPECT_EQ(frames[1].kind, sim::FrameKind::SelfTest);
+  EXPECT_EQ(frames[1].kind, protocol::FrameKind::SelfTest);
   EXPECT_EQ(frames[1].at, later);
   const auto chunks = core.chunks();
   ASSERT_EQ(chunks.size(), 2u);
@@ -171,8 +170,8 @@ TEST_F(PrinterCoreTest, RecordsEveryFrameWithItsArrivalTime) {
 }
 
 TEST_F(PrinterCoreTest, PrintsTestPagesAsText) {
-  Send({operations::MakeSelfTest(7)});
-  Send(operations::MakeFontTestFrames());
+  Send({protocol::MakeSelfTest(7)});
+  Send(protocol::MakeFontTestFrames());
   const auto log = core.logLines();
   const auto has = [&](const std::string& line) { return std::find(log.begin(), log.end(), line) != log.end(); };
   EXPECT_TRUE(has("page| ==== SELF TEST ===="));
@@ -189,17 +188,17 @@ TEST_F(PrinterCoreTest, MisbehavesOnRequest) {
   faults.perQuery[sim::IdQuery('C')] = {sim::Misbehaviour::Silent, 1};
   faults.perQuery[sim::BankQuery(3)] = {sim::Misbehaviour::Garbage};
   faults.perQuery[sim::BankQuery(4)] = {sim::Misbehaviour::TooLong};
-  faults.perQuery[sim::InfoQuery(operations::info::kSerialNumber)] = {sim::Misbehaviour::Late, -1, 300ms};
+  faults.perQuery[sim::InfoQuery(protocol::info::kSerialNumber)] = {sim::Misbehaviour::Late, -1, 300ms};
   core.SetFaults(faults);
 
-  EXPECT_TRUE(Ask(operations::MakeIdQuery('C', 4)).empty()) << "silent the first time";
-  EXPECT_EQ(Ask(operations::MakeIdQuery('C', 4)), Reply("KR-5400")) << "answers the second time";
-  EXPECT_NE(Ask(operations::MakeBankQuery(3)).front(), '_');
-  const Bytes tooLong = Ask(operations::MakeBankQuery(4));
+  EXPECT_TRUE(Ask(protocol::MakeIdQuery('C', 4)).empty()) << "silent the first time";
+  EXPECT_EQ(Ask(protocol::MakeIdQuery('C', 4)), Reply("KR-5400")) << "answers the second time";
+  EXPECT_NE(Ask(protocol::MakeBankQuery(3)).front(), '_');
+  const Bytes tooLong = Ask(protocol::MakeBankQuery(4));
   EXPECT_EQ(tooLong.size(), Reply("16").size() + sim::kTooLongExtra);
   EXPECT_EQ(Bytes(tooLong.begin(), tooLong.begin() + 3), Hex("5F 31 36"));
 
-  session.Feed(operations::MakeInfoQuery(operations::info::kSerialNumber), now);
+  session.Feed(protocol::MakeInfoQuery(protocol::info::kSerialNumber), now);
   EXPECT_TRUE(session.TakeDueReplies(now + 299ms).empty());
   EXPECT_EQ(session.nextReplyAt(), now + 300ms);
   EXPECT_EQ(session.TakeDueReplies(now + 300ms), Reply(core.state().serialNumber));
@@ -209,8 +208,8 @@ TEST_F(PrinterCoreTest, ALateReplyDoesNotHoldBackAnEarlierDueOne) {
   sim::Faults faults;
   faults.perQuery[sim::BankQuery(1)] = {sim::Misbehaviour::Late, -1, 100ms};
   core.SetFaults(faults);
-  session.Feed(operations::MakeBankQuery(1), now);
-  session.Feed(operations::MakeBankQuery(2), now);
+  session.Feed(protocol::MakeBankQuery(1), now);
+  session.Feed(protocol::MakeBankQuery(2), now);
   EXPECT_EQ(session.TakeDueReplies(now), Reply("2"));
   EXPECT_EQ(session.TakeDueReplies(now + 100ms), Reply("8"));
 }
@@ -221,7 +220,7 @@ TEST_F(PrinterCoreTest, RepliesComeLateTwiceOrWithAnUnaskedOneAfterThemOnRequest
   faults.repeatRepliesAfter = 40ms;
   faults.trailingReply = "0";
   core.SetFaults(faults);
-  session.Feed(operations::MakeBankQuery(1), now);
+  session.Feed(protocol::MakeBankQuery(1), now);
   const Bytes reply = simtest::Cat({Reply("8"), Reply("0")});
   EXPECT_TRUE(session.TakeDueReplies(now + 29ms).empty());
   EXPECT_EQ(session.TakeDueReplies(now + 30ms), reply);
@@ -234,10 +233,10 @@ TEST_F(PrinterCoreTest, HangsUpAfterTheChosenNumberOfRequests) {
   sim::Faults faults;
   faults.hangUpAfter = 2;
   core.SetFaults(faults);
-  session.Feed(operations::MakeIdQuery('C', 4), now);
+  session.Feed(protocol::MakeIdQuery('C', 4), now);
   EXPECT_FALSE(session.hangUpDue());
   // The second request is answered; what follows it in the same read is not.
-  session.Feed(simtest::Cat({operations::MakeBankQuery(1), operations::MakeBankQuery(2)}), now);
+  session.Feed(simtest::Cat({protocol::MakeBankQuery(1), protocol::MakeBankQuery(2)}), now);
   EXPECT_FALSE(session.hangUpDue()) << "replies are still to go out";
   EXPECT_EQ(session.TakeDueReplies(now), simtest::Cat({Reply("KR-5400"), Reply("8")}));
   EXPECT_TRUE(session.hangUpDue());

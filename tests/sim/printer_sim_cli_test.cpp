@@ -23,7 +23,7 @@
 
 #include "links/pacing.h"
 #include "links/tcp_client.h"
-#include "operations/command_codec.h"
+#include "protocol/command_codec.h"
 #include "sim/tcp_transport.h"
 #include "sim/unique_fd.h"
 #include "sim_test_util.h"
@@ -137,7 +137,7 @@ bool ClosedWithin(int fd, std::chrono::milliseconds timeout) {
   }
 }
 
-const simtest::Bytes kModelQuery = operations::MakeIdQuery('C', 4);
+const simtest::Bytes kModelQuery = protocol::MakeIdQuery('C', 4);
 const simtest::Bytes kModelReply = simtest::Cat({{0x5F}, simtest::Text("KR-5400"), {0x00}});
 
 TEST(PrinterSimCli, ListensOnAFreePortAndAnswersTheModelName) {
@@ -150,7 +150,7 @@ TEST(PrinterSimCli, ListensOnAFreePortAndAnswersTheModelName) {
   client.SetRemoteHost("127.0.0.1");
   client.SetRemotePort(address.substr(address.find(':') + 1));
   ASSERT_TRUE(client.Connect());
-  const auto query = operations::MakeIdQuery('C', 4);
+  const auto query = protocol::MakeIdQuery('C', 4);
   ASSERT_EQ(client.Send(query.data(), query.size()), 4);
   ASSERT_TRUE(client.WaitForData(500s));  // 5 s at this pacing
   std::uint8_t reply[64];
@@ -195,7 +195,7 @@ TEST(PrinterSimCli, ShowsTheModelNameGivenWithoutControlCharacters) {
   const sim::UniqueFd client = Connect(sim.NextLine(10s));
   ASSERT_TRUE(client);
   // The self-test page shows the model name.
-  const auto selfTest = operations::MakeSelfTest(7);
+  const auto selfTest = protocol::MakeSelfTest(7);
   ASSERT_EQ(::send(client.get(), selfTest.data(), selfTest.size(), MSG_NOSIGNAL), 7);
   std::string line;
   do {
@@ -218,7 +218,7 @@ TEST(PrinterSimCli, KeepsAnsweringAndStopsWhenItsOutputIsNotRead) {
   constexpr std::size_t kBatches = 60, kBatch = 100;
   simtest::Bytes batch;
   for (std::size_t i = 0; i < kBatch; ++i) {
-    const auto query = operations::MakeBankQuery(5);
+    const auto query = protocol::MakeBankQuery(5);
     batch.insert(batch.end(), query.begin(), query.end());
   }
   const simtest::Bytes bankReply = simtest::Hex("5F 30 00");

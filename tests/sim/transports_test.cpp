@@ -7,7 +7,7 @@
 
 #include "links/pacing.h"
 #include "links/tcp_client.h"
-#include "operations/command_codec.h"
+#include "protocol/command_codec.h"
 #include "sim/pty_transport.h"
 #include "sim/tcp_transport.h"
 #include "sim/unique_fd.h"
@@ -37,7 +37,7 @@ class PtyTransportTest : public ::testing::Test {
 };
 
 TEST_F(PtyTransportTest, AnswersOnTheSerialLine) {
-  Write(operations::MakeIdQuery('C', 4));
+  Write(protocol::MakeIdQuery('C', 4));
   EXPECT_EQ(simtest::ReadFor(port.get(), 9, kDeadline), Hex("5F 4B 52 2D 35 34 30 30 00"));
 }
 
@@ -46,17 +46,17 @@ TEST_F(PtyTransportTest, CarriesRawBytesBothWays) {
   sim::PrinterState state = core.state();
   state.serialNumber = "A\r\nB\xff";
   core.SetState(state);
-  Write(operations::MakeInfoQuery(operations::info::kSerialNumber));
+  Write(protocol::MakeInfoQuery(protocol::info::kSerialNumber));
   EXPECT_EQ(simtest::ReadFor(port.get(), 7, kDeadline), Hex("5F 41 0D 0A 42 FF 00"));
 }
 
 TEST_F(PtyTransportTest, RestartForgetsAnUnlock) {
-  Write(operations::MakeUnlock());
+  Write(protocol::MakeUnlock());
   ASSERT_TRUE(core.WaitForFrames([](const auto& f) { return f.size() == 1; }, kDeadline));
   EXPECT_TRUE(core.unlocked());
   transport.Restart();
   EXPECT_FALSE(core.unlocked());
-  Write(operations::MakeBankQuery(4));
+  Write(protocol::MakeBankQuery(4));
   EXPECT_EQ(simtest::ReadFor(port.get(), 4, kDeadline), Hex("5F 31 36 00"));
 }
 
@@ -71,7 +71,7 @@ TEST(TcpTransport, ServesSeveralConnectionsAndRestarts) {
     client->SetRemotePort(std::to_string(transport.port()));
     ASSERT_TRUE(client->Connect());
   }
-  const auto query = operations::MakeIdQuery('C', 4);
+  const auto query = protocol::MakeIdQuery('C', 4);
   char reply[64] = {};
   ASSERT_EQ(second.Send(query.data(), query.size()), 4);
   ASSERT_TRUE(second.WaitForData(kClientDeadline));
@@ -105,7 +105,7 @@ sim::UniqueFd ConnectTo(const sim::TcpTransport& transport) {
 
 // The printer's answer to the model-name query on `fd`.
 Bytes AskModelName(int fd) {
-  const auto query = operations::MakeIdQuery('C', 4);
+  const auto query = protocol::MakeIdQuery('C', 4);
   if (::send(fd, query.data(), query.size(), MSG_NOSIGNAL) != 4) return {};
   return simtest::ReadFor(fd, 9, kDeadline);
 }
@@ -125,7 +125,7 @@ TEST(TcpTransport, ClosesIdleConnectionsButNotOneWaitingForAReply) {
   sim::TcpTransport transport(core, "127.0.0.1", 0, 100ms);
   const sim::UniqueFd quiet = ConnectTo(transport);
   const sim::UniqueFd waiting = ConnectTo(transport);
-  const auto late = operations::MakeIdQuery('A', 4);
+  const auto late = protocol::MakeIdQuery('A', 4);
   ASSERT_EQ(::send(waiting.get(), late.data(), late.size(), MSG_NOSIGNAL), 4);
   EXPECT_TRUE(Closed(quiet.get(), kDeadline));
   // Its reply comes 400 ms after the request, long past the idle time.
@@ -164,7 +164,7 @@ TEST(TcpTransport, PrintersOnSeveralLoopbackAddressesShareOnePort) {
     client.SetRemoteHost(host);
     client.SetRemotePort(std::to_string(one.port()));
     ASSERT_TRUE(client.Connect()) << host;
-    const auto query = operations::MakeIdQuery('C', 4);
+    const auto query = protocol::MakeIdQuery('C', 4);
     ASSERT_EQ(client.Send(query.data(), query.size()), 4);
     ASSERT_TRUE(client.WaitForData(kClientDeadline));
     char text[64] = {};

@@ -35,7 +35,7 @@ class HeadlessPort : public operations::WindowPort, public links::MessageSink, p
   void SetProgressPosition(int) override {}
   void StepProgress() override {}
   void SetFieldText(operations::Field, const std::string&) override {}
-  void SetSwitchStates(int, const operations::BankSwitches&) override {}
+  void SetSwitchStates(int, const protocol::BankSwitches&) override {}
   void LoadSwitchCaptions(std::uint8_t) override {}
   void ShowCodePage(long) override {}
   void ShowInternationalCharSet(long) override {}
@@ -53,7 +53,7 @@ class HeadlessPort : public operations::WindowPort, public links::MessageSink, p
     return true;
   }
   std::string PortBoxText() override { return tcpPort_; }
-  operations::BankSwitches SwitchStates(int) override { return {-1, -1, -1, -1, -1, -1, -1, -1}; }
+  protocol::BankSwitches SwitchStates(int) override { return {-1, -1, -1, -1, -1, -1, -1, -1}; }
   int SelectedCodePageIndex() override { return -1; }
   std::string CodePageNameText() override { return {}; }
   int SelectedCharSetIndex() override { return -1; }

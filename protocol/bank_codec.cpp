@@ -1,10 +1,10 @@
-#include "operations/bank_codec.h"
+#include "protocol/bank_codec.h"
 
 #include <algorithm>
 
-#include "links/leading_number.h"
+#include "protocol/leading_number.h"
 
-namespace operations {
+namespace protocol {
 
 bool MarkMissingBankReply(BankSlot& slot) {
   if (slot[0] == kReplyHeader) return false;
@@ -13,15 +13,26 @@ bool MarkMissingBankReply(BankSlot& slot) {
   return true;
 }
 
-long BankSlotValue(const BankSlot& slot) { return links::LeadingNumber(ReplyText(slot)); }
+long BankSlotValue(const BankSlot& slot) { return LeadingNumber(ReplyText(slot)); }
 
 std::optional<BankSwitches> DecodeBank(BankSlot& slot) {
   MarkMissingBankReply(slot);
   const long value = BankSlotValue(slot);
   if (value < 0 || value > 255) return std::nullopt;
+  return SwitchesOfBank(static_cast<int>(value));
+}
+
+BankSwitches SwitchesOfBank(int value) {
   BankSwitches states{};
-  for (int k = 0; k < kSwitchesPerBank; ++k) states[k] = (value >> k) & 1 ? kSwitchOff : kSwitchOn;
+  for (int k = 0; k < kSwitchesPerBank; ++k) states[k] = SwitchOfBank(value, k + 1);
   return states;
+}
+
+int SwitchOfBank(int value, int switchNo) { return (value >> (switchNo - 1)) & 1 ? kSwitchOff : kSwitchOn; }
+
+int WithSwitch(int value, int switchNo, bool on) {
+  const int bit = 1 << (switchNo - 1);
+  return on ? (value & ~bit) : (value | bit);
 }
 
 int EncodeBank(const BankSwitches& states) {
@@ -32,4 +43,4 @@ int EncodeBank(const BankSwitches& states) {
   return value;
 }
 
-}  // namespace operations
+}  // namespace protocol

@@ -1,10 +1,10 @@
-#include "operations/command_codec.h"
+#include "protocol/command_codec.h"
 
 #include <algorithm>
 #include <array>
 #include <stdexcept>
 
-namespace operations {
+namespace protocol {
 namespace {
 
 constexpr std::array<std::uint8_t, kBankCount> kBankSelectors = {0x27, 0x28, 0x29, 0x2A, 0x2B, 0x2D};
@@ -68,6 +68,17 @@ std::uint8_t BankSelector(int bank) {
 int BankOfSelector(std::uint8_t selector) {
   const auto it = std::find(kBankSelectors.begin(), kBankSelectors.end(), selector);
   return it == kBankSelectors.end() ? 0 : static_cast<int>(it - kBankSelectors.begin()) + 1;
+}
+
+std::optional<SettingTarget> DecodeSetting(std::uint8_t n) {
+  if (const int bank = BankOfSelector(n)) return SettingTarget{Setting::Bank, bank};
+  switch (n) {
+    case setting::kCodePage: return SettingTarget{Setting::CodePage};
+    case setting::kCodePageName: return SettingTarget{Setting::CodePageName};
+    case setting::kCharacterSet: return SettingTarget{Setting::CharacterSet};
+    case setting::kNew8x16Font: return SettingTarget{Setting::New8x16Font};
+    default: return std::nullopt;
+  }
 }
 
 Frame MakeIdQuery(char letter, std::size_t length) {
@@ -160,4 +171,4 @@ std::string ReplyText(std::span<const std::uint8_t> bytes) {
   return std::string(text.begin(), end);
 }
 
-}  // namespace operations
+}  // namespace protocol

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-namespace sim {
+namespace protocol {
 
 enum class FrameKind {
   IdQuery,       // GS I n
@@ -62,4 +62,4 @@ class FrameParser {
   bool skippingPayload_ = false;       // dropping an oversized payload
 };
 
-}  // namespace sim
+}  // namespace protocol

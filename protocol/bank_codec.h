@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "operations/command_codec.h"
+#include "protocol/command_codec.h"
 
-namespace operations {
+namespace protocol {
 
 // One slot of the reply buffer: the reply to a bank query as received, '_',
 // the decimal digits of the value, 0x00 fill. The slot is 8 bytes; a reply
@@ -20,7 +20,8 @@ inline constexpr std::size_t kBankSlotSize = 8;
 using BankSlot = std::array<std::uint8_t, kBankSlotSize>;
 using SwitchReplyBuffer = std::array<BankSlot, kBankCount>;
 
-// A switch's state is the item index of its radio group.
+// A switch's state is the item index of its radio group (the catalog's
+// kStateOn and kStateOff).
 inline constexpr int kSwitchNone = -1;
 inline constexpr int kSwitchOn = 0;
 inline constexpr int kSwitchOff = 1;
@@ -46,4 +47,11 @@ std::optional<BankSwitches> DecodeBank(BankSlot& slot);
 // switches that are OFF. ON and no selection add nothing.
 int EncodeBank(const BankSwitches& states);
 
-}  // namespace operations
+// The eight states of a bank value 0..255: OFF where the bit is set.
+BankSwitches SwitchesOfBank(int value);
+// The state of SWb-`switchNo` (1..8) in a bank value.
+int SwitchOfBank(int value, int switchNo);
+// The bank value with SWb-`switchNo` (1..8) turned ON or OFF.
+int WithSwitch(int value, int switchNo, bool on);
+
+}  // namespace protocol

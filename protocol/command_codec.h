@@ -5,12 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace operations {
+namespace protocol {
 
 // A command frame (or a received reply) as the bytes that cross the link.
 // Frames are built at their exact length in a zero-filled buffer: the 0x00
@@ -61,6 +62,15 @@ std::uint8_t BankSelector(int bank);
 // The bank a selector byte names, or 0 when it names none.
 int BankOfSelector(std::uint8_t selector);
 
+// What the byte n of a GS g 8 setting write sets; nothing for an n the
+// printer does not take.
+enum class Setting { Bank, CodePage, CodePageName, CharacterSet, New8x16Font };
+struct SettingTarget {
+  Setting setting;
+  int bank = 0;  // 1..6 for Setting::Bank
+};
+std::optional<SettingTarget> DecodeSetting(std::uint8_t n);
+
 // GS I letter, 3 or 4 bytes (4 adds one 0x00). Throws std::invalid_argument
 // for any other length.
 Frame MakeIdQuery(char letter, std::size_t length);
@@ -106,4 +116,4 @@ std::vector<Frame> MakeFontTestFrames();
 // is not '_' is used is the reader's rule.
 std::string ReplyText(std::span<const std::uint8_t> bytes);
 
-}  // namespace operations
+}  // namespace protocol

@@ -1,18 +1,18 @@
-#include "sim/frame_parser.h"
+#include "protocol/frame_parser.h"
 
 #include <gtest/gtest.h>
 
-#include "operations/command_codec.h"
-#include "sim/frame_text.h"
-#include "sim_test_util.h"
+#include "protocol/command_codec.h"
+#include "protocol/hex_bytes.h"
+#include "wire_bytes.h"
 
 namespace {
 
-using sim::FrameKind;
-using simtest::Bytes;
-using simtest::Cat;
-using simtest::Hex;
-using simtest::Text;
+using protocol::FrameKind;
+using wire::Bytes;
+using wire::Cat;
+using wire::Hex;
+using wire::Text;
 
 struct Seen {
   FrameKind kind;
@@ -21,17 +21,17 @@ struct Seen {
 };
 
 std::ostream& operator<<(std::ostream& out, const Seen& s) {
-  return out << sim::FrameKindName(s.kind) << " [" << s.hex << "]";
+  return out << protocol::FrameKindName(s.kind) << " [" << s.hex << "]";
 }
 
-std::vector<Seen> Parse(sim::FrameParser& parser, const Bytes& bytes) {
+std::vector<Seen> Parse(protocol::FrameParser& parser, const Bytes& bytes) {
   std::vector<Seen> seen;
-  parser.Feed(bytes, [&](sim::ParsedFrame f) { seen.push_back({f.kind, sim::HexBytes(f.bytes)}); });
+  parser.Feed(bytes, [&](protocol::ParsedFrame f) { seen.push_back({f.kind, protocol::HexBytes(f.bytes)}); });
   return seen;
 }
 
 std::vector<Seen> Parse(const Bytes& bytes) {
-  sim::FrameParser parser;
+  protocol::FrameParser parser;
   return Parse(parser, bytes);
 }
 
@@ -52,7 +52,7 @@ TEST(FrameParser, ReadsTheStreamAsThePrinterDoes) {
       {"empty payload", Hex("1D 67 38 25 00 00 00 00"), {{FrameKind::SettingWrite, "1D 67 38 25"}}},
       {"a full name field is ended by the next command",
        Cat({Hex("1D 67 38 24"), Text("Windows Arabic(Farsi)"), Hex("1D 67 38 22 31 00 00")}),
-       {{FrameKind::SettingWrite, "1D 67 38 24 " + sim::HexBytes(Text("Windows Arabic(Farsi)"))},
+       {{FrameKind::SettingWrite, "1D 67 38 24 " + protocol::HexBytes(Text("Windows Arabic(Farsi)"))},
         {FrameKind::SettingWrite, "1D 67 38 22 31"}}},
       {"self test keeps the NULs of its parameters", Hex("1D 28 41 02 00 00 02 00"),
        {{FrameKind::SelfTest, "1D 28 41 02 00 00 02"}}},
@@ -63,7 +63,7 @@ TEST(FrameParser, ReadsTheStreamAsThePrinterDoes) {
       {"a misspelt unlock", Hex("1D 67 75 6E 78 1D 49 41"),
        {{FrameKind::Unknown, "1D 67 75 6E 78"}, {FrameKind::IdQuery, "1D 49 41"}}},
       {"oversized payload is dropped up to its end", Cat({Hex("1D 67 38 24"), Bytes(40, 'A'), Hex("00 1D 49 43")}),
-       {{FrameKind::Unknown, "1D 67 38 24 " + sim::HexBytes(Bytes(33, 'A'))}, {FrameKind::IdQuery, "1D 49 43"}}},
+       {{FrameKind::Unknown, "1D 67 38 24 " + protocol::HexBytes(Bytes(33, 'A'))}, {FrameKind::IdQuery, "1D 49 43"}}},
       {"oversized self-test parameters", Hex("1D 28 41 FF 00 1D 49 43"),
        {{FrameKind::Unknown, "1D 28 41 FF 00"}, {FrameKind::IdQuery, "1D 49 43"}}},
       // Parameter bytes are taken whatever their value, never as a new command.
@@ -88,20 +88,20 @@ TEST(FrameParser, ReadsTheStreamAsThePrinterDoes) {
 
 TEST(FrameParser, AFrameCutAnywhereIsCompletedByTheNextRead) {
   Bytes stream;
-  for (const auto& f : {operations::MakeUnlock(), operations::MakeCodePageNameWrite("Windows Arabic(Farsi)"),
-                        operations::MakeCharacterSetWrite(3), operations::MakeBankWrite(3, 255, operations::LinkKind::Serial)[0],
-                        operations::MakeLock(), operations::MakeSelfTest(8), operations::MakeIdQuery('C', 4)}) {
+  for (const auto& f : {protocol::MakeUnlock(), protocol::MakeCodePageNameWrite("Windows Arabic(Farsi)"),
+                        protocol::MakeCharacterSetWrite(3), protocol::MakeBankWrite(3, 255, protocol::LinkKind::Serial)[0],
+                        protocol::MakeLock(), protocol::MakeSelfTest(8), protocol::MakeIdQuery('C', 4)}) {
     stream.insert(stream.end(), f.begin(), f.end());
   }
-  for (const auto& f : operations::MakeFontTestFrames()) stream.insert(stream.end(), f.begin(), f.end());
-  for (const auto& f : operations::MakeBankWrite(2, 17, operations::LinkKind::DeviceHandle)) {
+  for (const auto& f : protocol::MakeFontTestFrames()) stream.insert(stream.end(), f.begin(), f.end());
+  for (const auto& f : protocol::MakeBankWrite(2, 17, protocol::LinkKind::DeviceHandle)) {
     stream.insert(stream.end(), f.begin(), f.end());
   }
 
   const auto whole = Parse(stream);
   ASSERT_EQ(whole.size(), 19u);
   for (std::size_t cut = 1; cut < stream.size(); ++cut) {
-    sim::FrameParser parser;
+    protocol::FrameParser parser;
     auto seen = Parse(parser, Bytes(stream.begin(), stream.begin() + static_cast<long>(cut)));
     const auto rest = Parse(parser, Bytes(stream.begin() + static_cast<long>(cut), stream.end()));
     seen.insert(seen.end(), rest.begin(), rest.end());
@@ -116,7 +116,7 @@ TEST(FrameParser, AFrameCutAnywhereIsCompletedByTheNextRead) {
 TEST(FrameParser, PrintDataIsBounded) {
   const auto seen = Parse(Bytes(1000, 'x'));
   ASSERT_EQ(seen.size(), 3u);
-  for (const auto& s : seen) EXPECT_EQ(s.hex, sim::HexBytes(Bytes(sim::FrameParser::kMaxPrintRun, 'x')));
+  for (const auto& s : seen) EXPECT_EQ(s.hex, protocol::HexBytes(Bytes(protocol::FrameParser::kMaxPrintRun, 'x')));
 }
 
 }  // namespace

@@ -1,12 +1,9 @@
-#include "sim/frame_parser.h"
+#include "protocol/frame_parser.h"
 
-#include "operations/command_codec.h"
+#include "protocol/command_codec.h"
 
-namespace sim {
+namespace protocol {
 namespace {
-
-using operations::kESC;
-using operations::kGS;
 
 constexpr std::uint8_t kLF = 0x0A;
 
@@ -186,4 +183,4 @@ void FrameParser::FlushPrintData(const Sink& sink) {
   sink(std::move(frame));
 }
 
-}  // namespace sim
+}  // namespace protocol

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace links {
+namespace protocol {
 
 // Reads a number the way the C library's atol does: leading blanks skipped, an
 // optional sign, then digits up to the first non-digit; no digits gives 0.
@@ -10,4 +10,4 @@ namespace links {
 // Values beyond the range of long saturate instead of overflowing.
 long LeadingNumber(std::string_view text);
 
-}  // namespace links
+}  // namespace protocol

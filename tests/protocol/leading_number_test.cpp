@@ -1,4 +1,4 @@
-#include "links/leading_number.h"
+#include "protocol/leading_number.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ TEST(LeadingNumber, ReadsLikeAtol) {
       {"9100", 9100}, {"9100abc", 9100}, {"", 0},       {"abc", 0},     {"  42", 42},
       {"-7x", -7},    {"+3", 3},         {"0012", 12},  {"1 2", 1},     {"99999999999999999999999", LONG_MAX},
   };
-  for (const auto& c : cases) EXPECT_EQ(links::LeadingNumber(c.text), c.value) << '"' << c.text << '"';
+  for (const auto& c : cases) EXPECT_EQ(protocol::LeadingNumber(c.text), c.value) << '"' << c.text << '"';
 }
 
 }  // namespace

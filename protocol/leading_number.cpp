@@ -1,9 +1,9 @@
-#include "links/leading_number.h"
+#include "protocol/leading_number.h"
 
 #include <climits>
 #include <cstddef>
 
-namespace links {
+namespace protocol {
 
 long LeadingNumber(std::string_view text) {
   std::size_t i = 0;
@@ -19,4 +19,4 @@ long LeadingNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
-}  // namespace links
+}  // namespace protocol
