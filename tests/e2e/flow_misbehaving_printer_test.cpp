@@ -141,15 +141,15 @@ TEST(MisbehavingPrinter, EveryOperationEndsWithOneHonestOutcome) {
           switch (op) {
             case Operation::Write:
               rig.controller->BTN_WriteSWClick();
-              expected = {protocol::MakeUnlock(), protocol::MakeLock()};
+              expected = {wire::Hex(wire::kUnlock), wire::Hex(wire::kLock)};
               break;
             case Operation::SelfTest:
               rig.controller->BTN_SelfTestClick();
-              expected = {protocol::MakeSelfTest(link.comNumber == 0 ? 7 : 8)};
+              expected = {wire::Hex(link.comNumber == 0 ? "1D 28 41 02 00 00 02" : "1D 28 41 02 00 00 02 00")};
               break;
             case Operation::FontTest:
               rig.controller->BTN_FontTestClick();
-              expected = protocol::MakeFontTestFrames();
+              expected = wire::FontTestFrames();
               break;
           }
           ASSERT_TRUE(rig.RunUntilIdle());

@@ -45,7 +45,7 @@ TEST_F(TcpTestPrints, FontTestSendsTheFourHundredNinetyBytesOfTheSevenFrames) {
   rig.controller->BTN_FontTestClick();
   const Bytes received = printer.AwaitReceived(490);
   EXPECT_EQ(received.size(), 490u);
-  EXPECT_EQ(received, Concat(protocol::MakeFontTestFrames()));
+  EXPECT_EQ(received, Concat(wire::FontTestFrames()));
   ASSERT_TRUE(printer.AwaitFrames({0x1B, 0x40}));  // the last frame's initialise
   EXPECT_EQ(printer.CountFrames({0x1B, 0x40}), 1);
 }
@@ -72,7 +72,7 @@ TEST(TestPrints, ComFontTestSendsTheSevenFrames) {
 
   rig.controller->BTN_FontTestClick();
   ASSERT_TRUE(rig.RunUntilIdle());
-  EXPECT_TRUE(ReceivedExactly(printer, Concat(protocol::MakeFontTestFrames())));
+  EXPECT_TRUE(ReceivedExactly(printer, Concat(wire::FontTestFrames())));
   EXPECT_FALSE(rig.state->DeviceHandle.IsOpen());
 }
 

@@ -14,7 +14,6 @@ namespace flowtest {
 namespace {
 
 using operations::Button;
-using protocol::LinkKind;
 using Icon = links::MessageBox::Icon;
 
 const links::MessageBox kWarningBox{"Don't let printer shut down when writing settings", "WARNNING",
@@ -47,24 +46,25 @@ void SetSwitch(RecordingPort& port, int bank, int sw, int state) {
   port.switches[bank - 1][sw - 1] = state;
 }
 
-// The frames of the language settings as every link sends them.
-std::vector<protocol::Frame> LanguageFrames() {
-  return {protocol::MakeCodePageWrite(0), protocol::MakeCodePageNameWrite("Standard"),
-          protocol::MakeCharacterSetWrite(0), protocol::MakeNew8x16FontWrite(false)};
-}
+// The language settings as every link sends them after a read of the
+// simulated printer's defaults: code page 0, its name "Standard" (25 bytes),
+// character set 0, the 8x16 font off.
+const Bytes kLanguageFrames = wire::Hex(
+    "1D 67 38 21 30 00 00 00 "
+    "1D 67 38 24 53 74 61 6E 64 61 72 64 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+    "1D 67 38 22 30 00 00 "
+    "1D 67 38 25 00 00 00 00");
 
 // Unlock, the language settings, `banks` (already built for the link), lock.
-Bytes MainSequence(const std::vector<protocol::Frame>& banks) {
-  std::vector<protocol::Frame> frames{protocol::MakeUnlock()};
-  for (const auto& f : LanguageFrames()) frames.push_back(f);
+Bytes MainSequence(const std::vector<Bytes>& banks) {
+  std::vector<Bytes> frames{wire::Hex(wire::kUnlock), kLanguageFrames};
   for (const auto& f : banks) frames.push_back(f);
-  frames.push_back(protocol::MakeLock());
+  frames.push_back(wire::Hex(wire::kLock));
   return Concat(frames);
 }
 
 Bytes Rewrite(int bank, int value) {
-  return Concat({protocol::MakeUnlock(), protocol::MakeBankWrite(bank, value, LinkKind::Tcp).front(),
-                 protocol::MakeLock()});
+  return Concat({wire::Hex(wire::kUnlock), wire::TcpBankWrite(bank, value), wire::Hex(wire::kLock)});
 }
 
 Bytes Join(std::initializer_list<Bytes> parts) {
@@ -102,7 +102,7 @@ TEST_F(TcpWrite, ChangedSwitchWritesItsBankAndANewReadShowsIt) {
   SetSwitch(*rig.port, 3, 1, 1);  // SW3-1 OFF: bank 3 becomes 241 (SW3-5 to SW3-8 are OFF)
   rig.controller->BTN_WriteSWClick();
 
-  EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({protocol::MakeBankWrite(3, 241, LinkKind::Tcp)}),
+  EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({wire::TcpBankWrite(3, 241)}),
                                       Rewrite(4, 16), Rewrite(1, 8)})));
   EXPECT_EQ(rig.port->Log(), std::vector<std::string>{"Write Software Switch 3 = 241\r\n"});
   EXPECT_EQ(printer.core.state().banks[2], 241);
@@ -135,9 +135,8 @@ TEST_F(TcpWriteBankSix, ModelWithBankSixGetsItInItsPlace) {
   SetSwitch(*rig.port, 2, 8, 1);
   SetSwitch(*rig.port, 1, 1, 0);
   rig.controller->BTN_WriteSWClick();
-  EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({protocol::MakeBankWrite(6, 5, LinkKind::Tcp).front(),
-                                                    protocol::MakeBankWrite(2, 128, LinkKind::Tcp).front(),
-                                                    protocol::MakeBankWrite(1, 0, LinkKind::Tcp).front()}),
+  EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({wire::TcpBankWrite(6, 5), wire::TcpBankWrite(2, 128),
+                                                    wire::TcpBankWrite(1, 0)}),
                                       Rewrite(4, 16), Rewrite(1, 0)})));
   EXPECT_EQ(rig.port->Log(), (std::vector<std::string>{"Write Software Switch 6 = 5\r\n",
                                                        "Write Software Switch 2 = 128\r\n",

@@ -71,6 +71,36 @@ inline const PlannedRequest kInformationRequests[] = {
 inline const char* const kBankQueries[] = {"1D 67 34 27", "1D 67 34 28", "1D 67 34 29",
                                            "1D 67 34 2A", "1D 67 34 2B", "1D 67 34 2D"};
 
+inline const char kUnlock[] = "1D 67 75 6E 6C 00";
+inline const char kLock[] = "1D 67 6C 63 6B 00";
+
+// A bank's write over TCP: GS g 8, the bank's selector, the value's digits,
+// NUL up to 9 bytes.
+inline Bytes TcpBankWrite(int bank, int value) {
+  const char* const selectors[] = {"27", "28", "29", "2A", "2B", "2D"};
+  Bytes frame = Cat({Hex("1D 67 38"), Hex(selectors[bank - 1]), Text(std::to_string(value))});
+  frame.resize(9, 0x00);
+  return frame;
+}
+
+// The seven frames of the font test page.
+inline std::vector<Bytes> FontTestFrames() {
+  Bytes printable;  // 0x21..0x7F
+  for (int b = 0x21; b <= 0x7F; ++b) printable.push_back(static_cast<std::uint8_t>(b));
+  Bytes upperHalf;  // 0x80..0xFF
+  for (int b = 0x80; b <= 0xFF; ++b) upperHalf.push_back(static_cast<std::uint8_t>(b));
+  const Bytes lineEnd = Hex("0D 0A");
+  return {
+      Hex("1B 21 01 46 4F 4E 54 3A 30 38 58 31 36 0D 0A"),  // ESC ! 1 "FONT:08X16"
+      Cat({printable, lineEnd}),
+      Cat({upperHalf, lineEnd}),
+      Hex("1B 21 02 46 4F 4E 54 3A 31 32 58 32 34 0D 0A"),  // ESC ! 2 "FONT:12X24"
+      Cat({printable, lineEnd}),
+      Cat({upperHalf, lineEnd}),
+      Hex("1B 40 0D 0A 1B 69"),  // ESC @, a line end, ESC i
+  };
+}
+
 // The requests of a read on `link` that all get their answer, back to back:
 // the model-name query `modelSends` times, banks 1 to `banks`, then the
 // twelve information requests.

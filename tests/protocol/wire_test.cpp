@@ -128,8 +128,8 @@ TEST(Wire, LanguageWritesUnlockLockAndTestPrints) {
     Bytes frame;
     const char* hex;
   } cases[] = {
-      {"unlock", protocol::MakeUnlock(), "1D 67 75 6E 6C 00"},
-      {"lock", protocol::MakeLock(), "1D 67 6C 63 6B 00"},
+      {"unlock", protocol::MakeUnlock(), wire::kUnlock},
+      {"lock", protocol::MakeLock(), wire::kLock},
       {"code page 0", protocol::MakeCodePageWrite(0), "1D 67 38 21 30 00 00 00"},
       {"code page 37", protocol::MakeCodePageWrite(37), "1D 67 38 21 33 37 00 00"},
       {"code page name", protocol::MakeCodePageNameWrite("Windows Greek"),
@@ -144,23 +144,7 @@ TEST(Wire, LanguageWritesUnlockLockAndTestPrints) {
   for (const auto& c : cases) EXPECT_EQ(protocol::HexBytes(c.frame), protocol::HexBytes(Hex(c.hex))) << c.what;
 }
 
-TEST(Wire, FontTestPage) {
-  Bytes printable;  // 0x21..0x7F
-  for (int b = 0x21; b <= 0x7F; ++b) printable.push_back(static_cast<std::uint8_t>(b));
-  Bytes upperHalf;  // 0x80..0xFF
-  for (int b = 0x80; b <= 0xFF; ++b) upperHalf.push_back(static_cast<std::uint8_t>(b));
-  const Bytes lineEnd = Hex("0D 0A");
-  const std::vector<Bytes> expected = {
-      Hex("1B 21 01 46 4F 4E 54 3A 30 38 58 31 36 0D 0A"),  // ESC ! 1 "FONT:08X16"
-      wire::Cat({printable, lineEnd}),
-      wire::Cat({upperHalf, lineEnd}),
-      Hex("1B 21 02 46 4F 4E 54 3A 31 32 58 32 34 0D 0A"),  // ESC ! 2 "FONT:12X24"
-      wire::Cat({printable, lineEnd}),
-      wire::Cat({upperHalf, lineEnd}),
-      Hex("1B 40 0D 0A 1B 69"),  // ESC @, a line end, ESC i
-  };
-  EXPECT_EQ(protocol::MakeFontTestFrames(), expected);
-}
+TEST(Wire, FontTestPage) { EXPECT_EQ(protocol::MakeFontTestFrames(), wire::FontTestFrames()); }
 
 TEST(Wire, SettingSelectorsDecodeToWhatTheySet) {
   using protocol::Setting;
