@@ -243,10 +243,10 @@ inline std::string LineDiff(const std::vector<DiffLine>& expected, const std::ve
     if (i < n && j < m && expected[i].key == got[j].key) {
       diff += "  " + got[j++].shown + "\n";
       ++i;
-    } else if (j < m && (i == n || common[i][j + 1] >= common[i + 1][j])) {
-      diff += "+ " + got[j++].shown + "\n";
-    } else {
+    } else if (i < n && (j == m || common[i + 1][j] >= common[i][j + 1])) {
       diff += "- " + expected[i++].shown + "\n";
+    } else {
+      diff += "+ " + got[j++].shown + "\n";
     }
   }
   return diff;
@@ -268,7 +268,7 @@ inline void SaveRecording(const std::filesystem::path& path, const std::string& 
 // recording's smallest pause (both at the replay's scale).
 struct GapTolerance {
   double below = 0.5;
-  double above = 0.9;
+  double above = 0.75;
 };
 
 inline bool GapFits(const RecordedFrame& line, double measuredMs, const GapRule& rule, const GapTolerance& tolerance) {

@@ -8,26 +8,26 @@
 // writes the files instead of comparing them: each session runs kRecordRuns
 // times and every gap is recorded from the second shortest run, so that
 // neither a stall of the machine nor a frame the printer took late is
-// recorded as a pause. Review the diff of the files before
-// committing them.
+// recorded as a pause. Review the diff of the files before committing them.
 //
 // Gaps: a gap measured at the printer is the scaled pause plus the time the
 // program, the kernel and the simulator take in between. On a loaded machine
 // (the suite runs with -j2 under the sanitizers) that time grows, by tens of
-// milliseconds now and then, and does not scale with the pacing; a frame the
-// simulator takes late can also shorten the gap after it a little. So the
-// sessions run unscaled (kScale 1): the smallest pause of a link, 50 ms on
-// TCP/IP and the device handle (the font test's), 200 ms on the serial
-// component, is then as long as the program makes it. A gap fits when it lies
-// within half that smallest pause below its nominal pause and nine tenths of
-// it above: a pause left out shortens the gap by a whole smallest pause at
-// least, an extra one lengthens it by as much, and either falls outside,
-// while the machine has 45 ms (on links whose smallest pause is 50 ms) to
-// 180 ms (200 ms) of delay before a gap looks longer. A gap stretched beyond that by a stall
-// is not a fault: the session then runs again, up to kRuns times, and a gap
-// fits when it fits in any run. A pause added or left out shows in every
-// run; a stall rarely hits the same gap twice. The bytes must be the same in
-// every run.
+// milliseconds now and then, and it does not scale with the pacing; a frame
+// the simulator takes late lengthens the gap before it and shortens the one
+// after it by as much. So the sessions run unscaled (kScale 1): the smallest
+// pause of a link, 50 ms on TCP/IP and the device handle (the font test's),
+// 200 ms on the serial component, is then as long as the program makes it,
+// longer than most delays. A gap fits when it lies less than half that
+// smallest pause below its nominal pause and less than three quarters above:
+// a pause left out shortens the gap by a whole smallest pause at least, an
+// extra one lengthens it by as much, and either falls outside with a margin
+// (25 ms below, 12 ms above on 50 ms links), while the machine may add 37 ms
+// (150 ms on the serial component) before a gap looks too long. A gap a
+// stall stretches beyond that is no fault: the session then runs again, up
+// to kRuns times, and a gap fits when it fits in any run. A pause added or
+// left out shows in every run; a stall or a late take rarely hits the same
+// gap in every run. The bytes must be the same in every run.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -49,7 +49,7 @@ namespace {
 constexpr double kScale = 1.0;
 constexpr int kRuns = 3;
 constexpr int kRecordRuns = 5;
-constexpr GapTolerance kTolerance{0.5, 0.9};
+constexpr GapTolerance kTolerance{0.5, 0.75};
 
 const std::filesystem::path kRecordings = SWUTIL_RECORDINGS_DIR;
 
@@ -139,8 +139,8 @@ void CheckSession(const std::string& name, const Session& session) {
       const Comparison comparison = CompareWithRecording(*recorded, wires, RuleOf(taken, kScale), kTolerance);
       if (comparison.verdict == Verdict::GapsDiffer && run < kRuns) {
         again = true;
-      } else {
-        EXPECT_EQ(comparison.verdict, Verdict::Match) << comparison.why;
+      } else if (comparison.verdict != Verdict::Match) {
+        ADD_FAILURE() << comparison.why;
       }
     }
     if (!again || ::testing::Test::HasFailure()) return;
