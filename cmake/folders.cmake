@@ -38,16 +38,23 @@ endfunction()
 # tests/<folder>/*.cpp form one GoogleTest program, test_<folder>, linked with
 # the libraries named in DEPS. Its main() runs the tests inside a
 # QApplication on the offscreen platform, so Qt timers, sockets and widgets
-# work in every test.
+# work in every test. A program of several files precompiles the common
+# headers, GoogleTest's and those named in PCH; each its own, as Qt Test
+# defines every program's own folder, so one program's header cannot serve
+# another.
 function(swutil_folder_tests folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PCH" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(name test_${folder})
   add_executable(${name} ${sources})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_link_libraries(${name} PRIVATE swutil_test_support ${ARG_DEPS})
-  target_precompile_headers(${name} REUSE_FROM swutil_test_support)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources files)
+  if(files GREATER 3)
+    target_precompile_headers(${name} PRIVATE ${SWUTIL_COMMON_HEADERS} <gtest/gtest.h> ${ARG_PCH})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
