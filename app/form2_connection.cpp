@@ -6,22 +6,12 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <utility>
 
 #include "app/form2.h"
 #include "app/radio_group.h"
+#include "links/serial_choices.h"
 
 namespace app {
-
-namespace {
-
-// "NONE" (0) or "EVEN" (1); no choice leaves the parity as it is.
-void ApplyParityChoice(links::TComm& comm, int index) {
-  if (index == 0) comm.SetParity(links::TParity::None);
-  if (index == 1) comm.SetParity(links::TParity::Even);
-}
-
-}  // namespace
 
 std::string TForm2::PortText() const { return c_.CMB_KRPortSelection->currentText().toStdString(); }
 
@@ -37,37 +27,37 @@ void TForm2::CMB_KRPortSelectionChange() {
 }
 
 void TForm2::RDB_BaudRate9600Click() {
-  const std::pair<QRadioButton*, int> rates[] = {
-      {c_.RDB_BaudRate9600, 9600}, {c_.RDB_BaudRate19200, 19200}, {c_.RDB_BaudRate38400, 38400},
-      {c_.RDB_BaudRate115200, 115200}};
-  for (const auto& [button, rate] : rates) {
-    if (button->isChecked()) {
-      state_->Comm1.SetBaudRate(rate);
+  for (std::size_t i = 0; i < c_.baudRateButtons.size(); ++i) {
+    if (c_.baudRateButtons[i]->isChecked()) {
+      state_->Comm1.SetBaudRate(links::kBaudRateChoices[i].value);
       return;
     }
   }
 }
 
+// A choice off the list leaves the setting as it is.
 void TForm2::RBG_HandshakingClick() {
-  switch (c_.RBG_Handshaking->ItemIndex()) {
-    case 0:
-      state_->Comm1.SetSwHandShaking(links::TSwHandShaking::shNone);
-      break;
-    case 1:
-      state_->Comm1.SetSwHandShaking(links::TSwHandShaking::shXonXoff);
-      break;
-    default:
-      break;
+  if (const auto value = links::ChoiceAt(links::kHandshakeChoices, c_.RBG_Handshaking->ItemIndex())) {
+    state_->Comm1.SetSwHandShaking(*value);
   }
 }
 
-void TForm2::RBG_ParityCheckClick() { ApplyParityChoice(state_->Comm1, c_.RBG_ParityCheck->ItemIndex()); }
-
-void TForm2::CMB_HandshakingChange() {
-  state_->Comm1.SetSwHandShaking(c_.CMB_Handshaking->currentIndex() == 0 ? links::TSwHandShaking::shNone
-                                                                    : links::TSwHandShaking::shXonXoff);
+void TForm2::RBG_ParityCheckClick() {
+  if (const auto value = links::ChoiceAt(links::kParityChoices, c_.RBG_ParityCheck->ItemIndex())) {
+    state_->Comm1.SetParity(*value);
+  }
 }
 
-void TForm2::CMB_ParityCheckChange() { ApplyParityChoice(state_->Comm1, c_.CMB_ParityCheck->currentIndex()); }
+void TForm2::CMB_HandshakingChange() {
+  if (const auto value = links::ChoiceAt(links::kHandshakeChoices, c_.CMB_Handshaking->currentIndex())) {
+    state_->Comm1.SetSwHandShaking(*value);
+  }
+}
+
+void TForm2::CMB_ParityCheckChange() {
+  if (const auto value = links::ChoiceAt(links::kParityChoices, c_.CMB_ParityCheck->currentIndex())) {
+    state_->Comm1.SetParity(*value);
+  }
+}
 
 }  // namespace app

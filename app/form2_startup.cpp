@@ -14,6 +14,7 @@
 #include "app/window_port_qt.h"
 #include "app/ip_address_control.h"
 #include "app/radio_group.h"
+#include "app/serial_choice_texts.h"
 #include "app/startup_files.h"
 #include "catalog/model_catalog.h"
 #include "protocol/leading_number.h"
@@ -42,10 +43,10 @@ void TForm2::FormShow() {
 
   RestoreModelChoice();
 
-  c_.CMB_Handshaking->addItems({QStringLiteral("DTR/DSR"), QStringLiteral("XON/XOFF")});
+  c_.CMB_Handshaking->addItems(ChoiceTexts(links::kHandshakeChoices));
   c_.CMB_Handshaking->setCurrentIndex(0);
   CMB_HandshakingChange();
-  c_.CMB_ParityCheck->addItems({QStringLiteral("NONE"), QStringLiteral("EVEN")});
+  c_.CMB_ParityCheck->addItems(ChoiceTexts(links::kParityChoices));
   c_.CMB_ParityCheck->setCurrentIndex(0);
   CMB_ParityCheckChange();
   c_.CMB_BaudRate->addItems(
@@ -53,7 +54,7 @@ void TForm2::FormShow() {
        QStringLiteral("4800")});
   c_.CMB_BaudRate->setCurrentIndex(0);
 
-  c_.RDB_BaudRate115200->setChecked(true);
+  c_.baudRateButtons.back()->setChecked(true);  // 115200
   RDB_BaudRate9600Click();
   c_.RBG_Handshaking->SetItemIndex(0);
   RBG_HandshakingClick();

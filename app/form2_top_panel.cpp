@@ -6,12 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <array>
 
 #include "app/fonts.h"
 #include "app/form2.h"
 #include "app/form_builders.h"
 #include "app/logo.h"
 #include "app/radio_group.h"
+#include "app/serial_choice_texts.h"
 
 namespace app {
 
@@ -53,22 +55,22 @@ void TForm2::BuildConnectionBoxes() {
   c_.GB_COMSettings = Place<QGroupBox>(this, "GB_COMSettings", QRect(312, 37, 473, 97), "COM Settings");
   c_.GB_COMSettings->setFont(SansSerifFont(16));
   auto* baud = Place<QGroupBox>(c_.GB_COMSettings, "GB_BaudRate", QRect(12, 18, 173, 73), "Baud Rate");
-  c_.RDB_BaudRate9600 = Place<QRadioButton>(baud, "RDB_BaudRate9600", QRect(8, 25, 76, 22), "9600");
-  c_.RDB_BaudRate19200 = Place<QRadioButton>(baud, "RDB_BaudRate19200", QRect(88, 25, 80, 22), "19200");
-  c_.RDB_BaudRate38400 = Place<QRadioButton>(baud, "RDB_BaudRate38400", QRect(8, 49, 76, 22), "38400");
-  c_.RDB_BaudRate115200 = Place<QRadioButton>(baud, "RDB_BaudRate115200", QRect(88, 49, 80, 22), "115200");
-  for (QRadioButton* button :
-       {c_.RDB_BaudRate9600, c_.RDB_BaudRate19200, c_.RDB_BaudRate38400, c_.RDB_BaudRate115200}) {
+  const std::array<QRect, links::kBaudRateChoices.size()> baudPlaces{
+      QRect(8, 25, 76, 22), QRect(88, 25, 80, 22), QRect(8, 49, 76, 22), QRect(88, 49, 80, 22)};
+  for (std::size_t i = 0; i < baudPlaces.size(); ++i) {
+    const QString rate = QString::fromLatin1(links::kBaudRateChoices[i].text);
+    QRadioButton* button = Place<QRadioButton>(baud, ("RDB_BaudRate" + rate).toLatin1().constData(), baudPlaces[i], rate);
+    c_.baudRateButtons[i] = button;
     button->setAccessibleName(baud->title() + " " + button->text());
     connect(button, &QRadioButton::toggled, this, [this](bool checked) {
       if (checked) RDB_BaudRate9600Click();
     });
   }
   c_.RBG_Handshaking = Place<RadioGroup>(c_.GB_COMSettings, "RBG_Handshaking", QRect(194, 18, 130, 73),
-                                         QStringLiteral("Handshaking"), QStringList{"DTR/DSR", "XON/XOFF"}, 1);
+                                         QStringLiteral("Handshaking"), ChoiceTexts(links::kHandshakeChoices), 1);
   connect(c_.RBG_Handshaking, &RadioGroup::Click, this, &TForm2::RBG_HandshakingClick);
   c_.RBG_ParityCheck = Place<RadioGroup>(c_.GB_COMSettings, "RBG_ParityCheck", QRect(332, 18, 130, 73),
-                                         QStringLiteral("Parity Check"), QStringList{"NONE", "EVEN"}, 1);
+                                         QStringLiteral("Parity Check"), ChoiceTexts(links::kParityChoices), 1);
   connect(c_.RBG_ParityCheck, &RadioGroup::Click, this, &TForm2::RBG_ParityCheckClick);
 
   c_.GB_USBSettings = Place<QGroupBox>(this, "GB_USBSettings", QRect(312, 37, 329, 97), "USB Settings");

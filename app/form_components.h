@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <array>
 
+#include "links/serial_choices.h"
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -33,10 +35,8 @@ struct FormComponents {
   QPointer<IpAddressControl> IpAddress;  // made by the start-up, gone after closing
 
   QGroupBox* GB_COMSettings = nullptr;
-  QRadioButton* RDB_BaudRate9600 = nullptr;
-  QRadioButton* RDB_BaudRate19200 = nullptr;
-  QRadioButton* RDB_BaudRate38400 = nullptr;
-  QRadioButton* RDB_BaudRate115200 = nullptr;
+  // RDB_BaudRate9600 to RDB_BaudRate115200, in the order of links::kBaudRateChoices.
+  std::array<QRadioButton*, links::kBaudRateChoices.size()> baudRateButtons{};
   RadioGroup* RBG_Handshaking = nullptr;
   RadioGroup* RBG_ParityCheck = nullptr;
 

@@ -4,7 +4,6 @@
 #include "cli/differences_text.h"
 #include "cli/settings_file_input.h"
 #include "cli/settings_shown.h"
-#include "catalog/terminal_text.h"
 
 namespace cli {
 

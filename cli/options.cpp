@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdlib>
 #include <functional>
 #include <ranges>
@@ -11,6 +13,7 @@
 #include <string_view>
 
 #include "catalog/model_catalog.h"
+#include "links/serial_choices.h"
 
 namespace cli {
 
@@ -25,12 +28,38 @@ constexpr char kExitStatuses[] =
     "4 the settings file is for another model. Stopped by SIGINT, SIGTERM or SIGHUP:\n"
     "the open link is closed, then 130, 143 or 129.\n";
 
-constexpr char kPortSettings[] =
+// A serial setting's choices in one text, `separator` between them and `last`
+// before the last one: "9600|19200|38400|115200", "NONE or EVEN".
+template <typename Value, std::size_t N>
+std::string ChoiceList(const std::array<links::SerialChoice<Value>, N>& choices, std::string_view separator,
+                       std::string_view last) {
+  std::string text;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (i > 0) text += i + 1 == N ? last : separator;
+    text += choices[i].text;
+  }
+  return text;
+}
+
+// The index of the choice `text` names, in any letter case.
+template <typename Value, std::size_t N>
+std::optional<int> ChoiceIndex(std::string_view text, const std::array<links::SerialChoice<Value>, N>& choices) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (ItemIndex(text, {choices[i].text})) return static_cast<int>(i);
+  }
+  return std::nullopt;
+}
+
+const std::string kBaudRates = ChoiceList(links::kBaudRateChoices, "|", "|");
+const std::string kParities = ChoiceList(links::kParityChoices, "|", "|");
+const std::string kHandshakes = ChoiceList(links::kHandshakeChoices, "|", "|");
+
+const std::string kPortSettings =
     "PORT and its settings:\n"
     "  TCP/IP          --host A.B.C.D (required), --port N (default 9100)\n"
-    "  COM1 .. COM4    --baud 9600|19200|38400|115200 (default 115200),\n"
-    "                  --parity NONE|EVEN (default NONE),\n"
-    "                  --handshake DTR/DSR|XON/XOFF (default DTR/DSR)\n"
+    "  COM1 .. COM4    --baud " + kBaudRates + " (default 115200),\n"
+    "                  --parity " + kParities + " (default NONE),\n"
+    "                  --handshake " + kHandshakes + " (default DTR/DSR)\n"
     "  COM5 .. COM20   the line settings the port already has\n"
     "  USB             --model ITEM, an item of the USB model list (default KR5400)\n";
 
@@ -113,9 +142,9 @@ void AddLinkOptions(CLI::App& command, LinkArgs& args) {
   option("--hosts-file", args.hostsFile, "TCP/IP: printers, one A.B.C.D[:PORT] a line, # comments");
   option("--port", args.tcpPort, "TCP/IP: the raw data port of a host given without one (default 9100)");
   option("--jobs", args.jobs, "TCP/IP: printers handled at the same time, 1 to 256 (default 16)");
-  option("--baud", args.baud, "COM1..4: 9600|19200|38400|115200 (default 115200)");
-  option("--parity", args.parity, "COM1..4: NONE|EVEN (default NONE)");
-  option("--handshake", args.handshake, "COM1..4: DTR/DSR|XON/XOFF (default DTR/DSR)");
+  option("--baud", args.baud, "COM1..4: " + kBaudRates + " (default 115200)");
+  option("--parity", args.parity, "COM1..4: " + kParities + " (default NONE)");
+  option("--handshake", args.handshake, "COM1..4: " + kHandshakes + " (default DTR/DSR)");
   option("--model", args.model, "USB: an item of the USB model list (default KR5400)");
   Flag(command, "-v", args.verbose, "the operation log lines on standard error")->group("Output");
   Flag(command, "--trace", args.trace, "the developer trace on standard error")->group("Output");
@@ -212,19 +241,23 @@ ReadOptions TakeLinkOptions(const CLI::App& command, const LinkArgs& args, const
   if (given("--jobs", args.jobs)) o.jobs = TakeJobs(args.jobs, info);
   TakeTargets(command, args, o, info);
   if (given("--baud", args.baud)) {
-    if (!ItemIndex(args.baud, {"9600", "19200", "38400", "115200"})) {
-      Fail("--baud takes 9600, 19200, 38400 or 115200, not \"" + args.baud + "\"", info);
+    const auto index = ChoiceIndex(args.baud, links::kBaudRateChoices);
+    if (!index) {
+      Fail("--baud takes " + ChoiceList(links::kBaudRateChoices, ", ", " or ") + ", not \"" + args.baud + "\"", info);
     }
-    o.baudRate = std::atoi(args.baud.c_str());
+    o.baudRate = links::kBaudRateChoices[*index].value;
   }
   if (given("--parity", args.parity)) {
-    const auto index = ItemIndex(args.parity, {"NONE", "EVEN"});
-    if (!index) Fail("--parity takes NONE or EVEN, not \"" + args.parity + "\"", info);
+    const auto index = ChoiceIndex(args.parity, links::kParityChoices);
+    if (!index) Fail("--parity takes " + ChoiceList(links::kParityChoices, ", ", " or ") + ", not \"" + args.parity + "\"", info);
     o.parityIndex = *index;
   }
   if (given("--handshake", args.handshake)) {
-    const auto index = ItemIndex(args.handshake, {"DTR/DSR", "XON/XOFF"});
-    if (!index) Fail("--handshake takes DTR/DSR or XON/XOFF, not \"" + args.handshake + "\"", info);
+    const auto index = ChoiceIndex(args.handshake, links::kHandshakeChoices);
+    if (!index) {
+      Fail("--handshake takes " + ChoiceList(links::kHandshakeChoices, ", ", " or ") + ", not \"" + args.handshake + "\"",
+           info);
+    }
     o.handshakeIndex = *index;
   }
   if (given("--model", args.model)) {
@@ -332,7 +365,7 @@ std::vector<std::string> PerPrinterArgs(std::span<const std::string> args) {
 
 Command ParseCommand(const CommandInfo& info, std::span<const std::string> args) {
   CLI::App app{std::string(info.description), "swutil-cli " + std::string(info.name)};
-  app.footer(std::string(info.kind == Command::Kind::Diff ? "" : kPortSettings) + "\n" + kExitStatuses);
+  app.footer((info.kind == Command::Kind::Diff ? std::string() : kPortSettings) + "\n" + kExitStatuses);
   Command result;
   result.kind = info.kind;
 

@@ -35,8 +35,8 @@ struct ReadOptions {
 
   // COM1 to COM4 (the serial component): the window's start-up choices.
   int baudRate = 115200;
-  int parityIndex = 0;     // 0 "NONE", 1 "EVEN"
-  int handshakeIndex = 0;  // 0 "DTR/DSR", 1 "XON/XOFF"
+  int parityIndex = 0;     // of links::kParityChoices: 0 "NONE"
+  int handshakeIndex = 0;  // of links::kHandshakeChoices: 0 "DTR/DSR"
 
   // USB: an item of the USB model list.
   std::string model = "KR5400";

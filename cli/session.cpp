@@ -7,6 +7,7 @@
 
 #include "catalog/caption_display.h"
 #include "catalog/model_catalog.h"
+#include "links/serial_choices.h"
 #include "operations/watchdog.h"
 
 namespace cli {
@@ -71,9 +72,8 @@ void ApplySettings(operations::OperationState& state, const ReadOptions& options
   state.DebugTrace = options.trace;
   state.ChosenModelKind = catalog::ModelListKind(options.model);
   state.Comm1.SetBaudRate(options.baudRate);
-  state.Comm1.SetParity(options.parityIndex == 0 ? links::TParity::None : links::TParity::Even);
-  state.Comm1.SetSwHandShaking(options.handshakeIndex == 0 ? links::TSwHandShaking::shNone
-                                                           : links::TSwHandShaking::shXonXoff);
+  state.Comm1.SetParity(links::kParityChoices.at(options.parityIndex).value);
+  state.Comm1.SetSwHandShaking(links::kHandshakeChoices.at(options.handshakeIndex).value);
 }
 
 }  // namespace

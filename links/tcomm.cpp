@@ -1,6 +1,7 @@
 #include "links/tcomm.h"
 
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -20,13 +21,14 @@ TComm::TComm(MessageSink& messages, const Pacing& pacing, std::filesystem::path 
     : messages_(messages),
       portMapFolder_(std::move(portMapFolder)),
       platform_(platform ? std::move(platform)
-                         : std::make_unique<TermiosSerialPlatform>(pacing.Scaled(kSerialIoBound))) {
-  pollTimer_.setInterval(pacing.Scaled(kPollInterval));
-  QObject::connect(&pollTimer_, &QTimer::timeout, &pollTimer_, [this] { ProcTimer(); });
+                         : std::make_unique<TermiosSerialPlatform>(pacing.Scaled(kSerialIoBound))),
+      pollTimer_(std::make_unique<QTimer>()) {
+  pollTimer_->setInterval(pacing.Scaled(kPollInterval));
+  QObject::connect(pollTimer_.get(), &QTimer::timeout, pollTimer_.get(), [this] { ProcTimer(); });
 }
 
 TComm::~TComm() {
-  pollTimer_.stop();
+  pollTimer_->stop();
   platform_->Close();
 }
 
@@ -88,21 +90,23 @@ void TComm::CloseComm() {
 }
 
 void TComm::SyncPolling() {
-  if (QThread::currentThread() == pollTimer_.thread()) {
+  if (QThread::currentThread() == pollTimer_->thread()) {
     ApplyPolling();
   } else {
     // The timer belongs to the UI thread; queued calls keep their order.
-    QMetaObject::invokeMethod(&pollTimer_, [this] { ApplyPolling(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(pollTimer_.get(), [this] { ApplyPolling(); }, Qt::QueuedConnection);
   }
 }
 
 void TComm::ApplyPolling() {
   if (pollWanted_ && platform_->IsOpen()) {
-    if (!pollTimer_.isActive()) pollTimer_.start();
+    if (!pollTimer_->isActive()) pollTimer_->start();
   } else {
-    pollTimer_.stop();
+    pollTimer_->stop();
   }
 }
+
+bool TComm::Polling() const { return pollTimer_->isActive(); }
 
 void TComm::SetCommPort(TComPortNumber port) { commPort_ = port; }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QTimer>
-
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -19,6 +17,10 @@
 #include "links/platform_sinks.h"
 #include "links/serial_platform.h"
 #include "links/serial_settings.h"
+
+// The poll timer stays out of this header: every flow includes it, and Qt's
+// object headers would make each of them several times slower to compile.
+class QTimer;
 
 namespace links {
 
@@ -124,7 +126,7 @@ class TComm {
   // event loop) is skipped. UI thread only.
   void ProcTimer();
   // Whether the poll timer runs. UI thread only.
-  bool Polling() const { return pollTimer_.isActive(); }
+  bool Polling() const;
 
   // Whether a call found the device gone since the port was opened.
   bool LineLost() const { return platform_->LostError() != 0; }
@@ -158,7 +160,7 @@ class TComm {
   MessageSink& messages_;
   const std::filesystem::path portMapFolder_;
   const std::unique_ptr<SerialPlatform> platform_;
-  QTimer pollTimer_;
+  const std::unique_ptr<QTimer> pollTimer_;
   std::atomic<bool> pollWanted_{false};
   bool inTick_ = false;
 

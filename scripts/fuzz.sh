@@ -12,6 +12,7 @@ scripts/deps.sh clang libclang-rt-14-dev
 
 build=build-fuzz
 mkdir -p "$build/corpus" "$build/findings"
+echo "Building the fuzz target with clang (about a minute)..."
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
   -I. fuzz/settings_file_fuzz.cpp settings/settings_file.cpp catalog/language_settings.cpp \
   -o "$build/settings_file_fuzz"
@@ -20,6 +21,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # One job: the machine's cores are shared. Inputs up to 256 KiB, so the
 # fuzzer can make nesting deep enough to test the reader's depth refusal
 # (the deep seeds are 200 KB).
+echo "Fuzzing the settings-file reader for $seconds s..."
 "$build/settings_file_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=262144 \
   -dict=fuzz/settings_file.dict -artifact_prefix="$build/findings/" -print_final_stats=1 \
   "$build/corpus" fuzz/seeds

@@ -5,8 +5,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSWUTIL_TESTS=OFF >/dev/null
-cmake --build build -j "$(nproc)"
+launcher=()
+# A compiler cache, when installed, makes rebuilds after a checkout cheap.
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" -DSWUTIL_TESTS=OFF >/dev/null
+# Only the programs this script runs, each when it is needed: the read on the
+# terminal comes before the window is built.
+echo "Building the simulator and swutil-cli (about 2 minutes on 2 cores the first time)..."
+cmake --build build -j "$(nproc)" --target printer-sim swutil-cli
 
 sim_out=$(mktemp)
 sim_err=$(mktemp)
@@ -71,6 +77,9 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   wait "$tail_pid" || true
   exit 0
 fi
+
+echo "Building the window (about 2 minutes on 2 cores the first time)..."
+cmake --build build -j "$(nproc)" --target swutil
 
 # The simulator's frames and printed pages go on in this terminal while the
 # window runs; closing the window stops both.

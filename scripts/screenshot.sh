@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh xvfb xauth
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSWUTIL_TESTS=OFF >/dev/null
+echo "Building the window's picture tools (a few minutes on 2 cores the first time)..." >&2
 cmake --build build -j "$(nproc)" --target window-shot window-scenes
 mkdir -p docs
 xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb build/app/window-shot docs/window.png

@@ -17,7 +17,6 @@
 #include "cli/options.h"
 #include "cli/session.h"
 #include "cli/stop_signals.h"
-#include "catalog/terminal_text.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 // The COM settings reach Comm1 at once; closing the window closes it.
+#include <QComboBox>
 #include <QRadioButton>
 #include <QTest>
 #include <fcntl.h>
@@ -35,6 +36,42 @@ TEST_F(SerialSettingsTest, TheSelectedBaudRateButtonGivesTheRate) {
   for (const auto& [name, rate] : buttons) {
     QTest::mouseClick(Find<QRadioButton>(name), Qt::LeftButton);
     EXPECT_EQ(form.Comm1().BaudRate(), rate) << name;
+  }
+}
+
+// Every serial choice the window offers, its text in its place.
+TEST_F(SerialSettingsTest, TheChoicesShowTheirTextsInOrder) {
+  Start();
+  const struct {
+    const char* group;
+    QStringList texts;
+  } groups[] = {
+      {"RBG_Handshaking", {"DTR/DSR", "XON/XOFF"}},
+      {"RBG_ParityCheck", {"NONE", "EVEN"}},
+  };
+  for (const auto& [name, texts] : groups) {
+    auto* group = Find<app::RadioGroup>(name);
+    for (int i = 0; i < texts.size(); ++i) EXPECT_EQ(group->Button(i)->text(), texts[i]) << name << " " << i;
+    auto* list = Find<QComboBox>(QString(name).replace("RBG_", "CMB_").toLatin1().constData());
+    QStringList listed;
+    for (int i = 0; i < list->count(); ++i) listed << list->itemText(i);
+    EXPECT_EQ(listed, texts) << name;
+  }
+  const struct {
+    const char* button;
+    const char* text;
+    QPoint place;
+  } rates[] = {
+      {"RDB_BaudRate9600", "9600", {8, 25}},
+      {"RDB_BaudRate19200", "19200", {88, 25}},
+      {"RDB_BaudRate38400", "38400", {8, 49}},
+      {"RDB_BaudRate115200", "115200", {88, 49}},
+  };
+  for (const auto& [name, text, place] : rates) {
+    auto* button = Find<QRadioButton>(name);
+    EXPECT_EQ(button->text(), text) << name;
+    EXPECT_EQ(button->pos(), place) << name;
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("Baud Rate ") + text) << name;
   }
 }
 

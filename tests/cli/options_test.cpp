@@ -77,6 +77,14 @@ TEST(CliOptions, HelpWhereverAskedWithTheExitStatuses) {
   }
   EXPECT_NE(cli::ParseCommandLine(Split("read -h")).helpText.find("--pace-scale"), std::string::npos);
   EXPECT_NE(cli::ParseCommandLine(Split("write -h")).helpText.find("--new-8x16-font"), std::string::npos);
+  const std::string read = cli::ParseCommandLine(Split("read -h")).helpText;
+  for (const char* line : {"  COM1 .. COM4    --baud 9600|19200|38400|115200 (default 115200),\n"
+                           "                  --parity NONE|EVEN (default NONE),\n"
+                           "                  --handshake DTR/DSR|XON/XOFF (default DTR/DSR)\n",
+                           "COM1..4: 9600|19200|38400|115200 (default 115200)", "COM1..4: NONE|EVEN (default NONE)",
+                           "COM1..4: DTR/DSR|XON/XOFF (default DTR/DSR)"}) {
+    EXPECT_NE(read.find(line), std::string::npos) << line << "\n" << read;
+  }
   const std::string top = cli::ParseCommandLine(Split("--help")).helpText;
   for (const char* command : {"read PORT", "backup PORT", "restore PORT FILE", "write PORT", "diff FILE1 FILE2",
                               "self-test PORT", "font-test PORT", "scan A.B.C.D/NN"}) {
@@ -170,9 +178,9 @@ TEST(CliOptions, RefusesWhatItCannotRun) {
       {"read TCP/IP --host 1.2.3.4 --port 9100 --port 9101", "--port: At Most 1"},
       {"read TCP/IP --host 1.2.3.4 --baud 9600", "COM1 to COM4 only"},
       {"read COM5 --baud 9600", "COM1 to COM4 only"},
-      {"read COM1 --baud 4800", "--baud takes"},
-      {"read COM1 --parity ODD", "--parity takes"},
-      {"read COM1 --handshake RTS/CTS", "--handshake takes"},
+      {"read COM1 --baud 4800", "--baud takes 9600, 19200, 38400 or 115200, not \"4800\""},
+      {"read COM1 --parity ODD", "--parity takes NONE or EVEN, not \"ODD\""},
+      {"read COM1 --handshake RTS/CTS", "--handshake takes DTR/DSR or XON/XOFF, not \"RTS/CTS\""},
       {"read COM1 --host 1.2.3.4", "TCP/IP only"},
       {"read USB --model KR9999", "USB model list"},
       {"read USB --model KR5502", "USB model list"},  // a kind the list does not offer

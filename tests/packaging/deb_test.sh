@@ -9,6 +9,7 @@ source_dir=$1
 version=$2
 
 dist=$scratch/dist
+echo "Building the release package with scripts/package.sh (in build-release/)..."
 if ! SWUTIL_DIST_DIR=$dist bash "$source_dir/scripts/package.sh" >"$scratch/package.log" 2>&1; then
   cat "$scratch/package.log" >&2
   fail "scripts/package.sh failed"

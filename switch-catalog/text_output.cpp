@@ -1,8 +1,8 @@
 #include <iomanip>
 
 #include "catalog/caption_display.h"
-#include "catalog/switch-catalog/output.h"
 #include "catalog/switch_ids.h"
+#include "switch-catalog/output.h"
 
 namespace switch_catalog {
 namespace {

@@ -1,4 +1,4 @@
-#include "catalog/switch-catalog/output.h"
+#include "switch-catalog/output.h"
 #include "catalog/switch_ids.h"
 #include "json_doc/caption_json.h"
 

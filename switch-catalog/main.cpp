@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "catalog/switch-catalog/explanation.h"
-#include "catalog/switch-catalog/output.h"
 #include "catalog/terminal_text.h"
+#include "switch-catalog/explanation.h"
+#include "switch-catalog/output.h"
 
 namespace {
 

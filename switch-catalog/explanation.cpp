@@ -1,4 +1,4 @@
-#include "catalog/switch-catalog/explanation.h"
+#include "switch-catalog/explanation.h"
 
 #include <algorithm>
 

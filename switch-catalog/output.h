@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "catalog/switch-catalog/explanation.h"
+#include "switch-catalog/explanation.h"
 
 namespace switch_catalog {
 
