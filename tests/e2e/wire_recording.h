@@ -333,7 +333,7 @@ inline Comparison CompareWithRecording(const std::vector<RecordedFrame>& recorde
                "; measured " + measured + " ms\n";
   }
   if (misfits.empty()) return {};
-  return {Verdict::GapsDiffer, "pauses differ from the recording in every run:\n" + misfits};
+  return {Verdict::GapsDiffer, "pauses that differ from the recording in every run so far:\n" + misfits};
 }
 
 }  // namespace flowtest
