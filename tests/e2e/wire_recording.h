@@ -10,10 +10,13 @@
 // scale, rounded down (allowing kEarlyMs) to the 50 ms step every pause of the
 // program is made of (the font test's 50 ms, the 200 ms reply pause, the
 // device handle's 250 ms, the 500 ms after a device bank write, and their
-// sums). "-" stands before the
-// first frame, which has nothing before it to be measured from; "reply" before
-// a frame sent as soon as the reply before it had ended, whose gap is the
-// printer's answer time and no pause of the program's.
+// sums). "-" stands before the first frame, which has nothing before it to be
+// measured from. ">=" marks a gap in which the program also starts its next
+// operation (opens its link again, finds the USB printer again): that takes
+// the machine's time, which grows with its load, so only the pause under it
+// is pinned, as a lower bound. "reply" stands before a frame sent as soon as
+// the reply before it had ended, whose gap is the printer's answer time and
+// no pause of the program's.
 
 #include <gtest/gtest.h>
 
@@ -43,12 +46,12 @@ struct WireFrame {
 };
 
 // How the gap before a recorded frame is told.
-enum class GapKind { First, Paced, Reply };
+enum class GapKind { First, Paced, AtLeast, Reply };
 
 // One line of a recording.
 struct RecordedFrame {
   GapKind gap = GapKind::First;
-  int nominalMs = 0;  // for GapKind::Paced
+  int nominalMs = 0;  // for GapKind::Paced and GapKind::AtLeast
   WireBytes bytes;
   bool operator==(const RecordedFrame&) const = default;
 };
@@ -101,52 +104,49 @@ inline std::vector<WireFrame> TakeWire(sim::PrinterCore& core) {
 
 // How the gaps of a recording are measured and compared.
 struct GapRule {
-  double scale = 1.0;      // the pacing scale the action ran at
+  double scale = 1.0;        // the pacing scale the action ran at
   int smallestPauseMs = 50;  // the shortest pause the link's flows make
   bool replyDriven = false;  // every frame after the first goes out once its reply has ended
+  std::vector<std::size_t> nextOperation;  // the frames that start the program's next operation
 };
 
 inline std::chrono::duration<double, std::milli> Gap(const std::vector<WireFrame>& wire, std::size_t i) {
   return wire[i].at - wire[i - 1].at;
 }
 
-// The recording of `wire` made at `rule`.
-inline std::vector<RecordedFrame> Record(const std::vector<WireFrame>& wire, const GapRule& rule) {
+inline int RoundDown(double ms) { return static_cast<int>(std::floor(ms / kPauseStepMs)) * kPauseStepMs; }
+
+// The recording of one action from one or more runs of it; nothing when the
+// runs brought different bytes. A paced gap is taken from the second
+// shortest run: the time the machine takes beside the pauses is least in the
+// shortest runs, and one run in which the printer took a frame late (which
+// shortens the gap after it) is passed over. A lower bound is taken from the
+// shortest run, with no allowance: one step too low only weakens it.
+inline std::optional<std::vector<RecordedFrame>> Record(const std::vector<std::vector<WireFrame>>& runs,
+                                                        const GapRule& rule) {
+  const auto& first = runs.front();
+  for (const auto& wire : runs) {
+    const bool same = wire.size() == first.size() &&
+                      std::equal(wire.begin(), wire.end(), first.begin(),
+                                 [](const WireFrame& a, const WireFrame& b) { return a.bytes == b.bytes; });
+    if (!same) return std::nullopt;
+  }
   std::vector<RecordedFrame> recorded;
-  for (std::size_t i = 0; i < wire.size(); ++i) {
-    RecordedFrame line{GapKind::First, 0, wire[i].bytes};
-    if (i > 0 && rule.replyDriven) line.gap = GapKind::Reply;
-    if (i > 0 && !rule.replyDriven) {
-      line.gap = GapKind::Paced;
-      const double nominal = Gap(wire, i).count() / rule.scale + kEarlyMs;
-      line.nominalMs = static_cast<int>(std::floor(nominal / kPauseStepMs)) * kPauseStepMs;
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    RecordedFrame line{GapKind::First, 0, first[i].bytes};
+    if (i > 0 && rule.replyDriven) {
+      line.gap = GapKind::Reply;
+    } else if (i > 0) {
+      std::vector<double> gaps;
+      for (const auto& wire : runs) gaps.push_back(Gap(wire, i).count() / rule.scale);
+      std::sort(gaps.begin(), gaps.end());
+      const bool next = std::find(rule.nextOperation.begin(), rule.nextOperation.end(), i) != rule.nextOperation.end();
+      line.gap = next ? GapKind::AtLeast : GapKind::Paced;
+      line.nominalMs = next ? RoundDown(gaps.front()) : RoundDown(gaps[std::min<std::size_t>(1, gaps.size() - 1)] + kEarlyMs);
     }
     recorded.push_back(std::move(line));
   }
   return recorded;
-}
-
-// The frames of several runs of one action, each gap the second shortest of
-// the runs': the time the machine takes beside the pauses is least in the
-// shortest runs, and one run in which the printer took a frame late (which
-// shortens the gap after it) is passed over. Nothing when the runs brought
-// different bytes.
-inline std::optional<std::vector<WireFrame>> TypicalGaps(const std::vector<std::vector<WireFrame>>& runs) {
-  std::vector<WireFrame> typical = runs.front();
-  for (const auto& wire : runs) {
-    const bool same = wire.size() == typical.size() &&
-                      std::equal(wire.begin(), wire.end(), typical.begin(),
-                                 [](const WireFrame& a, const WireFrame& b) { return a.bytes == b.bytes; });
-    if (!same) return std::nullopt;
-  }
-  // Rebuilt from the first frame's time on, gap by gap.
-  for (std::size_t i = 1; i < typical.size(); ++i) {
-    std::vector<WireClock::duration> gaps;
-    for (const auto& wire : runs) gaps.push_back(wire[i].at - wire[i - 1].at);
-    std::sort(gaps.begin(), gaps.end());
-    typical[i].at = typical[i - 1].at + gaps[std::min<std::size_t>(1, gaps.size() - 1)];
-  }
-  return typical;
 }
 
 inline std::string HexBytes(const WireBytes& bytes) {
@@ -165,6 +165,8 @@ inline std::string GapText(const RecordedFrame& line) {
       return "-";
     case GapKind::Reply:
       return "reply";
+    case GapKind::AtLeast:
+      return ">=" + std::to_string(line.nominalMs);
     case GapKind::Paced:
       break;
   }
@@ -199,9 +201,9 @@ inline std::optional<std::vector<RecordedFrame>> LoadRecording(const std::filesy
     if (gap == "reply") {
       line.gap = GapKind::Reply;
     } else if (gap != "-") {
-      line.gap = GapKind::Paced;
+      line.gap = gap.starts_with(">=") ? GapKind::AtLeast : GapKind::Paced;
       try {
-        line.nominalMs = std::stoi(gap);
+        line.nominalMs = std::stoi(gap.substr(line.gap == GapKind::AtLeast ? 2 : 0));
       } catch (const std::exception&) {
         return std::nullopt;
       }
@@ -272,10 +274,11 @@ struct GapTolerance {
 };
 
 inline bool GapFits(const RecordedFrame& line, double measuredMs, const GapRule& rule, const GapTolerance& tolerance) {
-  if (line.gap != GapKind::Paced) return true;  // a reply's time has no lower bound above 0
+  if (line.gap == GapKind::First || line.gap == GapKind::Reply) return true;  // a reply's time is at least 0
   const double smallest = rule.smallestPauseMs * rule.scale;
   const double nominal = line.nominalMs * rule.scale;
-  return measuredMs >= nominal - tolerance.below * smallest && measuredMs < nominal + tolerance.above * smallest;
+  const bool notShort = measuredMs >= nominal - tolerance.below * smallest;
+  return line.gap == GapKind::AtLeast ? notShort : notShort && measuredMs < nominal + tolerance.above * smallest;
 }
 
 enum class Verdict { Match, BytesDiffer, GapsDiffer };
@@ -300,7 +303,7 @@ inline Comparison CompareWithRecording(const std::vector<RecordedFrame>& recorde
                                        const std::vector<std::vector<WireFrame>>& runs, const GapRule& rule,
                                        const GapTolerance& tolerance) {
   for (std::size_t run = 0; run < runs.size(); ++run) {
-    const auto replayed = Record(runs[run], rule);
+    const auto replayed = *Record({runs[run]}, rule);
     const bool same = replayed.size() == recorded.size() &&
                       std::equal(replayed.begin(), replayed.end(), recorded.begin(),
                                  [](const RecordedFrame& a, const RecordedFrame& b) { return a.bytes == b.bytes; });
@@ -323,13 +326,14 @@ inline Comparison CompareWithRecording(const std::vector<RecordedFrame>& recorde
     }
     if (fits) continue;
     char expected[96];
-    std::snprintf(expected, sizeof expected, "%d ms nominal, %.1f ms at scale %.2f", recorded[i].nominalMs,
+    std::snprintf(expected, sizeof expected, "%s%d ms nominal, %.1f ms at scale %.2f",
+                  recorded[i].gap == GapKind::AtLeast ? "at least " : "", recorded[i].nominalMs,
                   recorded[i].nominalMs * rule.scale, rule.scale);
     misfits += "frame " + std::to_string(i + 1) + " (" + HexBytes(recorded[i].bytes) + "): pause " + expected +
                "; measured " + measured + " ms\n";
   }
   if (misfits.empty()) return {};
-  return {Verdict::GapsDiffer, "pauses differ from the recording in every run:\n" + misfits};
+  return {Verdict::GapsDiffer, "pauses that differ from the recording in every run so far:\n" + misfits};
 }
 
 }  // namespace flowtest

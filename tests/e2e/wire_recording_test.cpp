@@ -26,11 +26,11 @@ std::vector<WireFrame> Wire(const std::vector<double>& gaps) {
 }
 
 // Recorded: 200 ms, none, 50 ms; the link's smallest pause is 50 ms.
-constexpr GapRule kRule{1.0, 50, false};
+const GapRule kRule{1.0, 50, false, {}};
 constexpr GapTolerance kTolerance{0.5, 0.75};
 
 TEST(WireRecordingComparison, PausesLeftOutOrAddedFailAndTheMachinesDelaysDoNot) {
-  const auto recorded = Record(Wire({200, 0, 50}), kRule);
+  const auto recorded = *Record({Wire({200, 0, 50})}, kRule);
   const struct {
     const char* what;
     std::vector<std::vector<double>> runs;
@@ -57,7 +57,7 @@ TEST(WireRecordingComparison, PausesLeftOutOrAddedFailAndTheMachinesDelaysDoNot)
 }
 
 TEST(WireRecordingComparison, OtherBytesFailWithADiffOfTheLines) {
-  const auto recorded = Record(Wire({200, 0, 50}), kRule);
+  const auto recorded = *Record({Wire({200, 0, 50})}, kRule);
   auto wire = Wire({200, 0, 50});
   wire[2].bytes.push_back(0x00);  // one more byte of padding
   const Comparison comparison = CompareWithRecording(recorded, {wire}, kRule, kTolerance);
@@ -71,16 +71,30 @@ TEST(WireRecordingComparison, OtherBytesFailWithADiffOfTheLines) {
 }
 
 TEST(WireRecordingComparison, ARepliesGapHasNoUpperBound) {
-  const GapRule quick{1.0, 50, true};
-  const auto recorded = Record(Wire({3, 2}), quick);
+  const GapRule quick{1.0, 50, true, {}};
+  const auto recorded = *Record({Wire({3, 2})}, quick);
   EXPECT_EQ(CompareWithRecording(recorded, {Wire({150, 0.5})}, quick, kTolerance).verdict, Verdict::Match);
 }
 
+TEST(WireRecordingComparison, WhereTheNextOperationStartsOnlyThePauseUnderItIsPinned) {
+  const GapRule rule{1.0, 50, false, {2}};
+  const auto recorded = *Record({Wire({200, 250, 50})}, rule);
+  EXPECT_EQ(recorded[2].gap, GapKind::AtLeast);
+  EXPECT_EQ(CompareWithRecording(recorded, {Wire({200, 330, 50})}, rule, kTolerance).verdict, Verdict::Match);
+  EXPECT_EQ(CompareWithRecording(recorded, {Wire({200, 40, 50})}, rule, kTolerance).verdict, Verdict::GapsDiffer);
+}
+
 TEST(WireRecordingFile, GapsAreRoundedDownToTheProgramsStepsAndReadBackAsWritten) {
-  const auto recorded = Record(Wire({199.2, 182, 12, 263, 517}), kRule);
+  // Paced gaps from the second shortest run, the lower bound (frame 5) from
+  // the shortest, each rounded down to 50 ms steps.
+  const GapRule rule{1.0, 50, false, {5}};
+  const auto recorded = *Record({Wire({199.2, 182, 12, 263, 270, 517}), Wire({260, 181, 30, 251, 283, 530}),
+                                 Wire({204, 240, 11, 290, 299, 516})},
+                                rule);
   std::vector<int> nominal;
   for (std::size_t i = 1; i < recorded.size(); ++i) nominal.push_back(recorded[i].nominalMs);
-  EXPECT_EQ(nominal, (std::vector<int>{200, 200, 0, 250, 500}));
+  EXPECT_EQ(nominal, (std::vector<int>{200, 200, 0, 250, 250, 500}));
+  EXPECT_EQ(Record({Wire({200}), Wire({200, 0})}, rule), std::nullopt);
 
   const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "wire-recording-file-test.txt";
   SaveRecording(file, "a title", recorded);

@@ -6,9 +6,10 @@
 // Regenerating, only when the wire is meant to change:
 //   SWUTIL_RECORD=1 QT_QPA_PLATFORM=offscreen build-test/tests/e2e/test_e2e --gtest_filter='WireRecordings*'
 // writes the files instead of comparing them: each session runs kRecordRuns
-// times and every gap is recorded from the second shortest run, so that
-// neither a stall of the machine nor a frame the printer took late is
-// recorded as a pause. Review the diff of the files before committing them.
+// times and every gap is recorded from its second shortest run (a lower bound
+// from its shortest), so that neither a stall of the machine nor a frame the
+// printer took late is recorded as a pause. Record on an idle machine, and
+// review the diff of the files before committing them.
 //
 // Gaps: a gap measured at the printer is the scaled pause plus the time the
 // program, the kernel and the simulator take in between. On a loaded machine
@@ -27,11 +28,15 @@
 // stall stretches beyond that is no fault: the session then runs again, up
 // to kRuns times, and a gap fits when it fits in any run. A pause added or
 // left out shows in every run; a stall or a late take rarely hits the same
-// gap in every run. The bytes must be the same in every run.
+// gap in every run. The bytes must be the same in every run. Where a command
+// of swutil-cli goes from its read to its write, test print or read-back, it
+// opens its link again: that time grows with the load of the machine, and
+// those gaps are compared as lower bounds only.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -93,6 +98,7 @@ struct Taken {
   int smallestPauseMs = kFontFramePauseMs;
   std::vector<WireFrame> wire;
   bool replyDriven = false;  // a quick read: each request goes out once the reply before it has ended
+  std::vector<std::size_t> nextOperation = {};  // the frames that start the program's next operation
 };
 
 using Session = std::function<std::vector<Taken>()>;
@@ -101,10 +107,13 @@ std::filesystem::path FileOf(const std::string& session, const Taken& taken) {
   return kRecordings / (session + "-" + taken.name + ".txt");
 }
 
-GapRule RuleOf(const Taken& taken, double scale) { return {scale, taken.smallestPauseMs, taken.replyDriven}; }
+GapRule RuleOf(const Taken& taken, double scale) {
+  return {scale, taken.smallestPauseMs, taken.replyDriven, taken.nextOperation};
+}
 
-// Runs `session` kRecordRuns times and writes its recordings, each gap as
-// TypicalGaps takes it: a stall of the machine in one run is not recorded.
+// Runs `session` kRecordRuns times and writes its recordings (Record says
+// which run each gap is taken from: a stall of the machine in one run is not
+// recorded).
 void WriteRecordings(const std::string& name, const Session& session) {
   std::vector<std::vector<Taken>> runs;
   for (int run = 0; run < kRecordRuns; ++run) runs.push_back(session());
@@ -112,10 +121,9 @@ void WriteRecordings(const std::string& name, const Session& session) {
     const Taken& taken = runs.front()[i];
     std::vector<std::vector<WireFrame>> wires;
     for (const auto& each : runs) wires.push_back(each[i].wire);
-    const auto typical = TypicalGaps(wires);
-    ASSERT_TRUE(typical) << name << "-" << taken.name << ": the runs brought different bytes";
-    SaveRecording(FileOf(name, taken), name + "-" + taken.name + ": " + taken.what,
-                  Record(*typical, RuleOf(taken, kScale)));
+    const auto recorded = Record(wires, RuleOf(taken, kScale));
+    ASSERT_TRUE(recorded) << name << "-" << taken.name << ": the runs brought different bytes";
+    SaveRecording(FileOf(name, taken), name + "-" + taken.name + ": " + taken.what, *recorded);
   }
 }
 
@@ -138,6 +146,8 @@ void CheckSession(const std::string& name, const Session& session) {
       for (const auto& each : runs) wires.push_back(each[i].wire);
       const Comparison comparison = CompareWithRecording(*recorded, wires, RuleOf(taken, kScale), kTolerance);
       if (comparison.verdict == Verdict::GapsDiffer && run < kRuns) {
+        // Said, so that a log shows how often the machine's load forces a run again.
+        std::fprintf(stderr, "%s, run %d: %s", FileOf(name, taken).filename().c_str(), run, comparison.why.c_str());
         again = true;
       } else if (comparison.verdict != Verdict::Match) {
         ADD_FAILURE() << comparison.why;
@@ -257,22 +267,27 @@ const QStringList kWriteEveryValue{
     "--set", "SW5-1=OFF", "--set", "SW6-1=OFF", "--code-page", "17", "--character-set", "15",
     "--new-8x16-font", "ON"};
 
-// One command of a session and what its recording is called.
+// One command of a session and what its recording is called. Every command
+// reads the printer first; a write reads it back at the end.
 struct CliStep {
   const char* command;
   QStringList extra;
   const char* name;
   std::string what;
   bool replyDriven = false;
+  bool readsBack = false;
 };
 
-const std::vector<CliStep> kReadAndWrite{
-    {"read", {}, "read", "swutil-cli read"},
-    {"write", kWriteEveryValue, "write",
-     "swutil-cli write " + kWriteEveryValue.join(' ').toStdString() + " (its read, the write, the read-back)"},
-};
 // The quick read's requests follow the replies: only its bytes are pinned.
-const std::vector<CliStep> kQuickRead{{"read", {"--quick"}, "quick-read", "swutil-cli read --quick", true}};
+const std::vector<CliStep> kReads{
+    {"read", {}, "read", "swutil-cli read"},
+    {"read", {"--quick"}, "quick-read", "swutil-cli read --quick", true},
+};
+const std::vector<CliStep> kWrite{
+    {"write", kWriteEveryValue, "write",
+     "swutil-cli write " + kWriteEveryValue.join(' ').toStdString() + " (its read, the write, the read-back)",
+     false, true},
+};
 const std::vector<CliStep> kTestPrints{
     {"self-test", {}, "self-test", "swutil-cli self-test (its read, the test print)"},
     {"font-test", {}, "font-test", "swutil-cli font-test (its read, the test print)"},
@@ -281,14 +296,28 @@ const std::vector<CliStep> kTestPrints{
 struct CliCase {
   const char* session;
   int readWritePauseMs;  // the smallest pause of the link's read and write
+  // The requests of a read on the link: the model name (three times over
+  // TCP/IP and the serial component), six banks, twelve information values.
+  std::size_t readFrames;
   std::function<CliLink(CliLinks&, SimPrinter&)> make;
 };
 
-const CliCase kCliTcp{"cli-tcp", kFontFramePauseMs, [](CliLinks& l, SimPrinter& p) { return l.Tcp(p); }};
-const CliCase kCliCom2{"cli-com2", kSerialComponentPauseMs, [](CliLinks& l, SimPrinter& p) { return l.Com(p, 2); }};
-const CliCase kCliCom7{"cli-com7", kFontFramePauseMs, [](CliLinks& l, SimPrinter& p) { return l.Com(p, 7); }};
-const CliCase kCliUsb{"cli-usb", kFontFramePauseMs,
+const CliCase kCliTcp{"cli-tcp", kFontFramePauseMs, 21, [](CliLinks& l, SimPrinter& p) { return l.Tcp(p); }};
+const CliCase kCliCom2{"cli-com2", kSerialComponentPauseMs, 21,
+                       [](CliLinks& l, SimPrinter& p) { return l.Com(p, 2); }};
+const CliCase kCliCom7{"cli-com7", kFontFramePauseMs, 19, [](CliLinks& l, SimPrinter& p) { return l.Com(p, 7); }};
+const CliCase kCliUsb{"cli-usb", kFontFramePauseMs, 19,
                       [](CliLinks& l, SimPrinter& p) { return l.Usb(p, "3330", "KR6000"); }};
+
+// Where a command's next operation starts: after its read, and where its
+// read-back starts (as many frames before the end as a read has).
+std::vector<std::size_t> NextOperations(const CliCase& cli, const CliStep& step, std::size_t frames) {
+  std::vector<std::size_t> next;
+  if (step.replyDriven || frames <= cli.readFrames) return next;
+  next.push_back(cli.readFrames);
+  if (step.readsBack && frames > 2 * cli.readFrames) next.push_back(frames - cli.readFrames);
+  return next;
+}
 
 // Runs `steps` one after the other against one printer over `cli`'s link.
 void CheckCli(const CliCase& cli, const std::vector<CliStep>& steps) {
@@ -303,24 +332,29 @@ void CheckCli(const CliCase& cli, const std::vector<CliStep>& steps) {
       EXPECT_EQ(ran.status, 0) << step.command << ": " << ran.err;
       // The font test's frames follow one another 50 ms apart on every link.
       const bool font = std::string(step.command) == "font-test";
-      taken.push_back({step.name, step.what, font ? kFontFramePauseMs : cli.readWritePauseMs, TakeWire(printer.core),
-                       step.replyDriven});
+      auto wire = TakeWire(printer.core);
+      const auto next = NextOperations(cli, step, wire.size());
+      taken.push_back({step.name, step.what, font ? kFontFramePauseMs : cli.readWritePauseMs, std::move(wire),
+                       step.replyDriven, next});
     }
     return taken;
   });
 }
 
-TEST(WireRecordings, CliReadAndWriteOverTcp) { CheckCli(kCliTcp, kReadAndWrite); }
+// One session a command group and link, so that the sessions are short and
+// run side by side.
+TEST(WireRecordings, CliReadsOverTcp) { CheckCli(kCliTcp, kReads); }
+TEST(WireRecordings, CliWriteOverTcp) { CheckCli(kCliTcp, kWrite); }
 TEST(WireRecordings, CliTestPrintsOverTcp) { CheckCli(kCliTcp, kTestPrints); }
-TEST(WireRecordings, CliReadAndWriteOverSerialComponentCom2) { CheckCli(kCliCom2, kReadAndWrite); }
+TEST(WireRecordings, CliReadsOverSerialComponentCom2) { CheckCli(kCliCom2, kReads); }
+TEST(WireRecordings, CliWriteOverSerialComponentCom2) { CheckCli(kCliCom2, kWrite); }
 TEST(WireRecordings, CliTestPrintsOverSerialComponentCom2) { CheckCli(kCliCom2, kTestPrints); }
-TEST(WireRecordings, CliReadAndWriteOverDeviceHandleCom7) { CheckCli(kCliCom7, kReadAndWrite); }
+TEST(WireRecordings, CliReadsOverDeviceHandleCom7) { CheckCli(kCliCom7, kReads); }
+TEST(WireRecordings, CliWriteOverDeviceHandleCom7) { CheckCli(kCliCom7, kWrite); }
 TEST(WireRecordings, CliTestPrintsOverDeviceHandleCom7) { CheckCli(kCliCom7, kTestPrints); }
-TEST(WireRecordings, CliReadAndWriteOverUsb) { CheckCli(kCliUsb, kReadAndWrite); }
+TEST(WireRecordings, CliReadsOverUsb) { CheckCli(kCliUsb, kReads); }
+TEST(WireRecordings, CliWriteOverUsb) { CheckCli(kCliUsb, kWrite); }
 TEST(WireRecordings, CliTestPrintsOverUsb) { CheckCli(kCliUsb, kTestPrints); }
-TEST(WireRecordings, CliQuickReadOverEachLink) {
-  for (const CliCase* cli : {&kCliTcp, &kCliCom2, &kCliCom7, &kCliUsb}) CheckCli(*cli, kQuickRead);
-}
 
 }  // namespace
 }  // namespace flowtest
