@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/hex_bytes.h"
 #include "sim/printer_core.h"
 
 namespace flowtest {
@@ -149,16 +150,6 @@ inline std::optional<std::vector<WireFrame>> TypicalGaps(const std::vector<std::
   return typical;
 }
 
-inline std::string HexBytes(const WireBytes& bytes) {
-  std::string text;
-  char byte[4];
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    std::snprintf(byte, sizeof byte, i == 0 ? "%02X" : " %02X", bytes[i]);
-    text += byte;
-  }
-  return text;
-}
-
 inline std::string GapText(const RecordedFrame& line) {
   switch (line.gap) {
     case GapKind::First:
@@ -174,7 +165,7 @@ inline std::string GapText(const RecordedFrame& line) {
 inline std::string FormatLine(const RecordedFrame& line) {
   std::string gap = GapText(line);
   if (gap.size() < 5) gap.insert(0, 5 - gap.size(), ' ');
-  return gap + "  " + HexBytes(line.bytes);
+  return gap + "  " + protocol::HexBytes(line.bytes);
 }
 
 inline std::string FormatRecording(const std::string& title, const std::vector<RecordedFrame>& recorded) {
@@ -287,7 +278,7 @@ struct Comparison {
 
 inline std::vector<DiffLine> DiffLines(const std::vector<RecordedFrame>& recorded) {
   std::vector<DiffLine> lines;
-  for (const auto& line : recorded) lines.push_back({HexBytes(line.bytes), FormatLine(line)});
+  for (const auto& line : recorded) lines.push_back({protocol::HexBytes(line.bytes), FormatLine(line)});
   return lines;
 }
 
@@ -325,7 +316,7 @@ inline Comparison CompareWithRecording(const std::vector<RecordedFrame>& recorde
     char expected[96];
     std::snprintf(expected, sizeof expected, "%d ms nominal, %.1f ms at scale %.2f", recorded[i].nominalMs,
                   recorded[i].nominalMs * rule.scale, rule.scale);
-    misfits += "frame " + std::to_string(i + 1) + " (" + HexBytes(recorded[i].bytes) + "): pause " + expected +
+    misfits += "frame " + std::to_string(i + 1) + " (" + protocol::HexBytes(recorded[i].bytes) + "): pause " + expected +
                "; measured " + measured + " ms\n";
   }
   if (misfits.empty()) return {};
