@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/hex_bytes.h"
 #include "sim/printer_core.h"
 
 namespace flowtest {
@@ -149,14 +150,27 @@ inline std::optional<std::vector<RecordedFrame>> Record(const std::vector<std::v
   return recorded;
 }
 
-inline std::string HexBytes(const WireBytes& bytes) {
-  std::string text;
-  char byte[4];
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    std::snprintf(byte, sizeof byte, i == 0 ? "%02X" : " %02X", bytes[i]);
-    text += byte;
+// The frames of several runs of one action, each gap the second shortest of
+// the runs': the time the machine takes beside the pauses is least in the
+// shortest runs, and one run in which the printer took a frame late (which
+// shortens the gap after it) is passed over. Nothing when the runs brought
+// different bytes.
+inline std::optional<std::vector<WireFrame>> TypicalGaps(const std::vector<std::vector<WireFrame>>& runs) {
+  std::vector<WireFrame> typical = runs.front();
+  for (const auto& wire : runs) {
+    const bool same = wire.size() == typical.size() &&
+                      std::equal(wire.begin(), wire.end(), typical.begin(),
+                                 [](const WireFrame& a, const WireFrame& b) { return a.bytes == b.bytes; });
+    if (!same) return std::nullopt;
   }
-  return text;
+  // Rebuilt from the first frame's time on, gap by gap.
+  for (std::size_t i = 1; i < typical.size(); ++i) {
+    std::vector<WireClock::duration> gaps;
+    for (const auto& wire : runs) gaps.push_back(wire[i].at - wire[i - 1].at);
+    std::sort(gaps.begin(), gaps.end());
+    typical[i].at = typical[i - 1].at + gaps[std::min<std::size_t>(1, gaps.size() - 1)];
+  }
+  return typical;
 }
 
 inline std::string GapText(const RecordedFrame& line) {
@@ -176,7 +190,7 @@ inline std::string GapText(const RecordedFrame& line) {
 inline std::string FormatLine(const RecordedFrame& line) {
   std::string gap = GapText(line);
   if (gap.size() < 5) gap.insert(0, 5 - gap.size(), ' ');
-  return gap + "  " + HexBytes(line.bytes);
+  return gap + "  " + protocol::HexBytes(line.bytes);
 }
 
 inline std::string FormatRecording(const std::string& title, const std::vector<RecordedFrame>& recorded) {
@@ -290,7 +304,7 @@ struct Comparison {
 
 inline std::vector<DiffLine> DiffLines(const std::vector<RecordedFrame>& recorded) {
   std::vector<DiffLine> lines;
-  for (const auto& line : recorded) lines.push_back({HexBytes(line.bytes), FormatLine(line)});
+  for (const auto& line : recorded) lines.push_back({protocol::HexBytes(line.bytes), FormatLine(line)});
   return lines;
 }
 
@@ -329,7 +343,7 @@ inline Comparison CompareWithRecording(const std::vector<RecordedFrame>& recorde
     std::snprintf(expected, sizeof expected, "%s%d ms nominal, %.1f ms at scale %.2f",
                   recorded[i].gap == GapKind::AtLeast ? "at least " : "", recorded[i].nominalMs,
                   recorded[i].nominalMs * rule.scale, rule.scale);
-    misfits += "frame " + std::to_string(i + 1) + " (" + HexBytes(recorded[i].bytes) + "): pause " + expected +
+    misfits += "frame " + std::to_string(i + 1) + " (" + protocol::HexBytes(recorded[i].bytes) + "): pause " + expected +
                "; measured " + measured + " ms\n";
   }
   if (misfits.empty()) return {};

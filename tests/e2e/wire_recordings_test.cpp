@@ -43,7 +43,7 @@
 #include <string>
 #include <vector>
 
-#include "operations/bank_codec.h"
+#include "protocol/bank_codec.h"
 #include "tests/e2e/cli_rig.h"
 #include "tests/e2e/window_rig.h"
 #include "tests/e2e/wire_recording.h"
@@ -165,7 +165,7 @@ void ChangeEveryValue(WindowRig& rig) {
   const auto& c = rig.C();
   for (int bank = 1; bank <= 6; ++bank) {
     const int now = rig.Switch(bank, 1);
-    c.RBG_SW[bank - 1][0]->SetItemIndex(now == operations::kSwitchOn ? operations::kSwitchOff : operations::kSwitchOn);
+    c.RBG_SW[bank - 1][0]->SetItemIndex(now == protocol::kSwitchOn ? protocol::kSwitchOff : protocol::kSwitchOn);
   }
   c.CMB_SelectCodePage->setCurrentIndex(6);  // "17 - Cyrillic", as the user picks it
   emit c.CMB_SelectCodePage->activated(6);
