@@ -14,40 +14,23 @@ namespace operations {
 namespace {
 
 constexpr InfoRequest kInfoRequests[] = {
-    {"Firmware Revision", kIdFirmwareRevision, 0, InfoTarget::Field, Field::KRInfoFrwv, std::nullopt, true, 1},
-    {"Hours Powered", 0, info::kHoursPowered, InfoTarget::Field, Field::KRInfoHoursPowered, std::nullopt, true, 2},
-    {"Cut Paper Count", 0, info::kCutPaperCount, InfoTarget::Field, Field::KRInfoCutPaperCount, std::nullopt,
+    {"Firmware Revision", kIdFirmwareRevision, 0, InfoTarget::Value, PrinterValue::FirmwareRevision, true, 1},
+    {"Hours Powered", 0, info::kHoursPowered, InfoTarget::Value, PrinterValue::HoursPowered, true, 2},
+    {"Cut Paper Count", 0, info::kCutPaperCount, InfoTarget::Value, PrinterValue::CutPaperCount,
      true, 2},
-    {"Installation Date", 0, info::kInstallationDate, InfoTarget::Field, Field::KRInfoInstallationDate,
-     std::nullopt, false, 1},
-    {"Failed Paper Cut", 0, info::kFailedPaperCut, InfoTarget::Field, Field::KRInfoFailedPaperCut, std::nullopt,
+    {"Installation Date", 0, info::kInstallationDate, InfoTarget::Value, PrinterValue::InstallationDate, false, 1},
+    {"Failed Paper Cut", 0, info::kFailedPaperCut, InfoTarget::Value, PrinterValue::FailedPaperCut,
      false, 1},
-    {"Line Printed", 0, info::kLinesPrinted, InfoTarget::Field, Field::KRInfoLinePrinted, std::nullopt, false, 1},
-    {"Serial Number", 0, info::kSerialNumber, InfoTarget::Field, Field::KRInfoSerialNumber, std::nullopt, true, 1},
-    {"Language Model", 0, info::kLanguageModel, InfoTarget::Field, Field::LanInfoLanModel, Field::AdLanModel,
+    {"Line Printed", 0, info::kLinesPrinted, InfoTarget::Value, PrinterValue::LinesPrinted, false, 1},
+    {"Serial Number", 0, info::kSerialNumber, InfoTarget::Value, PrinterValue::SerialNumber, true, 1},
+    {"Language Model", 0, info::kLanguageModel, InfoTarget::Value, PrinterValue::LanguageModel,
      true, 1},
-    {"Font ROM", kIdFontRom, 0, InfoTarget::Field, Field::LanInfoFontRom, Field::AdFontRom, true, 1},
-    {"Code Page", 0, info::kCodePage, InfoTarget::CodePage, Field::LanInfoCodePage, std::nullopt, true, 1},
-    {"International Character Set", 0, info::kCharacterSet, InfoTarget::CharacterSet,
-     Field::LanInfoInternationalCharSet, std::nullopt, true, 1},
-    {"New 8x16 Font", 0, info::kNew8x16Font, InfoTarget::New8x16Font, Field::LanInfoNew8x16Font, std::nullopt,
+    {"Font ROM", kIdFontRom, 0, InfoTarget::Value, PrinterValue::FontRom, true, 1},
+    {"Code Page", 0, info::kCodePage, InfoTarget::CodePage, PrinterValue::ModelName, true, 1},
+    {"International Character Set", 0, info::kCharacterSet, InfoTarget::CharacterSet, PrinterValue::ModelName, true, 1},
+    {"New 8x16 Font", 0, info::kNew8x16Font, InfoTarget::New8x16Font, PrinterValue::ModelName,
      true, 2},
 };
-
-constexpr Field kInformationFields[] = {
-    Field::KRInfoModelName,     Field::KRInfoFrwv,
-    Field::KRInfoHoursPowered,  Field::KRInfoCutPaperCount,
-    Field::KRInfoSerialNumber,  Field::KRInfoLinePrinted,
-    Field::KRInfoInstallationDate, Field::KRInfoFailedPaperCut,
-    Field::LanInfoLanModel,     Field::LanInfoFontRom,
-    Field::LanInfoCodePage,     Field::LanInfoInternationalCharSet,
-    Field::LanInfoPrintDensity, Field::LanInfoNew8x16Font,
-    Field::LanInfoThai1n3Pass,  Field::AdLanModel,
-    Field::AdFontRom,           Field::AdCodePage,
-    Field::AdInternationalCharSet, Field::AdPrintDensity,
-    Field::AdNew8x16Font,       Field::AdThai1n3Pass,
-};
-static_assert(std::size(kInformationFields) == kFieldCount);
 
 }  // namespace
 
@@ -67,9 +50,9 @@ std::string BankLogLine(int bank, std::string_view text) {
   return ReadLogLine("Software Switch " + std::to_string(bank), text);
 }
 
-void ClearPrinterInformation(WindowPort& shown) {
-  for (Field field : kInformationFields) shown.SetFieldText(field, "");
-  shown.ClearLog();
+void ClearPrinterInformation(ReadPass& pass) {
+  pass.shown.Tell(event::ValuesCleared{});
+  pass.shown.Tell(event::LogCleared{});
 }
 
 void RecognizeModel(OperationState& state, std::string_view name) {
@@ -97,35 +80,42 @@ void TakeModelNameAttempt(OperationState& state, const char* tag, int attempt, s
   state.TraceLine(line);
 }
 
-bool ShowRecognizedModelName(OperationState& state, WindowPort& port, const std::string& name) {
+bool ShowRecognizedModelName(OperationState& state, ReadPass& pass, const std::string& name) {
   if (state.ModelKind == catalog::MODEL_NONE) {
     state.SetFailureReason(name.empty() ? std::string(kNothingAnswered)
                                         : "The printer answered with a model name this program does not know: \"" +
                                               catalog::TerminalSafe(name) + "\".");
     return false;
   }
-  port.AddLogLine(ReadLogLine("Model Name", name));
-  port.StepProgress();
-  port.SetFieldText(Field::KRInfoModelName, name);
+  pass.shown.Tell(event::LogLine{ReadLogLine("Model Name", name)});
+  pass.shown.Tell(event::ProgressStepped{});
+  ShowModelName(pass, name);
   return true;
 }
 
-void ShowInfoValue(WindowPort& port, const InfoRequest& request, std::span<const std::uint8_t> reply,
-                   bool answered, bool trailingBlank) {
+void ShowModelName(ReadPass& pass, const std::string& text) {
+  pass.reading.values[PrinterValue::ModelName] = text;
+  pass.shown.Tell(event::ValueRead{PrinterValue::ModelName, text});
+}
+
+void ShowInfoValue(ReadPass& pass, const InfoRequest& request, std::span<const std::uint8_t> reply, bool answered,
+                   bool trailingBlank) {
   if (!answered || reply.empty() || reply[0] != kReplyHeader) return;
   const std::string text = ReplyText(reply);
   switch (request.target) {
-    case InfoTarget::Field: {
+    case InfoTarget::Value: {
       const std::string shown = trailingBlank ? text + " " : text;
-      port.SetFieldText(request.field, shown);
-      if (request.copy) port.SetFieldText(*request.copy, shown);
+      pass.reading.values[request.value] = shown;
+      pass.shown.Tell(event::ValueRead{request.value, shown});
       break;
     }
     case InfoTarget::CodePage:
-      port.ShowCodePage(links::LeadingNumber(text));
+      pass.reading.language.codePage = links::LeadingNumber(text);
+      pass.shown.Tell(event::CodePageRead{*pass.reading.language.codePage});
       break;
     case InfoTarget::CharacterSet:
-      port.ShowInternationalCharSet(links::LeadingNumber(text));
+      pass.reading.language.characterSet = links::LeadingNumber(text);
+      pass.shown.Tell(event::CharacterSetRead{*pass.reading.language.characterSet});
       break;
     case InfoTarget::New8x16Font: {
       // The two bytes after the '_', NULs included; bytes not received, and
@@ -134,15 +124,16 @@ void ShowInfoValue(WindowPort& port, const InfoRequest& request, std::span<const
       for (std::size_t i = 0; i < 2 && i + 1 < reply.size() && reply[i + 1] != 0; ++i) {
         after[i] = static_cast<char>(reply[i + 1]);
       }
-      port.ShowNew8x16Font(after);
+      pass.reading.language.new8x16Font = after;
+      pass.shown.Tell(event::New8x16FontRead{after});
       break;
     }
   }
 }
 
-int FailRead(OperationState& state) {
+ReadResult FailRead(OperationState& state) {
   ArmWatchdog(state);
-  return -1;
+  return ReadResult::Failed;
 }
 
 }  // namespace operations
