@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,18 @@ void ExpectPrintersValues(FlowRig& rig, const sim::PrinterState& printer, const 
   EXPECT_EQ(rig.port->charSetsShown, std::vector<long>{printer.characterSet});
   EXPECT_EQ(rig.port->fontRepliesShown, std::vector<std::string>{FontReply(printer)});
   EXPECT_TRUE(rig.port->boxes.empty());
+  // What the read hands over is what it showed, never a dropped pass's.
+  ASSERT_EQ(rig.port->ends.size(), 1u);
+  const std::optional<operations::PrinterReading>& reading = rig.port->ends[0].reading;
+  ASSERT_TRUE(reading.has_value());
+  EXPECT_EQ(reading->values, rig.port->values);
+  for (int bank = 1; bank <= 5; ++bank) {
+    EXPECT_EQ(reading->banks[static_cast<std::size_t>(bank - 1)], printer.banks[static_cast<std::size_t>(bank - 1)])
+        << "bank " << bank;
+  }
+  EXPECT_EQ(reading->language.codePage, printer.codePage);
+  EXPECT_EQ(reading->language.characterSet, printer.characterSet);
+  EXPECT_EQ(reading->language.new8x16Font, FontReply(printer));
 }
 
 // Whatever the read showed is the printer's own: a bank marked as read has
