@@ -27,7 +27,10 @@ int CodePageIndex(int number) {
 settings::PrinterSettings SettingsShown(Session& session) {
   const operations::PrinterReading& reading = session.Reading();
   const WriteChoice& choice = session.Choice();
-  const ReadReport report = MakeReadReport({}, reading, choice.lists);
+  // The boxes alone: the switch panel is not part of a settings file.
+  ReadReport report;
+  report.reading = reading;
+  report.language = LanguageTextsOf(choice.lists, reading.language);
   settings::PrinterSettings shown;
   shown.model = ShownText(report, InformationBoxes()[0]);
   shown.modelKind = reading.modelKind;
