@@ -198,7 +198,9 @@ bool TForm2::ConfirmWrite(const links::MessageBox& box) {
   // The bar steps once per frame that goes out and is full when all have.
   SetProgressPosition(0);
   SetProgressStep(std::max(1, 100 / std::max(1, WriteFrameCount())));
-  state_->FrameSent = [port = port_](const protocol::Frame&, bool) { port->StepProgress(); };
+  state_->FrameSent = [port = port_](const protocol::Frame&, bool) {
+    port->Tell(operations::event::ProgressStepped{});
+  };
   return true;
 }
 

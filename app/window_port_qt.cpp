@@ -1,5 +1,8 @@
 #include "app/window_port_qt.h"
 
+#include <array>
+#include <variant>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -16,44 +19,63 @@ namespace app {
 
 namespace {
 
-using operations::Field;
+namespace event = operations::event;
+using operations::PrinterValue;
 
-QLineEdit* FieldBox(const FormComponents& c, Field field) {
-  switch (field) {
-    case Field::KRInfoModelName: return c.TXT_KRInfoModelName;
-    case Field::KRInfoFrwv: return c.TXT_KRInfoFrwv;
-    case Field::KRInfoHoursPowered: return c.TXT_KRInfoHoursPowered;
-    case Field::KRInfoCutPaperCount: return c.TXT_KRInfoCutPaperCount;
-    case Field::KRInfoSerialNumber: return c.TXT_KRInfoSerialNumber;
-    case Field::KRInfoLinePrinted: return c.TXT_KRInfoLinePrinted;
-    case Field::KRInfoInstallationDate: return c.TXT_KRInfoInstallationDate;
-    case Field::KRInfoFailedPaperCut: return c.TXT_KRInfoFailedPaperCut;
-    case Field::LanInfoLanModel: return c.TXT_LanInfoLanModel;
-    case Field::LanInfoFontRom: return c.TXT_LanInfoFontRom;
-    case Field::LanInfoCodePage: return c.TXT_LanInfoCodePage;
-    case Field::LanInfoInternationalCharSet: return c.TXT_LanInfoInternationalCharSet;
-    case Field::LanInfoPrintDensity: return c.TXT_LanInfoPrintDensity;
-    case Field::LanInfoNew8x16Font: return c.TXT_LanInfoNew8x16Font;
-    case Field::LanInfoThai1n3Pass: return c.TXT_LanInfoThai1n3Pass;
-    case Field::AdLanModel: return c.TXT_AdLanModel;
-    case Field::AdFontRom: return c.TXT_AdFontRom;
-    case Field::AdCodePage: return c.TXT_AdCodePage;
-    case Field::AdInternationalCharSet: return c.TXT_AdInternationalCharSet;
-    case Field::AdPrintDensity: return c.TXT_AdPrintDensity;
-    case Field::AdNew8x16Font: return c.TXT_AdNew8x16Font;
-    case Field::AdThai1n3Pass: return c.TXT_AdThai1n3Pass;
+// The boxes a read's value goes to: its box, and the hidden duplicate on the
+// additional tab where there is one.
+std::array<QLineEdit*, 2> ValueBoxes(const FormComponents& c, PrinterValue value) {
+  switch (value) {
+    case PrinterValue::ModelName: return {c.TXT_KRInfoModelName, nullptr};
+    case PrinterValue::FirmwareRevision: return {c.TXT_KRInfoFrwv, nullptr};
+    case PrinterValue::HoursPowered: return {c.TXT_KRInfoHoursPowered, nullptr};
+    case PrinterValue::CutPaperCount: return {c.TXT_KRInfoCutPaperCount, nullptr};
+    case PrinterValue::SerialNumber: return {c.TXT_KRInfoSerialNumber, nullptr};
+    case PrinterValue::LinesPrinted: return {c.TXT_KRInfoLinePrinted, nullptr};
+    case PrinterValue::InstallationDate: return {c.TXT_KRInfoInstallationDate, nullptr};
+    case PrinterValue::FailedPaperCut: return {c.TXT_KRInfoFailedPaperCut, nullptr};
+    case PrinterValue::LanguageModel: return {c.TXT_LanInfoLanModel, c.TXT_AdLanModel};
+    case PrinterValue::FontRom: return {c.TXT_LanInfoFontRom, c.TXT_AdFontRom};
+  }
+  return {nullptr, nullptr};
+}
+
+// The boxes a read empties as it begins, in the order it empties them.
+std::array<QLineEdit*, 22> InformationBoxes(const FormComponents& c) {
+  return {c.TXT_KRInfoModelName,     c.TXT_KRInfoFrwv,
+          c.TXT_KRInfoHoursPowered,  c.TXT_KRInfoCutPaperCount,
+          c.TXT_KRInfoSerialNumber,  c.TXT_KRInfoLinePrinted,
+          c.TXT_KRInfoInstallationDate, c.TXT_KRInfoFailedPaperCut,
+          c.TXT_LanInfoLanModel,     c.TXT_LanInfoFontRom,
+          c.TXT_LanInfoCodePage,     c.TXT_LanInfoInternationalCharSet,
+          c.TXT_LanInfoPrintDensity, c.TXT_LanInfoNew8x16Font,
+          c.TXT_LanInfoThai1n3Pass,  c.TXT_AdLanModel,
+          c.TXT_AdFontRom,           c.TXT_AdCodePage,
+          c.TXT_AdInternationalCharSet, c.TXT_AdPrintDensity,
+          c.TXT_AdNew8x16Font,       c.TXT_AdThai1n3Pass};
+}
+
+QWidget* ControlOf(const FormComponents& c, event::Control control) {
+  switch (control) {
+    case event::Control::Read: return c.BTN_ReadSW;
+    case event::Control::Write: return c.BTN_WriteSW;
+    case event::Control::SelfTest: return c.BTN_SelfTest;
+    case event::Control::FontTest: return c.BTN_FontTest;
+    case event::Control::PortList: return c.CMB_KRPortSelection;
+    case event::Control::Address: return nullptr;
   }
   return nullptr;
 }
 
-QPushButton* ButtonOf(const FormComponents& c, operations::Button button) {
-  switch (button) {
-    case operations::Button::ReadSW: return c.BTN_ReadSW;
-    case operations::Button::WriteSW: return c.BTN_WriteSW;
-    case operations::Button::SelfTest: return c.BTN_SelfTest;
-    case operations::Button::FontTest: return c.BTN_FontTest;
+void SetEnabled(const FormComponents& c, event::Control control, bool enabled) {
+  if (control != event::Control::Address) {
+    ControlOf(c, control)->setEnabled(enabled);
+    return;
   }
-  return nullptr;
+  // The port box goes with the address: after a read both name the printer
+  // that was read, and a write must reach that one.
+  if (c.IpAddress) c.IpAddress->setEnabled(enabled);
+  c.TXT_Port->setEnabled(enabled);
 }
 
 // A language list's text goes to its information box and the hidden duplicate.
@@ -120,120 +142,92 @@ void QtWindowPort::OnUi(const std::function<void(TForm2&)>& work) {
   }
 }
 
-void QtWindowPort::ClearLog() {
-  OnUi([](TForm2& f) { f.ClearLog(); });
-}
-void QtWindowPort::AddLogLine(const std::string& line) {
-  OnUi([&](TForm2& f) { f.AddLogLine(line); });
-}
-void QtWindowPort::SetProgressStep(int step) {
-  OnUi([&](TForm2& f) { f.SetProgressStep(step); });
-}
-void QtWindowPort::SetProgressPosition(int position) {
-  OnUi([&](TForm2& f) { f.SetProgressPosition(position); });
-}
-void QtWindowPort::StepProgress() {
-  OnUi([](TForm2& f) { f.StepProgress(); });
+void QtWindowPort::Tell(const operations::Event& event) {
+  OnUi([&](TForm2& f) { Apply(f, event); });
 }
 
-void QtWindowPort::SetFieldText(Field field, const std::string& text) {
-  // The printer's bytes, shown byte for byte.
-  OnUi([&](TForm2& f) {
-    FieldBox(f.Components(), field)->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
-  });
+void QtWindowPort::Apply(TForm2& f, const operations::Event& event) {
+  const FormComponents& c = f.Components();
+  std::visit(
+      operations::Overloaded{
+          [&](const event::LogCleared&) { f.ClearLog(); },
+          [&](const event::LogLine& e) { f.AddLogLine(e.line); },
+          [&](const event::ProgressStepSet& e) { f.SetProgressStep(e.step); },
+          [&](const event::ProgressSet& e) { f.SetProgressPosition(e.position); },
+          [&](const event::ProgressStepped&) { f.StepProgress(); },
+          [&](const event::ValuesCleared&) {
+            for (QLineEdit* box : InformationBoxes(c)) box->setText({});
+          },
+          [&](const event::ValueRead& e) {
+            // The printer's bytes, shown byte for byte.
+            const QString text = QString::fromLatin1(e.text.data(), static_cast<qsizetype>(e.text.size()));
+            for (QLineEdit* box : ValueBoxes(c, e.value)) {
+              if (box) box->setText(text);
+            }
+          },
+          [&](const event::BankShown& e) {
+            for (int sw = 0; sw < protocol::kSwitchesPerBank; ++sw) c.RBG_SW.at(e.bank - 1)[sw]->SetItemIndex(e.states[sw]);
+          },
+          [&](const event::BankEditable& e) {
+            // A disabled group still shows its state: the tab looks as before.
+            for (RadioGroup* group : c.RBG_SW.at(e.bank - 1)) group->setEnabled(e.editable);
+          },
+          [&](const event::CaptionsLoaded&) {
+            // The window loads the captions of its ModelKind, which the read
+            // has set. Only the end of a successful read loads them: its
+            // values are the printer's.
+            f.LoadSwitchCaptions();
+            f.ReadApplied();
+          },
+          [&](const event::CodePageRead& e) {
+            f.ShowCodePage(e.number);
+            f.CMB_SelectCodePageChange();
+            ShowListText(c.CMB_SelectCodePage, c.TXT_LanInfoCodePage, c.TXT_AdCodePage);
+          },
+          [&](const event::CharacterSetRead& e) {
+            f.ShowInternationalCharSet(e.number);
+            ShowListText(c.CMB_InternationalCharSet, c.TXT_LanInfoInternationalCharSet, c.TXT_AdInternationalCharSet);
+          },
+          [&](const event::New8x16FontRead& e) {
+            f.ShowNew8x16Font(e.reply);
+            ShowListText(c.CMB_SelectNew18x16Font, c.TXT_LanInfoNew8x16Font, c.TXT_AdNew8x16Font);
+          },
+          [&](const event::Busy&) {
+            for (auto control : {event::Control::Read, event::Control::Write, event::Control::SelfTest,
+                                 event::Control::FontTest, event::Control::PortList}) {
+              SetEnabled(c, control, false);
+            }
+          },
+          [&](const event::Idle&) {
+            for (auto control : {event::Control::Write, event::Control::FontTest, event::Control::SelfTest}) {
+              SetEnabled(c, control, false);
+            }
+            for (auto control : {event::Control::Read, event::Control::PortList, event::Control::Address}) {
+              SetEnabled(c, control, true);
+            }
+          },
+          [&](const event::ControlEnabled& e) { SetEnabled(c, e.control, e.enabled); },
+          [&](const event::WatchdogArmed&) { c.Timer1->start(); },
+          [&](const event::WatchdogDisarmed&) { c.Timer1->stop(); },
+          [&](const event::WriteEnded& e) { f.WriteFinished(e.everyFrameSent); },
+          [&](const event::OutcomeShown& e) {
+            if (const auto box = operations::OutcomeBox(e.outcome.kind)) f.ShowFailure(*box, e.outcome.reason);
+          },
+          [&](const event::Finished& e) {
+            f.OperationEnded(operations::OperationOf(e.outcome.kind), operations::Succeeded(e.outcome.kind));
+          },
+      },
+      event);
 }
 
-void QtWindowPort::SetSwitchStates(int bank, const protocol::BankSwitches& states) {
-  OnUi([&](TForm2& f) {
-    for (int sw = 0; sw < protocol::kSwitchesPerBank; ++sw) {
-      f.Components().RBG_SW.at(bank - 1)[sw]->SetItemIndex(states[sw]);
-    }
-  });
-}
-
-void QtWindowPort::LoadSwitchCaptions(std::uint8_t) {
-  // The window loads the captions of its ModelKind, which the read has set.
-  // Only the end of a successful read loads them: its values are the printer's.
-  OnUi([](TForm2& f) {
-    f.LoadSwitchCaptions();
-    f.ReadApplied();
-  });
-}
-
-void QtWindowPort::SetBankEditable(int bank, bool editable) {
-  // A disabled group still shows its state: the tab looks as before.
-  OnUi([&](TForm2& f) {
-    for (RadioGroup* group : f.Components().RBG_SW.at(bank - 1)) group->setEnabled(editable);
-  });
-}
-
-void QtWindowPort::ShowCodePage(long number) {
-  OnUi([&](TForm2& f) {
-    f.ShowCodePage(number);
-    f.CMB_SelectCodePageChange();
-    const FormComponents& c = f.Components();
-    ShowListText(c.CMB_SelectCodePage, c.TXT_LanInfoCodePage, c.TXT_AdCodePage);
-  });
-}
-
-void QtWindowPort::ShowInternationalCharSet(long number) {
-  OnUi([&](TForm2& f) {
-    f.ShowInternationalCharSet(number);
-    const FormComponents& c = f.Components();
-    ShowListText(c.CMB_InternationalCharSet, c.TXT_LanInfoInternationalCharSet, c.TXT_AdInternationalCharSet);
-  });
-}
-
-void QtWindowPort::ShowNew8x16Font(const std::string& reply) {
-  OnUi([&](TForm2& f) {
-    f.ShowNew8x16Font(reply);
-    const FormComponents& c = f.Components();
-    ShowListText(c.CMB_SelectNew18x16Font, c.TXT_LanInfoNew8x16Font, c.TXT_AdNew8x16Font);
-  });
-}
-
-void QtWindowPort::SetButtonEnabled(operations::Button button, bool enabled) {
-  OnUi([&](TForm2& f) { ButtonOf(f.Components(), button)->setEnabled(enabled); });
-}
-void QtWindowPort::SetPortListEnabled(bool enabled) {
-  OnUi([&](TForm2& f) { f.Components().CMB_KRPortSelection->setEnabled(enabled); });
-}
-void QtWindowPort::SetIpControlEnabled(bool enabled) {
-  // The port box goes with the address: after a read both name the printer
-  // that was read, and a write must reach that one.
-  OnUi([&](TForm2& f) {
-    if (f.Components().IpAddress) f.Components().IpAddress->setEnabled(enabled);
-    f.Components().TXT_Port->setEnabled(enabled);
-  });
-}
-
-void QtWindowPort::ArmWatchdog() {
-  OnUi([](TForm2& f) { f.Components().Timer1->start(); });
-}
-void QtWindowPort::DisarmWatchdog() {
-  OnUi([](TForm2& f) { f.Components().Timer1->stop(); });
-}
-
-void QtWindowPort::ShowMessage(const links::MessageBox& box) {
+void QtWindowPort::Show(const links::MessageBox& box) {
   OnUi([&](TForm2& f) { f.Messages().Show(box); });
-}
-
-void QtWindowPort::OperationEnded(operations::Operation operation, bool succeeded) {
-  OnUi([&](TForm2& f) { f.OperationEnded(operation, succeeded); });
-}
-
-void QtWindowPort::ShowFailure(const links::MessageBox& box, const std::string& reason) {
-  OnUi([&](TForm2& f) { f.ShowFailure(box, reason); });
 }
 
 bool QtWindowPort::ConfirmWrite(const links::MessageBox& box) {
   bool confirmed = false;
   OnUi([&](TForm2& f) { confirmed = f.ConfirmWrite(box); });
   return confirmed;
-}
-
-void QtWindowPort::WriteFinished(bool written) {
-  OnUi([&](TForm2& f) { f.WriteFinished(written); });
 }
 
 void QtWindowPort::RunOnUiThread(const std::function<void()>& work) {

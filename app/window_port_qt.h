@@ -14,10 +14,10 @@ namespace app {
 
 class TForm2;
 
-// The operations' view of the main window. A call made on the UI thread is
-// carried out at once; a call made on a worker is carried over to the UI
-// thread, and the worker waits until it is done, so the window sees the
-// worker's changes in its order. After Close() (the window is closing) every
+// The operations' view of the main window: it maps the flows' events to the
+// window's widgets. A call made on the UI thread is carried out at once; a
+// call made on a worker is carried over to the UI thread, and the worker
+// waits until it is done, so the window sees the worker's events in order. After Close() (the window is closing) every
 // call does nothing and every input gives its empty value; the port never
 // touches the window again, so a worker that outlives it is harmless.
 //
@@ -36,28 +36,8 @@ class QtWindowPort : public operations::WindowPort,
   // UI thread, as the window closes.
   void Close();
 
-  void ClearLog() override;
-  void AddLogLine(const std::string& line) override;
-  void SetProgressStep(int step) override;
-  void SetProgressPosition(int position) override;
-  void StepProgress() override;
-  void SetFieldText(operations::Field field, const std::string& text) override;
-  void SetSwitchStates(int bank, const protocol::BankSwitches& states) override;
-  void LoadSwitchCaptions(std::uint8_t kind) override;
-  void SetBankEditable(int bank, bool editable) override;
-  void ShowCodePage(long number) override;
-  void ShowInternationalCharSet(long number) override;
-  void ShowNew8x16Font(const std::string& reply) override;
-  void SetButtonEnabled(operations::Button button, bool enabled) override;
-  void SetPortListEnabled(bool enabled) override;
-  void SetIpControlEnabled(bool enabled) override;
-  void ArmWatchdog() override;
-  void DisarmWatchdog() override;
-  void ShowMessage(const links::MessageBox& box) override;
-  void OperationEnded(operations::Operation operation, bool succeeded) override;
-  void ShowFailure(const links::MessageBox& box, const std::string& reason) override;
+  void Tell(const operations::Event& event) override;
   bool ConfirmWrite(const links::MessageBox& box) override;
-  void WriteFinished(bool written) override;
   void RunOnUiThread(const std::function<void()>& work) override;
   std::string PortText() override;
   bool IpAddress(std::uint32_t& address) override;
@@ -70,13 +50,15 @@ class QtWindowPort : public operations::WindowPort,
   int SelectedNew8x16FontIndex() override;
 
   // links::MessageSink, for the serial component's own boxes.
-  void Show(const links::MessageBox& box) override { ShowMessage(box); }
+  void Show(const links::MessageBox& box) override;
   // links::TraceSink, from any thread.
   void Write(std::string_view line) override;
 
  private:
   // Runs `work` with the window on the UI thread unless the window has closed.
   void OnUi(const std::function<void(TForm2&)>& work);
+  // The change `event` makes to the window; UI thread.
+  static void Apply(TForm2& form, const operations::Event& event);
 
   TForm2* form_;                 // used on the UI thread only, and only while open
   links::TraceSink& trace_;      // the window's; outlives it

@@ -94,7 +94,7 @@ int Apply(Session& session, Terminal& terminal, const settings::PrinterSettings&
   if (dryRun) return kStatusOk;
 
   ApplyPlan(session, settings::PlanWrite(current, wanted));
-  if (const std::string unknown = UnknownLanguageToSend(session.Shown()); !unknown.empty()) {
+  if (const std::string unknown = UnknownLanguageToSend(session.Choice().lists); !unknown.empty()) {
     Complain(terminal, "the printer did not tell its " + unknown +
                            ", and a write would send one nobody asked for; nothing was written");
     return kStatusFailed;
@@ -168,7 +168,7 @@ int RunRestore(const Command& command, Terminal& terminal) {
   settings::PrinterSettings toWrite = *wanted;
   // A file may carry a bank 6 value for a model that has no sixth bank: the
   // write never sends it and the read-back never gets it.
-  if (toWrite.banks[kBank6Index] && !session.State().HasBank6) {
+  if (toWrite.banks[kBank6Index] && !session.Reading().hasBank6) {
     Complain(terminal, "note: " + file.string() + " gives SW6, which this model does not have; it is ignored");
     toWrite.banks[kBank6Index].reset();
   }
@@ -181,7 +181,7 @@ int RunWrite(const Command& command, Terminal& terminal) {
   if (!session.Read()) return kStatusFailed;
   const settings::PrinterSettings current = SettingsShown(session);
   for (const SwitchSetting& s : command.switches) {
-    if (s.bank == kBank6 && !session.State().HasBank6) {
+    if (s.bank == kBank6 && !session.Reading().hasBank6) {
       Complain(terminal, "the printer's model " + Quoted(current.model) + " has no sixth bank (SW6); nothing was written");
       return kStatusFailed;
     }

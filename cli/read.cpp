@@ -6,10 +6,7 @@ namespace cli {
 
 int RunRead(Session& session, const ReadOptions& options, std::ostream& out) {
   if (!session.Read()) return kStatusFailed;
-  ReadReport report{options.port, session.State().ModelKind, {}, session.Shown()};
-  for (std::size_t bank = 0; bank < report.bankReplied.size(); ++bank) {
-    report.bankReplied[bank] = session.State().BankGot[bank];
-  }
+  const ReadReport report = MakeReadReport(options.port, session.Reading(), session.Choice().lists);
   if (options.json) {
     PrintReportJson(out, report);
   } else {

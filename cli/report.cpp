@@ -1,44 +1,62 @@
 #include "cli/report.h"
 
+#include <utility>
+
 #include "catalog/caption_display.h"
-#include "protocol/bank_codec.h"
 
 namespace cli {
 
 namespace {
 
-using operations::Field;
+using operations::PrinterValue;
 
 constexpr ReportBox kInformationBoxes[] = {
-    {Field::KRInfoModelName, "Model Name", "modelName"},
-    {Field::KRInfoFrwv, "Firmware Revision", "firmwareRevision"},
-    {Field::KRInfoHoursPowered, "Hours Powered", "hoursPowered"},
-    {Field::KRInfoLinePrinted, "Line Printed", "linePrinted"},
-    {Field::KRInfoSerialNumber, "Serial Number", "serialNumber"},
-    {Field::KRInfoInstallationDate, "Installation Date", "installationDate"},
-    {Field::KRInfoCutPaperCount, "Cut Paper Count", "cutPaperCount"},
-    {Field::KRInfoFailedPaperCut, "Failed Paper Cut", "failedPaperCut"},
+    {PrinterValue::ModelName, "Model Name", "modelName"},
+    {PrinterValue::FirmwareRevision, "Firmware Revision", "firmwareRevision"},
+    {PrinterValue::HoursPowered, "Hours Powered", "hoursPowered"},
+    {PrinterValue::LinesPrinted, "Line Printed", "linePrinted"},
+    {PrinterValue::SerialNumber, "Serial Number", "serialNumber"},
+    {PrinterValue::InstallationDate, "Installation Date", "installationDate"},
+    {PrinterValue::CutPaperCount, "Cut Paper Count", "cutPaperCount"},
+    {PrinterValue::FailedPaperCut, "Failed Paper Cut", "failedPaperCut"},
 };
 
 constexpr ReportBox kLanguageBoxes[] = {
-    {Field::LanInfoLanModel, "Language Model", "languageModel"},
-    {Field::LanInfoFontRom, "Font ROM", "fontRom"},
-    {Field::LanInfoCodePage, "Code Page", "codePage"},
-    {Field::LanInfoInternationalCharSet, "International Character Set", "internationalCharacterSet"},
-    {Field::LanInfoNew8x16Font, "New 8x16 Font", "new8x16Font"},
+    {PrinterValue::LanguageModel, "Language Model", "languageModel"},
+    {PrinterValue::FontRom, "Font ROM", "fontRom"},
+    {LanguageBox::CodePage, "Code Page", "codePage"},
+    {LanguageBox::CharacterSet, "International Character Set", "internationalCharacterSet"},
+    {LanguageBox::New8x16Font, "New 8x16 Font", "new8x16Font"},
 };
 
+const std::string& LanguageText(const LanguageTexts& boxes, LanguageBox box) {
+  switch (box) {
+    case LanguageBox::CodePage: return boxes.codePage;
+    case LanguageBox::CharacterSet: return boxes.characterSet;
+    case LanguageBox::New8x16Font: break;
+  }
+  return boxes.new8x16Font;
+}
+
 }  // namespace
+
+ReadReport MakeReadReport(std::string port, operations::PrinterReading reading, const LanguageLists& lists) {
+  ReadReport report;
+  report.port = std::move(port);
+  report.panel = PanelAfterRead(reading.modelKind, reading.banksShown);
+  report.language = LanguageTextsOf(lists, reading.language);
+  report.reading = std::move(reading);
+  return report;
+}
 
 std::span<const ReportBox> InformationBoxes() { return kInformationBoxes; }
 std::span<const ReportBox> LanguageBoxes() { return kLanguageBoxes; }
 
-std::string ShownField(const Screen& screen, operations::Field field) {
-  const std::string& stored = screen.Field(field);
-  if (field == Field::LanInfoPrintDensity || field == Field::LanInfoThai1n3Pass) {
-    return catalog::CaptionDisplayText(stored);
+std::string ShownText(const ReadReport& report, const ReportBox& box) {
+  if (const auto* value = std::get_if<PrinterValue>(&box.shows)) {
+    return catalog::Latin1Text(report.reading.Value(*value));
   }
-  return catalog::Latin1Text(stored);
+  return catalog::Latin1Text(LanguageText(report.language, std::get<LanguageBox>(box.shows)));
 }
 
 const char* StateName(int state) {
@@ -47,12 +65,8 @@ const char* StateName(int state) {
   return nullptr;
 }
 
-std::optional<int> ShownBankValue(const Screen& screen, int bank) {
-  const protocol::BankSwitches states = screen.BankStates(bank);
-  for (int state : states) {
-    if (state == protocol::kSwitchNone) return std::nullopt;
-  }
-  return protocol::EncodeBank(states);
+std::optional<int> ShownBankValue(const ReadReport& report, int bank) {
+  return report.reading.banksShown[static_cast<std::size_t>(bank - 1)];
 }
 
 }  // namespace cli

@@ -5,26 +5,32 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <variant>
 
-#include "cli/screen.h"
 #include "catalog/model_catalog.h"
 #include "catalog/switch_ids.h"
-#include "operations/window_port.h"
+#include "cli/read_shown.h"
+#include "operations/printer_reading.h"
 
 namespace cli {
 
 // What a finished read shows, as the command-line tool prints it.
 struct ReadReport {
-  std::string port;                // the port list item read over
-  catalog::ModelKind kind = 0;     // the connected model kind
-  std::array<bool, catalog::kBankCount> bankReplied{};  // the printer gave the bank a usable value
-  Screen screen;                   // the window's boxes, switches and labels after the read
+  std::string port;  // the port list item read over
+  operations::PrinterReading reading;
+  SwitchPanel panel;       // the switches, their labels, the density and Thai pass boxes
+  LanguageTexts language;  // the language lists' texts of the values read
 };
 
-// One box of the "Printer Information" tab: its field, the label beside it
-// in the window, and its key in JSON.
+// The report of `reading` over `port`, the language lists having selected
+// `lists` after it.
+ReadReport MakeReadReport(std::string port, operations::PrinterReading reading, const LanguageLists& lists);
+
+// One box of the "Printer Information" tab or of the language values: what
+// it shows, the label beside it in the window, and its key in JSON.
+enum class LanguageBox { CodePage, CharacterSet, New8x16Font };
 struct ReportBox {
-  operations::Field field;
+  std::variant<operations::PrinterValue, LanguageBox> shows;
   const char* label;
   const char* key;
 };
@@ -33,14 +39,13 @@ struct ReportBox {
 std::span<const ReportBox> InformationBoxes();
 std::span<const ReportBox> LanguageBoxes();
 
-// The value bank 1..6 shows: its switches' bits (a set bit is OFF); nothing
-// while a switch of it has no selection.
-std::optional<int> ShownBankValue(const Screen& screen, int bank);
-
 // The text a box shows, as UTF-8: the printer's bytes one Latin-1 character
-// each, as the window shows them; the print density and Thai pass boxes,
-// which the switch captions fill, as captions are shown.
-std::string ShownField(const Screen& screen, operations::Field field);
+// each, as the window shows them.
+std::string ShownText(const ReadReport& report, const ReportBox& box);
+
+// The value bank 1..6 shows: its switches' bits (a set bit is OFF); nothing
+// while its switches have no selection.
+std::optional<int> ShownBankValue(const ReadReport& report, int bank);
 
 // "ON" or "OFF" for a switch state; nullptr with no selection.
 const char* StateName(int state);

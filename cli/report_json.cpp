@@ -11,39 +11,40 @@ namespace {
 using json_doc::CaptionJson;
 using json_doc::Json;
 
-Json Boxes(const Screen& screen, std::span<const ReportBox> boxes) {
+Json Boxes(const ReadReport& report, std::span<const ReportBox> boxes) {
   Json json = Json::object();
-  for (const ReportBox& box : boxes) json[box.key] = ShownField(screen, box.field);
+  for (const ReportBox& box : boxes) json[box.key] = ShownText(report, box);
   return json;
 }
 
 }  // namespace
 
 void PrintReportJson(std::ostream& out, const ReadReport& report) {
-  const Screen& screen = report.screen;
-  const catalog::ModelInfo* model = catalog::FindModel(report.kind);
+  const SwitchPanel& panel = report.panel;
+  const catalog::ModelInfo* model = catalog::FindModel(report.reading.modelKind);
   Json json;
   json["port"] = report.port;
-  json["model"]["kind"] = int(report.kind);
+  json["model"]["kind"] = int(report.reading.modelKind);
   json["model"]["enumerator"] = model ? Json(model->enumerator) : Json();
-  json["information"] = Boxes(screen, InformationBoxes());
-  json["language"] = Boxes(screen, LanguageBoxes());
-  json["printDensity"] = CaptionJson(screen.Field(operations::Field::LanInfoPrintDensity));
-  json["thai1n3Pass"] = CaptionJson(screen.Field(operations::Field::LanInfoThai1n3Pass));
+  json["information"] = Boxes(report, InformationBoxes());
+  json["language"] = Boxes(report, LanguageBoxes());
+  json["printDensity"] = CaptionJson(panel.printDensity);
+  json["thai1n3Pass"] = CaptionJson(panel.thaiPass);
 
   Json& banks = json["banks"] = Json::array();
   for (int bank = 1; bank <= catalog::kBankCount; ++bank) {
-    const std::optional<int> value = ShownBankValue(screen, bank);
+    const std::optional<int> value = ShownBankValue(report, bank);
     banks.push_back(value ? Json(*value) : Json());
   }
-  json["bankReplied"] = report.bankReplied;
+  Json& replied = json["bankReplied"] = Json::array();
+  for (const auto& bank : report.reading.banks) replied.push_back(bank.has_value());
   Json& switches = json["switches"] = Json::array();
   for (int index = 0; index < catalog::kSwitchCount; ++index) {
     const auto i = static_cast<std::size_t>(index);
-    const char* state = StateName(screen.switches[i]);
+    const char* state = StateName(panel.switches[i]);
     switches.push_back({{"switch", catalog::SwitchName(index)},
                         {"state", state ? Json(state) : Json()},
-                        {"label", CaptionJson(screen.labels[i])}});
+                        {"label", CaptionJson(panel.labels[i])}});
   }
   out << json_doc::LayOut(json, {"information", "language", "switches"}, true);
 }

@@ -16,12 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The window's failure texts, for an operation that never ended.
-constexpr char kReadFailed[] = "Read software switch FAILED";
-constexpr char kWriteFailed[] = "Write software switch FAILED";
-// The write's box when every frame went out.
-constexpr char kWriteDone[] = "Write software switch settings OK, please reboot your printer";
-
 // How often the loop looks whether the operation has ended.
 constexpr auto kEndCheck = 10ms;
 
@@ -51,13 +45,17 @@ class LineTrace : public links::TraceSink {
   const bool shown_;
 };
 
-Screen StartScreen(const ReadOptions& options) {
-  Screen screen;
-  screen.portText = options.port;
-  screen.ipAddress = options.host;
-  screen.portBoxText = std::to_string(options.tcpPort);
-  return screen;
+WriteChoice StartChoice(const ReadOptions& options) {
+  WriteChoice choice;
+  choice.portText = options.port;
+  choice.ipAddress = options.host;
+  choice.portBoxText = std::to_string(options.tcpPort);
+  return choice;
 }
+
+// An operation that never ended failed as its failure outcome says.
+const operations::Outcome kReadNeverEnded{operations::OutcomeKind::ReadFailed, {}};
+const operations::Outcome kWriteNeverEnded{operations::OutcomeKind::WriteFailed, {}};
 
 links::DeviceSeams Devices(const ReadOptions& options) {
   links::DeviceSeams devices;
@@ -84,7 +82,7 @@ Session::Session(const ReadOptions& options, std::ostream& err, bool errIsTermin
     : pacing_(options.paceScale),
       // Shared with the sinks: a worker left running may still trace.
       output_(std::make_shared<TerminalOutput>(err, errIsTerminal)),
-      port_(std::make_shared<TerminalPort>(StartScreen(options), output_, options.verbose, pacing_)) {
+      port_(std::make_shared<FlowFrontEnd>(StartChoice(options), output_, options.verbose, pacing_)) {
   operations::OperationSetup setup;
   setup.port = port_;
   setup.messages = std::make_shared<LineMessages>(output_);
@@ -95,7 +93,6 @@ Session::Session(const ReadOptions& options, std::ostream& err, bool errIsTermin
   state_ = std::make_shared<operations::OperationState>(std::move(setup));
   ApplySettings(*state_, options);
   controller_ = std::make_unique<operations::OperationController>(state_);
-  port_->SetModelKindSource([raw = state_.get()] { return raw->ModelKind.load(); });
   port_->SetWatchdogTick([this] { controller_->Timer1Timer(); });
 }
 
@@ -138,24 +135,27 @@ bool Session::Failed(const std::string& what) {
   return false;
 }
 
+bool Session::Failed(const operations::Outcome& outcome) {
+  if (const auto box = operations::OutcomeBox(outcome.kind)) output_->Line(box->text);
+  // Why: the port would not open, nothing answered, the line was lost, an unknown model.
+  if (!outcome.reason.empty()) output_->Line(outcome.reason);
+  return false;
+}
+
 bool Session::Read() {
-  if (workerStillRunning_) return Failed(kReadFailed);
-  port_->Edit().messages.clear();
+  if (workerStillRunning_) return Failed(kReadNeverEnded);
+  port_->Forget();
   controller_->BTN_ReadSWClick();
-  if (!RunUntil([this] { return port_->ReadEnded(); })) return Failed(kReadFailed);
-  const auto& messages = port_->Shown().messages;
-  if (!messages.empty()) {
-    Failed(messages.front().text);
-    // Why: the port would not open, nothing answered, the line was lost, an unknown model.
-    if (const std::string why = state_->FailureReason(); !why.empty()) output_->Line(why);
-    return false;
-  }
+  if (!RunUntil([this] { return port_->Finished().has_value(); })) return Failed(kReadNeverEnded);
+  const operations::event::Finished& end = *port_->Finished();
+  if (!operations::Succeeded(end.outcome.kind) || !end.reading) return Failed(end.outcome);
+  reading_ = *end.reading;
   return true;
 }
 
 bool Session::Write() {
-  if (workerStillRunning_) return Failed(kWriteFailed);
-  port_->Edit().messages.clear();
+  if (workerStillRunning_) return Failed(kWriteNeverEnded);
+  port_->Forget();
   state_->SetFailureReason({});
   {
     std::lock_guard lock(framesMutex_);
@@ -169,13 +169,11 @@ bool Session::Write() {
   // outcome box comes once the worker has written.
   controller_->BTN_WriteSWClick();
   const bool ended = RunUntil([] { return true; });
-  if (!ended) return Failed(kWriteFailed);  // the worker may still tell of frames
+  if (!ended) return Failed(kWriteNeverEnded);  // the worker may still tell of frames
   state_->FrameSent = nullptr;
-  const auto& messages = port_->Shown().messages;
-  if (messages.empty() || messages.back().text == kWriteDone) return !messages.empty();
-  Failed(messages.back().text);
-  if (const std::string why = state_->FailureReason(); !why.empty()) output_->Line(why);
-  return false;
+  const auto& end = port_->Finished();
+  if (!end) return Failed(kWriteNeverEnded);
+  return operations::Succeeded(end->outcome.kind) || Failed(end->outcome);
 }
 
 std::vector<Session::SentFrame> Session::WriteFrames() const {

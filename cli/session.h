@@ -10,10 +10,11 @@
 
 #include "cli/options.h"
 #include "cli/terminal_output.h"
-#include "cli/terminal_port.h"
+#include "cli/flow_front_end.h"
 #include "links/pacing.h"
 #include "operations/operation_controller.h"
 #include "operations/operation_state.h"
+#include "operations/printer_reading.h"
 
 namespace cli {
 
@@ -24,8 +25,8 @@ namespace cli {
 // which are not paced.
 std::chrono::milliseconds ReadBound(const links::Pacing& pacing);
 
-// One printer on a terminal, as the window holds one: the screen, the shared
-// operation state and the buttons, kept from the first read to the last, so
+// One printer on a terminal, as the window holds one: the front end, the
+// shared operation state and the buttons, kept from the first read to the last, so
 // a write and its read-back go over the link the read opened. Needs a
 // QCoreApplication on this thread; each operation runs its event loop until
 // it has ended or its bound ran out.
@@ -38,7 +39,9 @@ class Session {
 
   // "Read Settings". False when it failed (its message is on standard error).
   bool Read();
-  // "Write Settings" with what the screen now shows. False when it failed
+  // What the last successful read got.
+  const operations::PrinterReading& Reading() const { return reading_; }
+  // "Write Settings" with what Choice() now holds. False when it failed
   // (its message is on standard error); WriteFrames tells what went out.
   bool Write();
   struct SentFrame {
@@ -51,9 +54,9 @@ class Session {
   bool SelfTest();
   bool FontTest();
 
-  // What is shown now; what a user would change before a write.
-  const Screen& Shown() const { return port_->Shown(); }
-  Screen& Edit() { return port_->Edit(); }
+  // What a write sends: what the reads showed, and what a user would change
+  // before a write.
+  WriteChoice& Choice() { return port_->Choice(); }
   operations::OperationState& State() { return *state_; }
   TerminalOutput& Output() { return *output_; }
 
@@ -71,13 +74,16 @@ class Session {
   // the bound ran out first.
   bool RunUntil(const std::function<bool()>& ended);
   bool Failed(const std::string& what);
+  // The failed outcome's box text, then its reason on a line of its own.
+  bool Failed(const operations::Outcome& outcome);
 
   const links::Pacing pacing_;
   std::shared_ptr<TerminalOutput> output_;
-  std::shared_ptr<TerminalPort> port_;
+  std::shared_ptr<FlowFrontEnd> port_;
   std::shared_ptr<operations::OperationState> state_;
   std::unique_ptr<operations::OperationController> controller_;
   bool workerStillRunning_ = false;
+  operations::PrinterReading reading_;
   mutable std::mutex framesMutex_;  // the worker adds frames on the device links
   std::vector<SentFrame> frames_;
 };

@@ -6,6 +6,7 @@
 
 #include "catalog/model_catalog.h"
 #include "catalog/switch_ids.h"
+#include "cli/read_shown.h"
 #include "cli/session.h"
 #include "settings/settings_diff.h"
 #include "settings/settings_file.h"
@@ -17,7 +18,7 @@ namespace cli {
 // and a language value no list entry shows are null.
 settings::PrinterSettings SettingsShown(Session& session);
 
-// Puts `plan` onto the screen as a user would before "Write Settings": the
+// Puts `plan` into what the write sends, as a user would before "Write Settings": the
 // switches of the planned banks, and the planned language values in their
 // lists. Choosing a code page does not reset the character set here: the
 // one the printer has, or the one planned, stays.
@@ -26,11 +27,10 @@ void ApplyPlan(Session& session, const settings::WritePlan& plan);
 // The language values the window's write would send although nobody asked
 // for them: a code page or new-font list without a selection sends 0 or OFF.
 // Empty when there is none, else their names.
-std::string UnknownLanguageToSend(const Screen& screen);
+std::string UnknownLanguageToSend(const LanguageLists& lists);
 
 // The 48 switch labels, as shown, of `kind` with the switches of `banks`
 // (a bank without a value has no selection).
-std::array<std::string, catalog::kSwitchCount> LabelsFor(catalog::ModelKind kind,
-                                                          const std::array<std::optional<int>, 6>& banks);
+std::array<std::string, catalog::kSwitchCount> LabelsFor(catalog::ModelKind kind, const BankValues& banks);
 
 }  // namespace cli

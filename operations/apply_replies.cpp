@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "operations/port_text.h"
 #include "operations/read_flows.h"
@@ -12,7 +13,7 @@
 
 namespace operations {
 
-int ApplySwitchReplies(OperationState& state) {
+ReadResult ApplySwitchReplies(OperationState& state, PrinterReading reading) {
   WindowPort& port = state.Port();
   // Decoding marks a bank without a reply as "_255", as the trace shows it.
   std::array<std::optional<protocol::BankSwitches>, protocol::kBankCount> decoded;
@@ -32,28 +33,32 @@ int ApplySwitchReplies(OperationState& state) {
 
   for (int bank = 1; bank <= protocol::kBankCount; ++bank) {
     if (const auto& states = decoded[bank - 1]) {
-      port.SetSwitchStates(bank, *states);
+      port.Tell(event::BankShown{bank, *states});
       state.BankShownValue[bank - 1] = protocol::EncodeBank(*states);
+      reading.banksShown[bank - 1] = protocol::EncodeBank(*states);
+      if (state.BankGot[bank - 1]) reading.banks[bank - 1] = protocol::EncodeBank(*states);
     } else {
       // A value outside 0..255 leaves the switches as they were; that is
       // what a write compares against.
       state.BankShownValue[bank - 1] = protocol::EncodeBank(port.SwitchStates(bank));
     }
-    port.SetBankEditable(bank, state.BankGot[bank - 1]);
+    port.Tell(event::BankEditable{bank, state.BankGot[bank - 1]});
   }
+  reading.modelKind = state.ModelKind;
+  reading.hasBank6 = state.HasBank6;
 
-  port.LoadSwitchCaptions(state.ModelKind);
-  port.SetButtonEnabled(Button::WriteSW, true);
-  port.SetButtonEnabled(Button::FontTest, true);
-  port.SetButtonEnabled(Button::SelfTest, true);
-  if (KindOfPort(port.PortText()) == PortKind::Tcp) port.SetIpControlEnabled(false);
-  port.SetPortListEnabled(false);
-  port.SetProgressPosition(100);
+  port.Tell(event::CaptionsLoaded{state.ModelKind});
+  port.Tell(event::ControlEnabled{event::Control::Write, true});
+  port.Tell(event::ControlEnabled{event::Control::FontTest, true});
+  port.Tell(event::ControlEnabled{event::Control::SelfTest, true});
+  if (KindOfPort(port.PortText()) == PortKind::Tcp) port.Tell(event::ControlEnabled{event::Control::Address, false});
+  port.Tell(event::ControlEnabled{event::Control::PortList, false});
+  port.Tell(event::ProgressSet{100});
   if (state.Comm1.PortOpen()) state.Comm1.SetPortOpen(false);
   if (state.DeviceHandle.IsOpen()) state.DeviceHandle.Close();
-  port.SetButtonEnabled(Button::ReadSW, true);
-  port.OperationEnded(Operation::Read, true);
-  return 0;
+  port.Tell(event::ControlEnabled{event::Control::Read, true});
+  port.Tell(event::Finished{{OutcomeKind::ReadDone, {}}, std::move(reading)});
+  return ReadResult::Shown;
 }
 
 }  // namespace operations

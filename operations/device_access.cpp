@@ -30,7 +30,7 @@ void TellOpenFailure(OperationState& state, long portNumber, const std::filesyst
   const auto target = std::filesystem::read_symlink(device, ec);
   std::string reason = "COM" + std::to_string(portNumber) + ": " + (ec ? device : target).string() + ": " +
                        std::strerror(error);
-  if (log) state.Port().AddLogLine(reason + "\r\n");
+  if (log) state.Port().Tell(event::LogLine{reason + "\r\n"});
   state.SetFailureReason(std::move(reason));
 }
 
@@ -44,11 +44,6 @@ std::unique_lock<std::recursive_timed_mutex> AcquireDevice(OperationState& state
 
 std::unique_lock<std::recursive_timed_mutex> TryAcquireDevice(OperationState& state) {
   return std::unique_lock(state.DeviceBusy, std::try_to_lock);
-}
-
-void ShowDeviceBusy(OperationState& state) {
-  state.Port().ShowMessage({"The printer is busy with another operation, please try again", "WARNING",
-                            links::MessageBox::Icon::Warning});
 }
 
 bool WriteFrame(OperationState& state, const protocol::Frame& frame) {

@@ -18,10 +18,6 @@ std::unique_lock<std::recursive_timed_mutex> AcquireDevice(OperationState& state
 // while a worker uses the device.
 std::unique_lock<std::recursive_timed_mutex> TryAcquireDevice(OperationState& state);
 
-// The box shown when a write or test print on the UI thread finds the device
-// or serial port in use by a worker.
-void ShowDeviceBusy(OperationState& state);
-
 // Writes one frame to the open device handle (Write's bound); true when every
 // byte went out.
 bool WriteFrame(OperationState& state, const protocol::Frame& frame);

@@ -1,6 +1,7 @@
 // The worker body: open the link the port text names, run the operation.
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "catalog/terminal_text.h"
 #include "links/com_port_names.h"
@@ -17,15 +18,19 @@ namespace operations {
 
 namespace {
 
+// What links::OpenDevice returns when no USB printer could be opened.
+constexpr int kNoUsbPrinter = 1;
+
 void ReadOverDevice(OperationState& state, const std::string& port, bool usb) {
   auto device = AcquireDevice(state);
-  int result = device.owns_lock() ? OpenDevice(state, port, OpenFailure::ReasonAndLog) : -1;
-  if (result == 0) result = ReadDeviceData(state);
-  if (result != 0) {
-    // Only a USB printer that was not found has its own message.
-    OperationFailed(state, usb ? result : 0);
+  const int opened = device.owns_lock() ? OpenDevice(state, port, OpenFailure::ReasonAndLog) : -1;
+  PrinterReading reading;
+  if (opened == 0 && ReadDeviceData(state, reading) == ReadResult::Shown) {
+    ReadData(state, std::move(reading));
   } else {
-    ReadData(state);
+    // Only a USB printer that was not found has its own message.
+    OperationFailed(state, usb && opened == kNoUsbPrinter ? OutcomeKind::UsbPrinterNotOpened
+                                                          : OutcomeKind::ReadFailed);
   }
   if (device.owns_lock() && state.DeviceHandle.IsOpen()) state.DeviceHandle.Close();
 }
@@ -36,7 +41,7 @@ void ReadOverSerialComponent(OperationState& state, long portNumber) {
   const int probe = device.owns_lock() ? ProbeSerialPort(state, portNumber) : -1;
   if (!state.Comm1.PortOpen() && probe == 0) state.Comm1.SetPortOpen(true);
   if (!state.Comm1.PortOpen() || state.LinkErrorFlag) {
-    OperationFailed(state, 0);
+    OperationFailed(state);
   } else {
     ReadData(state);
   }
@@ -44,7 +49,7 @@ void ReadOverSerialComponent(OperationState& state, long portNumber) {
 
 void ExecuteRead(OperationState& state) {
   if (state.LinkErrorFlag) {
-    OperationFailed(state, 0);
+    OperationFailed(state);
     return;
   }
   const std::string port = state.Port().PortText();
@@ -52,7 +57,7 @@ void ExecuteRead(OperationState& state) {
     case PortKind::Tcp:
       state.TcpClient1.Connect();
       if (!state.TcpClient1.connected() || state.LinkErrorFlag) {
-        OperationFailed(state, 0);
+        OperationFailed(state);
       } else {
         ReadData(state);
       }
@@ -78,7 +83,7 @@ void ShowDeviceOutcome(OperationState& state, int operationCode, bool done) {
   if (operationCode == kOperationWriteDevice) {
     ShowWriteOutcome(state, done);
   } else if (operationCode == kOperationSelfTest || operationCode == kOperationFontTest) {
-    ShowTestPrintOutcome(state, operationCode, done);
+    ShowTestPrintOutcome(state, operationCode, done ? TestPrintResult::Sent : TestPrintResult::Failed);
   }
 }
 
@@ -92,10 +97,10 @@ void ExecuteDeviceOperation(OperationState& state, int operationCode) {
           done = WriteDeviceSW(state);
           break;
         case kOperationSelfTest:
-          done = DeviceSelfTest(state) == 0;
+          done = DeviceSelfTest(state) == TestPrintResult::Sent;
           break;
         case kOperationFontTest:
-          done = DeviceFontTest(state) == 0;
+          done = DeviceFontTest(state) == TestPrintResult::Sent;
           break;
         default:
           break;
@@ -114,7 +119,7 @@ void Recover(OperationState& state, int operationCode, const char* message) {
     // The flow may have disarmed the watchdog already; the failure must
     // still be reported and the window made idle.
     FailRead(state);
-    OperationFailed(state, 0);
+    OperationFailed(state);
     return;
   }
   ReleaseLinks(state);

@@ -1,10 +1,11 @@
 #pragma once
 
-// The window of a read whose values may yet be thrown away: what the read
-// shows (log lines, progress, boxes, switches, language values) is held back
-// and reaches the window only when the read is kept. Everything else (the
-// watchdog, enables, boxes, the inputs) goes to the window at once. Inputs
-// therefore do not see values still held. Used by the worker alone.
+// The front end of a read whose values may yet be thrown away: the events
+// that show what the read got (log lines, progress, values, switches,
+// language values) are held back and reach the front end only when the read
+// is kept. Everything else (the watchdog, enables, boxes, the inputs) goes
+// to the front end at once. Inputs therefore do not see values still held.
+// Used by the worker alone.
 
 #include <functional>
 #include <string>
@@ -18,28 +19,11 @@ class HeldPort final : public WindowPort {
  public:
   explicit HeldPort(WindowPort& window) : window_(window) {}
 
-  // Shows what was held, in the order it was shown, and holds nothing more.
+  // Tells what was held, in the order it came, and holds nothing more.
   void Release();
 
-  void ClearLog() override;
-  void AddLogLine(const std::string& line) override;
-  void SetProgressStep(int step) override;
-  void SetProgressPosition(int position) override;
-  void StepProgress() override;
-  void SetFieldText(Field field, const std::string& text) override;
-  void SetSwitchStates(int bank, const protocol::BankSwitches& states) override;
-  void LoadSwitchCaptions(std::uint8_t kind) override;
-  void SetBankEditable(int bank, bool editable) override;
-  void ShowCodePage(long number) override;
-  void ShowInternationalCharSet(long number) override;
-  void ShowNew8x16Font(const std::string& reply) override;
-
-  void SetButtonEnabled(Button button, bool enabled) override { window_.SetButtonEnabled(button, enabled); }
-  void SetPortListEnabled(bool enabled) override { window_.SetPortListEnabled(enabled); }
-  void SetIpControlEnabled(bool enabled) override { window_.SetIpControlEnabled(enabled); }
-  void ArmWatchdog() override { window_.ArmWatchdog(); }
-  void DisarmWatchdog() override { window_.DisarmWatchdog(); }
-  void ShowMessage(const links::MessageBox& box) override { window_.ShowMessage(box); }
+  void Tell(const Event& event) override;
+  bool ConfirmWrite(const links::MessageBox& box) override { return window_.ConfirmWrite(box); }
   void RunOnUiThread(const std::function<void()>& work) override { window_.RunOnUiThread(work); }
   std::string PortText() override { return window_.PortText(); }
   bool IpAddress(std::uint32_t& address) override { return window_.IpAddress(address); }
@@ -52,10 +36,8 @@ class HeldPort final : public WindowPort {
   int SelectedNew8x16FontIndex() override { return window_.SelectedNew8x16FontIndex(); }
 
  private:
-  void Hold(std::function<void(WindowPort&)> change);
-
   WindowPort& window_;
-  std::vector<std::function<void(WindowPort&)>> held_;
+  std::vector<Event> held_;
   bool released_ = false;
 };
 

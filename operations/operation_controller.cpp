@@ -21,7 +21,7 @@ namespace {
 // leaves a trace.
 template <class Print>
 void GuardedTestPrint(OperationState& state, int operationCode, const char* tag, Print print) {
-  bool printed = false;
+  TestPrintResult printed = TestPrintResult::Failed;
   try {
     printed = print();
   } catch (const std::exception& e) {
@@ -51,19 +51,15 @@ OperationController::~OperationController() = default;
 void OperationController::BTN_ReadSWClick() {
   OperationState& state = *state_;
   WindowPort& port = state.Port();
-  port.ClearLog();
-  port.SetProgressStep(5);
+  port.Tell(event::LogCleared{});
+  port.Tell(event::ProgressStepSet{5});
   ArmWatchdog(state);
-  port.SetButtonEnabled(Button::ReadSW, false);
-  port.SetButtonEnabled(Button::WriteSW, false);
-  port.SetButtonEnabled(Button::SelfTest, false);
-  port.SetButtonEnabled(Button::FontTest, false);
-  port.SetPortListEnabled(false);
+  port.Tell(event::Busy{});
   state.LinkErrorFlag = false;
   state.ModelKind = 0;
   state.HasBank6 = false;
   state.SetFailureReason({});
-  port.SetProgressPosition(0);
+  port.Tell(event::ProgressSet{0});
 
   const std::string portText = port.PortText();
   if (KindOfPort(portText) == PortKind::Tcp) {
@@ -75,7 +71,7 @@ void OperationController::BTN_ReadSWClick() {
   }
 
   if (state.LinkErrorFlag) {
-    OperationFailed(state, 0);
+    OperationFailed(state);
   } else {
     StartWorker(kOperationRead);
   }
@@ -85,11 +81,8 @@ void OperationController::BTN_WriteSWClick() {
   const UiThreadOperation running(uiThreadOperations_);
   OperationState& state = *state_;
   WindowPort& port = state.Port();
-  port.ClearLog();
-  if (!port.ConfirmWrite({"Don't let printer shut down when writing settings", "WARNNING",
-                          links::MessageBox::Icon::Information})) {
-    return;
-  }
+  port.Tell(event::LogCleared{});
+  if (!port.ConfirmWrite(WriteWarningBox())) return;
   state.SetFailureReason({});
   const std::string portText = port.PortText();
   switch (KindOfPort(portText)) {
@@ -104,8 +97,9 @@ void OperationController::BTN_WriteSWClick() {
         StartWorker(kOperationWriteDevice);
       } else if (auto device = TryAcquireDevice(state); !device.owns_lock()) {
         // A test print still has the port open by its path.
-        port.WriteFinished(false);
-        ShowDeviceBusy(state);
+        port.Tell(event::WriteEnded{false});
+        port.Tell(event::OutcomeShown{{OutcomeKind::WriteNotSent, {}}});
+        port.Tell(event::Finished{{OutcomeKind::WriteNotSent, {}}, std::nullopt});
         return;
       } else {
         ShowWriteOutcome(state, WriteSerial(state));
@@ -115,7 +109,7 @@ void OperationController::BTN_WriteSWClick() {
       ShowWriteOutcome(state, false);
       break;
   }
-  port.SetButtonEnabled(Button::WriteSW, false);
+  port.Tell(event::ControlEnabled{event::Control::Write, false});
 }
 
 void OperationController::BTN_SelfTestClick() { TestPrint(kOperationSelfTest); }
@@ -142,7 +136,7 @@ void OperationController::TestPrint(int operationCode) {
       case PortKind::None:
         break;
     }
-    return false;
+    return TestPrintResult::Failed;
   });
 }
 
@@ -164,7 +158,7 @@ bool OperationController::Disconnect() {
   OperationState& state = *state_;
   state.TcpClient1.Close();
   ReleaseLinks(state);
-  ShowIdleWindow(state.Port());
+  state.Port().Tell(event::Idle{});
   return true;
 }
 

@@ -114,7 +114,7 @@ class DeviceRequests {
 
 PassEnd ExchangeDevice(OperationState& state, ReadPass& pass) {
   WindowPort& shown = pass.shown;
-  ClearPrinterInformation(shown);
+  ClearPrinterInformation(pass);
   state.SwitchReplyBuffer = {};
   DeviceRequests link(state, pass.quick);
   ReplyLedger& ledger = link.Ledger();
@@ -132,9 +132,9 @@ PassEnd ExchangeDevice(OperationState& state, ReadPass& pass) {
   if (named) {
     ++answers;
     const std::string name = protocol::ReplyText(reply);
-    shown.AddLogLine(ReadLogLine("Model Name", name));
-    shown.StepProgress();
-    shown.SetFieldText(Field::KRInfoModelName, name + " ");
+    shown.Tell(event::LogLine{ReadLogLine("Model Name", name)});
+    shown.Tell(event::ProgressStepped{});
+    ShowModelName(pass, name + " ");
   }
   RecognizeModel(state, protocol::ReplyText(reply));
   const auto slowPause = link.SlowModelPause();
@@ -149,8 +149,8 @@ PassEnd ExchangeDevice(OperationState& state, ReadPass& pass) {
       protocol::BankSlot& slot = state.SwitchReplyBuffer[bank - 1];
       slot.fill(0);
       std::copy_n(reply.begin(), kBankBytesKept, slot.begin());
-      shown.AddLogLine(BankLogLine(bank, protocol::ReplyText(slot)));
-      shown.StepProgress();
+      shown.Tell(event::LogLine{BankLogLine(bank, protocol::ReplyText(slot))});
+      shown.Tell(event::ProgressStepped{});
     }
     state.Pacing().Sleep(slowPause);
   }
@@ -161,9 +161,9 @@ PassEnd ExchangeDevice(OperationState& state, ReadPass& pass) {
     if (!settled()) return end;
     if (!answered) continue;
     ++answers;
-    shown.AddLogLine(ReadLogLine(request.logName, protocol::ReplyText(reply)));
-    shown.StepProgress();
-    ShowInfoValue(shown, request, reply, true, true);
+    shown.Tell(event::LogLine{ReadLogLine(request.logName, protocol::ReplyText(reply))});
+    shown.Tell(event::ProgressStepped{});
+    ShowInfoValue(pass, request, reply, true, true);
   }
   if (answers == 0) return FailPass(state, pass, ledger);
   return FinishPass(state, pass, ledger, kDeviceReadPause);
@@ -171,17 +171,17 @@ PassEnd ExchangeDevice(OperationState& state, ReadPass& pass) {
 
 }  // namespace
 
-int ReadDeviceData(OperationState& state) {
-  if (!state.DeviceHandle.IsOpen()) return -1;
+ReadResult ReadDeviceData(OperationState& state, PrinterReading& reading) {
+  if (!state.DeviceHandle.IsOpen()) return ReadResult::Failed;
   if (!ClaimWatchdog(state)) {
     ReleaseLinks(state);
-    return -1;
+    return ReadResult::Failed;
   }
-  const PassEnd end = RunReadPasses(state, [&](ReadPass& pass) { return ExchangeDevice(state, pass); });
+  const PassEnd end = RunReadPasses(state, reading, [&](ReadPass& pass) { return ExchangeDevice(state, pass); });
   if (end != PassEnd::Finished) return FailRead(state);
   state.DeviceHandle.Purge();
   state.DeviceHandle.Close();
-  return 0;
+  return ReadResult::Shown;
 }
 
 }  // namespace operations

@@ -1,28 +1,31 @@
 #pragma once
 
 #include "operations/operation_state.h"
+#include "operations/printer_reading.h"
 
 namespace operations {
 
 // The read of a printer's settings, run by the worker once the link is open.
-// A failure arms the watchdog again (it then reports the failure) and gives -1.
+// A failure arms the watchdog again (it then reports the failure).
+enum class ReadResult { Shown, Failed };
 
 // Chooses the variant by the port text: USB and COM5 and up only apply what
-// ReadDeviceData stored; COM1 to COM4 read over the serial component; TCP/IP
-// over the TCP client. 0 when the read finished.
-int ReadData(OperationState& state);
+// ReadDeviceData got into `reading`; COM1 to COM4 read over the serial
+// component; TCP/IP over the TCP client.
+ReadResult ReadData(OperationState& state, PrinterReading reading = {});
 
 // The whole read over the connected TCP client.
-int ReadDataTcp(OperationState& state);
+ReadResult ReadDataTcp(OperationState& state);
 // The whole read over the open serial component (COM1 to COM4).
-int ReadDataSerial(OperationState& state);
-// The exchange over the open device handle (USB, COM5 and up); ReadData then
-// applies it. -1 when no handle is open, the device failed on the way, or it
-// answered not one request.
-int ReadDeviceData(OperationState& state);
+ReadResult ReadDataSerial(OperationState& state);
+// The exchange over the open device handle (USB, COM5 and up), into
+// `reading`; ReadData then applies it. Failed when no handle is open, the
+// device failed on the way, or it answered not one request.
+ReadResult ReadDeviceData(OperationState& state, PrinterReading& reading);
 
 // The last step of every read: switch states from the bank replies, the
-// model's captions, and the window set up for writing.
-int ApplySwitchReplies(OperationState& state);
+// model's captions, the window set up for writing, and the read's end with
+// `reading` completed.
+ReadResult ApplySwitchReplies(OperationState& state, PrinterReading reading);
 
 }  // namespace operations

@@ -1,34 +1,39 @@
 #include "operations/read_passes.h"
 
+#include <utility>
+
 #include "operations/held_port.h"
 
 namespace operations {
 
-PassEnd RunReadPasses(OperationState& state, const PassBody& body) {
+PassEnd RunReadPasses(OperationState& state, PrinterReading& reading, const PassBody& body) {
   if (state.QuickReplies()) {
     // A USB printer's kind comes from discovery; the paced pass starts from it again.
     const std::uint8_t kind = state.ModelKind;
     const bool bank6 = state.HasBank6;
     HeldPort held(state.Port());
-    ReadPass quick{held, true, false, {}};
+    ReadPass quick{held, true, false, {}, reading};
     const PassEnd end = body(quick);
     if (end != PassEnd::Doubtful) {
       held.Release();
+      reading = std::move(quick.reading);
       return end;
     }
-    state.Port().AddLogLine("Quick read dropped: " + quick.doubt + "; reading again paced\r\n");
+    state.Port().Tell(event::LogLine{"Quick read dropped: " + quick.doubt + "; reading again paced\r\n"});
     state.ModelKind = kind;
     state.HasBank6 = bank6;
     state.SwitchReplyBuffer = {};
   }
-  ReadPass paced{state.Port(), false, state.QuickReplies(), {}};
-  return body(paced);
+  ReadPass paced{state.Port(), false, state.QuickReplies(), {}, reading};
+  const PassEnd end = body(paced);
+  reading = std::move(paced.reading);
+  return end;
 }
 
 namespace {
 
 void TellAnsweredLate(OperationState& state, WindowPort& shown) {
-  shown.AddLogLine(std::string(kAnsweredLate) + "\r\n");
+  shown.Tell(event::LogLine{std::string(kAnsweredLate) + "\r\n"});
   state.SetFailureReason(kAnsweredLate);
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "operations/operation_state.h"
+#include "operations/printer_reading.h"
 #include "operations/reply_ledger.h"
 #include "operations/window_port.h"
 
@@ -24,6 +25,7 @@ struct ReadPass {
   bool quick = false;  // goes on once a reply has ended
   bool again = false;  // a doubtful pass came before: its late bytes may still come
   std::string doubt;   // why a doubtful pass was thrown away
+  PrinterReading reading{};  // what the pass got
 
   // How long the pass first drops what arrives, `pause` after a doubtful one.
   std::chrono::milliseconds QuietBeforeStart(std::chrono::milliseconds pause) const {
@@ -34,8 +36,9 @@ struct ReadPass {
 using PassBody = std::function<PassEnd(ReadPass& pass)>;
 
 // Runs `body` quick when the state asks for quick replies and, when that
-// pass ends doubtful, again paced (the log says why). Finished or Failed.
-PassEnd RunReadPasses(OperationState& state, const PassBody& body);
+// pass ends doubtful, again paced (the log says why). Finished or Failed;
+// `reading` gets what the pass that was kept got.
+PassEnd RunReadPasses(OperationState& state, PrinterReading& reading, const PassBody& body);
 
 // Ends a pass whose ledger stopped it: a quick one as doubtful; a paced one
 // as failed because the printer answered late, with that reason in the log

@@ -18,57 +18,41 @@ namespace {
 
 using protocol::Asked;
 
-// Where each information value is shown, and how the reads pace it.
+// Where each information value goes, and how the reads pace it.
 struct ShownValue {
-  Asked value;
+  Asked asked;
   InfoTarget target;
-  Field field;                // for InfoTarget::Field
-  std::optional<Field> copy;  // the hidden duplicate that gets the same text
+  PrinterValue value;  // for InfoTarget::Value
   bool stepsOnTcpAndSerial;
   int slowModelPauses;
 };
 
 constexpr ShownValue kShownValues[] = {
-    {Asked::FirmwareRevision, InfoTarget::Field, Field::KRInfoFrwv, std::nullopt, true, 1},
-    {Asked::HoursPowered, InfoTarget::Field, Field::KRInfoHoursPowered, std::nullopt, true, 2},
-    {Asked::CutPaperCount, InfoTarget::Field, Field::KRInfoCutPaperCount, std::nullopt, true, 2},
-    {Asked::InstallationDate, InfoTarget::Field, Field::KRInfoInstallationDate, std::nullopt, false, 1},
-    {Asked::FailedPaperCut, InfoTarget::Field, Field::KRInfoFailedPaperCut, std::nullopt, false, 1},
-    {Asked::LinesPrinted, InfoTarget::Field, Field::KRInfoLinePrinted, std::nullopt, false, 1},
-    {Asked::SerialNumber, InfoTarget::Field, Field::KRInfoSerialNumber, std::nullopt, true, 1},
-    {Asked::LanguageModel, InfoTarget::Field, Field::LanInfoLanModel, Field::AdLanModel, true, 1},
-    {Asked::FontRom, InfoTarget::Field, Field::LanInfoFontRom, Field::AdFontRom, true, 1},
-    {Asked::CodePage, InfoTarget::CodePage, Field::LanInfoCodePage, std::nullopt, true, 1},
-    {Asked::CharacterSet, InfoTarget::CharacterSet, Field::LanInfoInternationalCharSet, std::nullopt, true, 1},
-    {Asked::New8x16Font, InfoTarget::New8x16Font, Field::LanInfoNew8x16Font, std::nullopt, true, 2},
+    {Asked::FirmwareRevision, InfoTarget::Value, PrinterValue::FirmwareRevision, true, 1},
+    {Asked::HoursPowered, InfoTarget::Value, PrinterValue::HoursPowered, true, 2},
+    {Asked::CutPaperCount, InfoTarget::Value, PrinterValue::CutPaperCount, true, 2},
+    {Asked::InstallationDate, InfoTarget::Value, PrinterValue::InstallationDate, false, 1},
+    {Asked::FailedPaperCut, InfoTarget::Value, PrinterValue::FailedPaperCut, false, 1},
+    {Asked::LinesPrinted, InfoTarget::Value, PrinterValue::LinesPrinted, false, 1},
+    {Asked::SerialNumber, InfoTarget::Value, PrinterValue::SerialNumber, true, 1},
+    {Asked::LanguageModel, InfoTarget::Value, PrinterValue::LanguageModel, true, 1},
+    {Asked::FontRom, InfoTarget::Value, PrinterValue::FontRom, true, 1},
+    {Asked::CodePage, InfoTarget::CodePage, PrinterValue::ModelName, true, 1},
+    {Asked::CharacterSet, InfoTarget::CharacterSet, PrinterValue::ModelName, true, 1},
+    {Asked::New8x16Font, InfoTarget::New8x16Font, PrinterValue::ModelName, true, 2},
 };
 
 std::vector<InfoRequest> PlannedRequests() {
   std::vector<InfoRequest> requests;
   for (const protocol::InfoStep& step : protocol::InformationPlan()) {
     const auto shown = std::find_if(std::begin(kShownValues), std::end(kShownValues),
-                                    [&](const ShownValue& s) { return s.value == step.value; });
-    if (shown == std::end(kShownValues)) throw std::logic_error(std::string("no box shows ") + step.name);
-    requests.push_back({step.value, step.name, shown->target, shown->field, shown->copy, shown->stepsOnTcpAndSerial,
-                        shown->slowModelPauses});
+                                    [&](const ShownValue& s) { return s.asked == step.value; });
+    if (shown == std::end(kShownValues)) throw std::logic_error(std::string("nothing takes ") + step.name);
+    requests.push_back(
+        {step.value, step.name, shown->target, shown->value, shown->stepsOnTcpAndSerial, shown->slowModelPauses});
   }
   return requests;
 }
-
-constexpr Field kInformationFields[] = {
-    Field::KRInfoModelName,     Field::KRInfoFrwv,
-    Field::KRInfoHoursPowered,  Field::KRInfoCutPaperCount,
-    Field::KRInfoSerialNumber,  Field::KRInfoLinePrinted,
-    Field::KRInfoInstallationDate, Field::KRInfoFailedPaperCut,
-    Field::LanInfoLanModel,     Field::LanInfoFontRom,
-    Field::LanInfoCodePage,     Field::LanInfoInternationalCharSet,
-    Field::LanInfoPrintDensity, Field::LanInfoNew8x16Font,
-    Field::LanInfoThai1n3Pass,  Field::AdLanModel,
-    Field::AdFontRom,           Field::AdCodePage,
-    Field::AdInternationalCharSet, Field::AdPrintDensity,
-    Field::AdNew8x16Font,       Field::AdThai1n3Pass,
-};
-static_assert(std::size(kInformationFields) == kFieldCount);
 
 }  // namespace
 
@@ -78,7 +62,7 @@ std::span<const InfoRequest> InfoRequests() {
 }
 
 protocol::Frame RequestFrame(const InfoRequest& request, protocol::LinkKind link) {
-  return protocol::MakeQuery({request.value}, link);
+  return protocol::MakeQuery({request.asked}, link);
 }
 
 std::string ReadLogLine(std::string_view name, std::string_view text) {
@@ -91,9 +75,9 @@ std::string BankLogLine(int bank, std::string_view text) {
   return ReadLogLine("Software Switch " + std::to_string(bank), text);
 }
 
-void ClearPrinterInformation(WindowPort& shown) {
-  for (Field field : kInformationFields) shown.SetFieldText(field, "");
-  shown.ClearLog();
+void ClearPrinterInformation(ReadPass& pass) {
+  pass.shown.Tell(event::ValuesCleared{});
+  pass.shown.Tell(event::LogCleared{});
 }
 
 void RecognizeModel(OperationState& state, std::string_view name) {
@@ -115,45 +99,55 @@ void TakeModelNameAttempt(OperationState& state, const char* tag, int attempt, s
   state.TraceLine(line);
 }
 
-bool ShowRecognizedModelName(OperationState& state, WindowPort& port, const std::string& name) {
+bool ShowRecognizedModelName(OperationState& state, ReadPass& pass, const std::string& name) {
   if (state.ModelKind == catalog::MODEL_NONE) {
     state.SetFailureReason(name.empty() ? std::string(kNothingAnswered)
                                         : "The printer answered with a model name this program does not know: \"" +
                                               catalog::TerminalSafe(name) + "\".");
     return false;
   }
-  port.AddLogLine(ReadLogLine("Model Name", name));
-  port.StepProgress();
-  port.SetFieldText(Field::KRInfoModelName, name);
+  pass.shown.Tell(event::LogLine{ReadLogLine("Model Name", name)});
+  pass.shown.Tell(event::ProgressStepped{});
+  ShowModelName(pass, name);
   return true;
 }
 
-void ShowInfoValue(WindowPort& port, const InfoRequest& request, std::span<const std::uint8_t> reply,
-                   bool answered, bool trailingBlank) {
+void ShowModelName(ReadPass& pass, const std::string& text) {
+  pass.reading.values[PrinterValue::ModelName] = text;
+  pass.shown.Tell(event::ValueRead{PrinterValue::ModelName, text});
+}
+
+void ShowInfoValue(ReadPass& pass, const InfoRequest& request, std::span<const std::uint8_t> reply, bool answered,
+                   bool trailingBlank) {
   if (!answered || reply.empty() || reply[0] != protocol::kReplyHeader) return;
   const std::string text = protocol::ReplyText(reply);
   switch (request.target) {
-    case InfoTarget::Field: {
+    case InfoTarget::Value: {
       const std::string shown = trailingBlank ? text + " " : text;
-      port.SetFieldText(request.field, shown);
-      if (request.copy) port.SetFieldText(*request.copy, shown);
+      pass.reading.values[request.value] = shown;
+      pass.shown.Tell(event::ValueRead{request.value, shown});
       break;
     }
     case InfoTarget::CodePage:
-      port.ShowCodePage(protocol::LeadingNumber(text));
+      pass.reading.language.codePage = protocol::LeadingNumber(text);
+      pass.shown.Tell(event::CodePageRead{*pass.reading.language.codePage});
       break;
     case InfoTarget::CharacterSet:
-      port.ShowInternationalCharSet(protocol::LeadingNumber(text));
+      pass.reading.language.characterSet = protocol::LeadingNumber(text);
+      pass.shown.Tell(event::CharacterSetRead{*pass.reading.language.characterSet});
       break;
-    case InfoTarget::New8x16Font:
-      port.ShowNew8x16Font(protocol::New8x16FontReply(reply));
+    case InfoTarget::New8x16Font: {
+      const std::string after = protocol::New8x16FontReply(reply);
+      pass.reading.language.new8x16Font = after;
+      pass.shown.Tell(event::New8x16FontRead{after});
       break;
+    }
   }
 }
 
-int FailRead(OperationState& state) {
+ReadResult FailRead(OperationState& state) {
   ArmWatchdog(state);
-  return -1;
+  return ReadResult::Failed;
 }
 
 }  // namespace operations

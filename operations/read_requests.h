@@ -13,20 +13,21 @@
 #include "protocol/command_codec.h"
 #include "protocol/read_plan.h"
 #include "operations/operation_state.h"
+#include "operations/read_flows.h"
+#include "operations/read_passes.h"
 
 namespace operations {
 
 // Where the answer to an information request goes.
-enum class InfoTarget { Field, CodePage, CharacterSet, New8x16Font };
+enum class InfoTarget { Value, CodePage, CharacterSet, New8x16Font };
 
 // Requests 8 to 19 of a read, after the model name and the six banks: the
 // protocol's plan, with where each value is shown.
 struct InfoRequest {
-  protocol::Asked value;     // what it asks for
+  protocol::Asked asked;     // what it asks for
   const char* logName;       // "Firmware Revision" in "Read Firmware Revision = %s\r\n"
   InfoTarget target;
-  Field field;               // for InfoTarget::Field
-  std::optional<Field> copy; // the hidden duplicate that gets the same text
+  PrinterValue value;        // for InfoTarget::Value
   bool stepsOnTcpAndSerial;  // whether the TCP and serial reads step the progress bar
   int slowModelPauses;       // extra pauses before it on a device handle (slow models)
 };
@@ -40,8 +41,8 @@ std::string ReadLogLine(std::string_view name, std::string_view text);
 // "Read Software Switch <bank> = <text>\r\n".
 std::string BankLogLine(int bank, std::string_view text);
 
-// Empties the 22 information boxes, then the log, as a read begins.
-void ClearPrinterInformation(WindowPort& shown);
+// Empties the values shown, then the log, as a pass begins.
+void ClearPrinterInformation(ReadPass& pass);
 
 // Sets ModelKind (and HasBank6 where the model has it) from a reported name;
 // a name that matches no model changes nothing.
@@ -57,19 +58,22 @@ void TakeModelNameAttempt(OperationState& state, const char* tag, int attempt, s
 inline constexpr char kNothingAnswered[] = "Nothing answered within the time allowed.";
 
 // After the model-name attempts: true when a model was recognised, and then
-// the log line, progress step and box of `name`, the last name answered.
-bool ShowRecognizedModelName(OperationState& state, WindowPort& shown, const std::string& name);
+// the log line, progress step and value of `name`, the last name answered.
+bool ShowRecognizedModelName(OperationState& state, ReadPass& pass, const std::string& name);
+
+// The model name as read: its value in the pass's reading and for the front end.
+void ShowModelName(ReadPass& pass, const std::string& text);
 
 // Shows the answer to an information request. `reply` holds the bytes
 // received, from the reply's first byte on; `answered` is false when the
 // printer sent nothing for it or sent no answer (no header), and then no value is shown (a language list
-// keeps its entry). The device-handle read shows box texts with a blank after
-// them (`trailingBlank`).
-void ShowInfoValue(WindowPort& shown, const InfoRequest& request, std::span<const std::uint8_t> reply,
-                   bool answered, bool trailingBlank);
+// keeps its entry). The device-handle read shows its texts with a blank after
+// them (`trailingBlank`). The value goes to the pass's reading too.
+void ShowInfoValue(ReadPass& pass, const InfoRequest& request, std::span<const std::uint8_t> reply, bool answered,
+                   bool trailingBlank);
 
 // Ends a read as failed: the watchdog is armed again and reports it when it
-// runs out. Returns -1 for the flow to return.
-int FailRead(OperationState& state);
+// runs out.
+ReadResult FailRead(OperationState& state);
 
 }  // namespace operations

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "operations/read_flows.h"
@@ -92,7 +93,7 @@ void CopyReply(const std::vector<std::uint8_t>& bytes, std::array<std::uint8_t, 
 
 PassEnd ExchangeSerial(OperationState& state, ReadPass& pass) {
   WindowPort& shown = pass.shown;
-  ClearPrinterInformation(shown);
+  ClearPrinterInformation(pass);
   // Bank 6 is asked for only on the models that have it: no slot may keep
   // what an earlier read put there.
   state.SwitchReplyBuffer = {};
@@ -114,7 +115,7 @@ PassEnd ExchangeSerial(OperationState& state, ReadPass& pass) {
     TakeModelNameAttempt(state, "COM", attempt, reply, name);
   }
   if (!settled()) return end;
-  if (!ShowRecognizedModelName(state, shown, name)) return FailPass(state, pass, ledger);
+  if (!ShowRecognizedModelName(state, pass, name)) return FailPass(state, pass, ledger);
 
   const int banks = state.HasBank6 ? protocol::kBankCount : protocol::kBankCount - 1;
   for (int bank = 1; bank <= banks; ++bank) {
@@ -127,8 +128,8 @@ PassEnd ExchangeSerial(OperationState& state, ReadPass& pass) {
     if (bank == 1 && !bytes) return FailPass(state, pass, ledger);
     slot.fill(0);
     if (bytes) CopyReply(*bytes, slot, slot.size());
-    shown.AddLogLine(BankLogLine(bank, protocol::ReplyText(slot)));
-    shown.StepProgress();
+    shown.Tell(event::LogLine{BankLogLine(bank, protocol::ReplyText(slot))});
+    shown.Tell(event::ProgressStepped{});
   }
 
   for (const InfoRequest& request : InfoRequests()) {
@@ -138,23 +139,24 @@ PassEnd ExchangeSerial(OperationState& state, ReadPass& pass) {
     if (!settled()) return end;
     if (bytes) CopyReply(*bytes, reply, kReplyBufferSize - 1);
     const bool answered = bytes && protocol::KeepAnswer(reply);
-    shown.AddLogLine(ReadLogLine(request.logName, protocol::ReplyText(reply)));
-    ShowInfoValue(shown, request, reply, answered, false);
-    if (request.stepsOnTcpAndSerial) shown.StepProgress();
+    shown.Tell(event::LogLine{ReadLogLine(request.logName, protocol::ReplyText(reply))});
+    ShowInfoValue(pass, request, reply, answered, false);
+    if (request.stepsOnTcpAndSerial) shown.Tell(event::ProgressStepped{});
   }
   return FinishPass(state, pass, ledger, kSerialReplyPause);
 }
 
 }  // namespace
 
-int ReadDataSerial(OperationState& state) {
+ReadResult ReadDataSerial(OperationState& state) {
   state.TraceLine("(ReadData) Port = \"COM\"");
   if (!ClaimWatchdog(state)) {
     ReleaseLinks(state);
-    return -1;
+    return ReadResult::Failed;
   }
-  const PassEnd end = RunReadPasses(state, [&](ReadPass& pass) { return ExchangeSerial(state, pass); });
-  return end == PassEnd::Finished ? ApplySwitchReplies(state) : FailRead(state);
+  PrinterReading reading;
+  const PassEnd end = RunReadPasses(state, reading, [&](ReadPass& pass) { return ExchangeSerial(state, pass); });
+  return end == PassEnd::Finished ? ApplySwitchReplies(state, std::move(reading)) : FailRead(state);
 }
 
 }  // namespace operations

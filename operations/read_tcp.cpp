@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "operations/read_flows.h"
@@ -89,7 +90,7 @@ class TcpRequests {
 
 PassEnd ExchangeTcp(OperationState& state, ReadPass& pass) {
   WindowPort& shown = pass.shown;
-  ClearPrinterInformation(shown);
+  ClearPrinterInformation(pass);
   state.TraceLine("(ReadData) Port = \"TCP/IP\"");
   TcpRequests link(state, pass.quick);
   ReplyLedger& ledger = link.Ledger();
@@ -107,7 +108,7 @@ PassEnd ExchangeTcp(OperationState& state, ReadPass& pass) {
     TakeModelNameAttempt(state, "TCP", attempt, reply, name);
   }
   if (!settled()) return end;
-  if (!ShowRecognizedModelName(state, shown, name)) return FailPass(state, pass, ledger);
+  if (!ShowRecognizedModelName(state, pass, name)) return FailPass(state, pass, ledger);
 
   for (int bank = 1; bank <= protocol::kBankCount; ++bank) {
     protocol::BankSlot& slot = state.SwitchReplyBuffer[bank - 1];
@@ -118,8 +119,8 @@ PassEnd ExchangeTcp(OperationState& state, ReadPass& pass) {
       if (slot[0] == protocol::kReplyHeader || link.LinkFailed()) break;
     }
     if (!settled()) return end;
-    shown.AddLogLine(BankLogLine(bank, protocol::ReplyText(slot)));
-    shown.StepProgress();
+    shown.Tell(event::LogLine{BankLogLine(bank, protocol::ReplyText(slot))});
+    shown.Tell(event::ProgressStepped{});
   }
 
   for (const InfoRequest& request : InfoRequests()) {
@@ -127,22 +128,23 @@ PassEnd ExchangeTcp(OperationState& state, ReadPass& pass) {
     link.Send(RequestFrame(request, protocol::LinkKind::Tcp));
     const bool answered = link.Receive(reply.data(), kTcpReceiveMax) && protocol::KeepAnswer(reply);
     if (!settled()) return end;
-    shown.AddLogLine(ReadLogLine(request.logName, protocol::ReplyText(reply)));
-    ShowInfoValue(shown, request, reply, answered, false);
-    if (request.stepsOnTcpAndSerial) shown.StepProgress();
+    shown.Tell(event::LogLine{ReadLogLine(request.logName, protocol::ReplyText(reply))});
+    ShowInfoValue(pass, request, reply, answered, false);
+    if (request.stepsOnTcpAndSerial) shown.Tell(event::ProgressStepped{});
   }
   return FinishPass(state, pass, ledger, kReplyTimeout);
 }
 
 }  // namespace
 
-int ReadDataTcp(OperationState& state) {
+ReadResult ReadDataTcp(OperationState& state) {
   if (!ClaimWatchdog(state)) {
     ReleaseLinks(state);
-    return -1;
+    return ReadResult::Failed;
   }
-  const PassEnd end = RunReadPasses(state, [&](ReadPass& pass) { return ExchangeTcp(state, pass); });
-  return end == PassEnd::Finished ? ApplySwitchReplies(state) : FailRead(state);
+  PrinterReading reading;
+  const PassEnd end = RunReadPasses(state, reading, [&](ReadPass& pass) { return ExchangeTcp(state, pass); });
+  return end == PassEnd::Finished ? ApplySwitchReplies(state, std::move(reading)) : FailRead(state);
 }
 
 }  // namespace operations

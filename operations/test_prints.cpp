@@ -19,18 +19,16 @@ constexpr std::size_t kDeviceSelfTestFrame = 8;
 constexpr auto kUsbSelfTestPause = 500ms;
 constexpr auto kFontFramePause = 50ms;
 
+TestPrintResult SentOrFailed(bool sent) { return sent ? TestPrintResult::Sent : TestPrintResult::Failed; }
+
 // Runs `print` on the USB printer, opened unless a test left it open.
-// Nothing is printed when there is none, or while a worker uses the device
-// (the user is told, and that counts as said).
+// Nothing is printed when there is none, or while a worker uses the device.
 template <class Print>
-bool OnUsbPrinter(OperationState& state, Print print) {
+TestPrintResult OnUsbPrinter(OperationState& state, Print print) {
   auto device = TryAcquireDevice(state);
-  if (!device.owns_lock()) {
-    ShowDeviceBusy(state);
-    return true;
-  }
+  if (!device.owns_lock()) return TestPrintResult::DeviceBusy;
   if (!state.DeviceHandle.IsOpen()) OpenDevice(state, "USB");
-  return state.DeviceHandle.IsOpen() && print();
+  return SentOrFailed(state.DeviceHandle.IsOpen() && print());
 }
 
 // The page is let go out before the handle is closed. The queues are not
@@ -53,7 +51,7 @@ bool FontFrames(OperationState& state, Write write) {
 
 }  // namespace
 
-bool SelfTestUsb(OperationState& state) {
+TestPrintResult SelfTestUsb(OperationState& state) {
   return OnUsbPrinter(state, [&] {
     const bool sent = WriteFrame(state, protocol::MakeSelfTest(kSelfTestFrame));
     state.Pause(kUsbSelfTestPause);
@@ -61,42 +59,50 @@ bool SelfTestUsb(OperationState& state) {
   });
 }
 
-bool SelfTestTcp(OperationState& state) {
-  return ConnectTcpLink(state) && SendPaced(state, protocol::MakeSelfTest(kSelfTestFrame));
+TestPrintResult SelfTestTcp(OperationState& state) {
+  return SentOrFailed(ConnectTcpLink(state) && SendPaced(state, protocol::MakeSelfTest(kSelfTestFrame)));
 }
 
-bool FontTestUsb(OperationState& state) {
+TestPrintResult FontTestUsb(OperationState& state) {
   return OnUsbPrinter(state, [&] { return FontFrames(state, [&](const protocol::Frame& f) { return WriteFrame(state, f); }); });
 }
 
-bool FontTestTcp(OperationState& state) {
-  if (!ConnectTcpLink(state)) return false;
-  return FontFrames(state, [&](const protocol::Frame& f) { return SendPaced(state, f, 0ms); });
+TestPrintResult FontTestTcp(OperationState& state) {
+  if (!ConnectTcpLink(state)) return TestPrintResult::Failed;
+  return SentOrFailed(FontFrames(state, [&](const protocol::Frame& f) { return SendPaced(state, f, 0ms); }));
 }
 
-int DeviceSelfTest(OperationState& state) {
-  if (!state.DeviceHandle.IsOpen()) return -1;
+TestPrintResult DeviceSelfTest(OperationState& state) {
+  if (!state.DeviceHandle.IsOpen()) return TestPrintResult::Failed;
   const bool sent = WriteFrame(state, protocol::MakeSelfTest(kDeviceSelfTestFrame));
   FinishDevice(state);
-  return sent ? 0 : -1;
+  return SentOrFailed(sent);
 }
 
-int DeviceFontTest(OperationState& state) {
-  if (!state.DeviceHandle.IsOpen()) return -1;
+TestPrintResult DeviceFontTest(OperationState& state) {
+  if (!state.DeviceHandle.IsOpen()) return TestPrintResult::Failed;
   const bool sent = FontFrames(state, [&](const protocol::Frame& f) { return WriteFrame(state, f); });
   FinishDevice(state);
-  return sent ? 0 : -1;
+  return SentOrFailed(sent);
 }
 
-void ShowTestPrintOutcome(OperationState& state, int operationCode, bool printed) {
+void ShowTestPrintOutcome(OperationState& state, int operationCode, TestPrintResult result) {
   const bool selfTest = operationCode == kOperationSelfTest;
-  if (!printed) {
-    state.SetFailureReason(kNotEveryFrameSent);
-    state.Port().ShowFailure(
-        {selfTest ? "Self test FAILED" : "Fonts test FAILED", "WARNING", links::MessageBox::Icon::Warning},
-        state.FailureReason());
+  Outcome outcome;
+  switch (result) {
+    case TestPrintResult::Sent:
+      outcome.kind = selfTest ? OutcomeKind::SelfTestSent : OutcomeKind::FontTestSent;
+      break;
+    case TestPrintResult::Failed:
+      state.SetFailureReason(kNotEveryFrameSent);
+      outcome = {selfTest ? OutcomeKind::SelfTestFailed : OutcomeKind::FontTestFailed, state.FailureReason()};
+      break;
+    case TestPrintResult::DeviceBusy:
+      outcome.kind = selfTest ? OutcomeKind::SelfTestNotSent : OutcomeKind::FontTestNotSent;
+      break;
   }
-  state.Port().OperationEnded(selfTest ? Operation::SelfTest : Operation::FontTest, printed);
+  if (OutcomeBox(outcome.kind)) state.Port().Tell(event::OutcomeShown{outcome});
+  state.Port().Tell(event::Finished{outcome, std::nullopt});
 }
 
 }  // namespace operations

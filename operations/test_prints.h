@@ -4,24 +4,28 @@
 
 namespace operations {
 
+enum class TestPrintResult {
+  Sent,
+  Failed,      // the link could not be had or a frame did not go out
+  DeviceBusy,  // a worker uses the USB printer: nothing was sent
+};
+
 // The test prints over the links served on the UI thread: a USB printer (left
 // open for the next test) and the TCP connection. They read nothing back.
-// False when the link could not be had or a frame did not go out; a USB
-// printer that a worker is using is refused with a box of its own, and that
-// is not reported again.
-bool SelfTestUsb(OperationState& state);
-bool SelfTestTcp(OperationState& state);
-bool FontTestUsb(OperationState& state);
-bool FontTestTcp(OperationState& state);
+TestPrintResult SelfTestUsb(OperationState& state);
+TestPrintResult SelfTestTcp(OperationState& state);
+TestPrintResult FontTestUsb(OperationState& state);
+TestPrintResult FontTestTcp(OperationState& state);
 
 // The worker's test prints over the open device handle of a COM port; the
-// handle is closed afterwards. -1 when no handle is open or a frame did not
-// go out.
-int DeviceSelfTest(OperationState& state);
-int DeviceFontTest(OperationState& state);
+// handle is closed afterwards. Failed when no handle is open or a frame did
+// not go out.
+TestPrintResult DeviceSelfTest(OperationState& state);
+TestPrintResult DeviceFontTest(OperationState& state);
 
-// A test print that did not go out is said so, in a warning box ("Self test
-// FAILED", "Fonts test FAILED"); one that did shows nothing.
-void ShowTestPrintOutcome(OperationState& state, int operationCode, bool printed);
+// The test print's outcome: a box when it did not go out ("Self test
+// FAILED", "Fonts test FAILED" with the reason, or the busy printer's), none
+// when it did; then its end.
+void ShowTestPrintOutcome(OperationState& state, int operationCode, TestPrintResult result);
 
 }  // namespace operations

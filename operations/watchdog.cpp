@@ -21,12 +21,12 @@ void TraceTick(OperationState& state, int count) {
 void ArmWatchdog(OperationState& state) {
   state.WaitCounter = 0;
   state.Timer1Armed = true;
-  state.Port().ArmWatchdog();
+  state.Port().Tell(event::WatchdogArmed{});
 }
 
 bool ClaimWatchdog(OperationState& state) {
   if (!state.Timer1Armed.exchange(false)) return false;
-  state.Port().DisarmWatchdog();
+  state.Port().Tell(event::WatchdogDisarmed{});
   return true;
 }
 
@@ -39,37 +39,27 @@ void Timer1Timer(OperationState& state) {
     TraceTick(state, count + 1);
   } else {
     TraceTick(state, count);
-    OperationFailed(state, 0);
+    OperationFailed(state);
   }
 }
 
-void OperationFailed(OperationState& state, int code) {
+void OperationFailed(OperationState& state, OutcomeKind kind) {
   if (!state.Timer1Armed.exchange(false)) return;
   WindowPort& port = state.Port();
-  port.DisarmWatchdog();
+  port.Tell(event::WatchdogDisarmed{});
   state.WaitCounter = 0;
-  port.SetProgressPosition(0);
+  port.Tell(event::ProgressSet{0});
   // A read that failed without a reason of its own ran out of time: the link
   // did not open, or the printer said nothing.
-  if (code != 1) state.SetFailureReason(kNothingAnswered);
-  port.ShowFailure({code == 1 ? "Open usb FAILED" : "Read software switch FAILED", "WARNING",
-                    links::MessageBox::Icon::Warning},
-                   state.FailureReason());
-  ShowIdleWindow(port);
+  if (kind != OutcomeKind::UsbPrinterNotOpened) state.SetFailureReason(kNothingAnswered);
+  const Outcome outcome{kind, state.FailureReason()};
+  port.Tell(event::OutcomeShown{outcome});
+  port.Tell(event::Idle{});
   // The address fields name the next printer to read, and a connection
   // kept open would be used again whatever they name.
   state.TcpClient1.Close();
   ReleaseLinks(state);
-  port.OperationEnded(Operation::Read, false);
-}
-
-void ShowIdleWindow(WindowPort& port) {
-  port.SetButtonEnabled(Button::WriteSW, false);
-  port.SetButtonEnabled(Button::FontTest, false);
-  port.SetButtonEnabled(Button::SelfTest, false);
-  port.SetButtonEnabled(Button::ReadSW, true);
-  port.SetPortListEnabled(true);
-  port.SetIpControlEnabled(true);
+  port.Tell(event::Finished{outcome, std::nullopt});
 }
 
 void ReleaseLinks(OperationState& state) {

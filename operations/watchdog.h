@@ -20,14 +20,10 @@ bool ClaimWatchdog(OperationState& state);
 // One 500 ms tick: counts to 7, and on the 8th tick fails the read.
 void Timer1Timer(OperationState& state);
 
-// Reports a failed read once per arming: code 1 "Open usb FAILED", any other
-// "Read software switch FAILED"; then the idle window (the address fields
-// enabled again) and closed links, the TCP connection included.
-void OperationFailed(OperationState& state, int code);
-
-// The idle window: Read and the connection controls enabled, Write and the
-// test prints disabled.
-void ShowIdleWindow(WindowPort& port);
+// Reports a failed read once per arming, as `kind` (ReadFailed or
+// UsbPrinterNotOpened) with its reason; then the idle window (the address
+// fields enabled again) and closed links, the TCP connection included.
+void OperationFailed(OperationState& state, OutcomeKind kind = OutcomeKind::ReadFailed);
 
 // Closes the serial component and the device handle if they are open. The
 // device handle is left to a worker that is still using it; that worker

@@ -24,7 +24,7 @@ bool WriteDeviceSW(OperationState& state) {
       [&](const WriteStep& step) {
         if (step.bank == 0) return;
         state.Pacing().Sleep(kBankPause);
-        state.Port().AddLogLine(step.logLine);
+        state.Port().Tell(event::LogLine{step.logLine});
       });
   device.Close();
   return sent;

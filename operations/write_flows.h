@@ -77,9 +77,8 @@ bool WriteDeviceSW(OperationState& state);
 // The failure reason of a write or test print when the link gave none.
 inline constexpr char kNotEveryFrameSent[] = "Not every frame reached the printer.";
 
-// "Write software switch settings OK, please reboot your printer" when the
-// frames went out, else the warning "Write software switch FAILED" with the
-// reason.
+// The write's end: Written when the frames went out, else WriteFailed with
+// the reason; its box, then its end.
 void ShowWriteOutcome(OperationState& state, bool written);
 
 }  // namespace operations

@@ -76,16 +76,12 @@ bool SendWriteSteps(const std::vector<WriteStep>& steps, const std::function<boo
 bool BankWritable(const OperationState& state, int bank) { return state.BankGot[bank - 1]; }
 
 void ShowWriteOutcome(OperationState& state, bool written) {
-  state.Port().WriteFinished(written);
-  if (written) {
-    state.Port().ShowMessage({"Write software switch settings OK, please reboot your printer", "FINISH",
-                              links::MessageBox::Icon::Information});
-  } else {
-    state.SetFailureReason(kNotEveryFrameSent);
-    state.Port().ShowFailure({"Write software switch FAILED", "WARNING", links::MessageBox::Icon::Warning},
-                             state.FailureReason());
-  }
-  state.Port().OperationEnded(Operation::Write, written);
+  state.Port().Tell(event::WriteEnded{written});
+  if (!written) state.SetFailureReason(kNotEveryFrameSent);
+  const Outcome outcome{written ? OutcomeKind::Written : OutcomeKind::WriteFailed,
+                        written ? std::string() : state.FailureReason()};
+  state.Port().Tell(event::OutcomeShown{outcome});
+  state.Port().Tell(event::Finished{outcome, std::nullopt});
 }
 
 }  // namespace operations

@@ -35,7 +35,7 @@ bool WriteSerial(OperationState& state) {
         return sent;
       },
       [&](const WriteStep& step) {
-        if (!step.logLine.empty()) state.Port().AddLogLine(step.logLine);
+        if (!step.logLine.empty()) state.Port().Tell(event::LogLine{step.logLine});
       });
 }
 

@@ -40,7 +40,7 @@ bool WriteTcp(OperationState& state) {
       WriteSequence(state, TakeWriteValues(state), protocol::LinkKind::Tcp),
       [&](const protocol::Frame& frame) { return SendPaced(state, frame); },
       [&](const WriteStep& step) {
-        if (!step.logLine.empty()) state.Port().AddLogLine(step.logLine);
+        if (!step.logLine.empty()) state.Port().Tell(event::LogLine{step.logLine});
       });
   state.Pause(kReplyTimeout);
   sent = WriteSW4(state) == 0 && sent;

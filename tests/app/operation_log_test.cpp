@@ -56,7 +56,7 @@ TEST_F(OperationLogTest, WorkerChangesRunOnTheUiThreadInOrder) {
   std::atomic<int> logged{0};
   std::thread worker([&] {
     for (int i = 0; i < 20; ++i) {
-      port.AddLogLine("Line " + std::to_string(i) + "\r\n");
+      port.Tell(operations::event::LogLine{"Line " + std::to_string(i) + "\r\n"});
       port.RunOnUiThread([&] {
         if (QThread::currentThread() != form.thread()) ++offUiThread;
         // The line was added before the call that added it returned.

@@ -34,9 +34,9 @@ TEST_F(ShutDownTest, NoChangeIsMadeForAWorkerOnceTheWindowHasClosed) {
   std::atomic<bool> done{false};
   std::atomic<bool> ran{false};
   std::thread worker([&] {
-    port.AddLogLine("late\r\n");
+    port.Tell(operations::event::LogLine{"late\r\n"});
     port.RunOnUiThread([&] { ran = true; });
-    port.ShowMessage({"late", "WARNING", links::MessageBox::Icon::Warning});
+    port.Tell(operations::event::OutcomeShown{{operations::OutcomeKind::ReadFailed, "late"}});
     done = true;
   });
   EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 5000));

@@ -11,28 +11,32 @@
 
 namespace {
 
-using operations::Field;
+using operations::PrinterValue;
 
-// A read of a KR-4500 whose bank 2 gave no usable reply and whose bank 6
-// switches were never selected; some texts carry bytes that need care.
+// A read of a KR-4500 whose bank 2 gave no usable reply (its switches show
+// all OFF) and whose bank 6 answered a value outside 0..255 (its switches
+// were never selected); some texts carry bytes that need care.
 cli::ReadReport SampleReport() {
   cli::ReadReport report;
   report.port = "USB";
-  report.kind = catalog::MODEL_KR4500;
-  report.bankReplied = {true, false, true, true, true, true};
-  cli::Screen& s = report.screen;
-  s.Field(Field::KRInfoModelName) = "KR-4500 ";
-  s.Field(Field::KRInfoSerialNumber) = std::string("S\"N\\1\x01\x9B\xE9", 8);  // 0x9B: the one-byte CSI
-  s.Field(Field::KRInfoFrwv) = "V1 \xA1\xA7" "beta\xA1\xA8";  // the printer's bytes, not a caption
-  s.Field(Field::LanInfoCodePage) = "17 - Cyrillic";
-  s.Field(Field::LanInfoPrintDensity) = "70%";
+  operations::PrinterReading& r = report.reading;
+  r.modelKind = catalog::MODEL_KR4500;
+  r.banks = {1, std::nullopt, 1, 1, 1, std::nullopt};
+  r.banksShown = {1, 255, 1, 1, 1, std::nullopt};
+  r.values[PrinterValue::ModelName] = "KR-4500 ";
+  r.values[PrinterValue::SerialNumber] = std::string("S\"N\\1\x01\x9B\xE9", 8);  // 0x9B: the one-byte CSI
+  r.values[PrinterValue::FirmwareRevision] = "V1 \xA1\xA7" "beta\xA1\xA8";  // the printer's bytes, not a caption
+  report.language.codePage = "17 - Cyrillic";
+  cli::SwitchPanel& p = report.panel;
+  p.printDensity = "70%";
   for (int bank = 1; bank <= 5; ++bank) {
     for (int sw = 1; sw <= 8; ++sw) {
-      s.switches[catalog::SwitchIndex(bank, sw)] = bank == 2 || sw == 1 ? catalog::kStateOff : catalog::kStateOn;
+      p.switches[catalog::SwitchIndex(bank, sw)] = bank == 2 || sw == 1 ? catalog::kStateOff : catalog::kStateOn;
     }
   }
-  s.labels[0] = "The Beep Sound For \xA1\xA7Paper Out\xA1\xA8 - Disable";
-  s.labels[1] = "Reserve";
+  p.labels.fill("NULL");
+  p.labels[0] = "The Beep Sound For \xA1\xA7Paper Out\xA1\xA8 - Disable";
+  p.labels[1] = "Reserve";
   return report;
 }
 
@@ -95,7 +99,7 @@ TEST(CliReport, TextOneLinePerValueBankAndSwitch) {
            "Thai 1Pass/3Pass             \n",
            "SW1                          1\n",
            "SW2                          255  (no usable reply)\n",
-           "SW6                          -\n",
+           "SW6                          -  (no usable reply)\n",
            "SW1-1  OFF  The Beep Sound For \xE2\x80\x9CPaper Out\xE2\x80\x9D - Disable\n",
            "SW1-2  ON   Reserve\n",
            "SW6-8  -    NULL\n",
@@ -103,7 +107,7 @@ TEST(CliReport, TextOneLinePerValueBankAndSwitch) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
   }
   cli::ReadReport unknown = SampleReport();
-  unknown.kind = catalog::MODEL_NONE;
+  unknown.reading.modelKind = catalog::MODEL_NONE;
   std::ostringstream none;
   cli::PrintReportText(none, unknown);
   EXPECT_NE(none.str().find("Model Kind                   0 (none)\n"), std::string::npos);

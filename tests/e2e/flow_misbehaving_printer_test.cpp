@@ -19,7 +19,7 @@
 namespace flowtest {
 namespace {
 
-using operations::Button;
+using operations::event::Control;
 using protocol::Frame;
 
 enum class Misbehaviour { Silent, SilentBank, HangUp, Garbage, Flood };
@@ -132,9 +132,9 @@ TEST(MisbehavingPrinter, EveryOperationEndsWithOneHonestOutcome) {
             auto lock = rig.port->Lock();
             rig.port->switches[2][0] = 1;  // SW3-1 OFF: bank 3 is written
             rig.state->BankGot[2] = true;  // as a read that got bank 3 leaves it
-            rig.port->buttons[Button::WriteSW] = true;
-            rig.port->buttons[Button::SelfTest] = true;
-            rig.port->buttons[Button::FontTest] = true;
+            rig.port->controls[Control::Write] = true;
+            rig.port->controls[Control::SelfTest] = true;
+            rig.port->controls[Control::FontTest] = true;
           }
 
           std::vector<Frame> expected;
@@ -160,17 +160,17 @@ TEST(MisbehavingPrinter, EveryOperationEndsWithOneHonestOutcome) {
             ASSERT_EQ(boxes.size(), 2u);
             EXPECT_EQ(boxes[0], kWarning);
             EXPECT_EQ(boxes[1], tookAll ? kFinish : kWriteFailed);
-            EXPECT_FALSE(rig.port->Enabled(Button::WriteSW));
+            EXPECT_FALSE(rig.port->Enabled(Control::Write));
           } else {
             EXPECT_EQ(boxes.size(), tookAll ? 0u : 1u);
-            EXPECT_TRUE(rig.port->Enabled(Button::SelfTest));
+            EXPECT_TRUE(rig.port->Enabled(Control::SelfTest));
           }
           // A line that hung up after two frames cannot have taken a whole
           // write or font test; a self test is one frame, and goes out.
           const bool hangUpBites = m == Misbehaviour::HangUp && op != Operation::SelfTest;
           EXPECT_EQ(tookAll, !hangUpBites);
-          EXPECT_TRUE(rig.port->Enabled(Button::ReadSW));
-          EXPECT_TRUE(rig.port->portListEnabled);
+          EXPECT_TRUE(rig.port->Enabled(Control::Read));
+          EXPECT_TRUE(rig.port->controls[Control::PortList]);
           EXPECT_FALSE(rig.port->Armed());
           EXPECT_FALSE(rig.controller->WorkerRunning());
           EXPECT_FALSE(rig.state->Comm1.PortOpen());

@@ -15,8 +15,8 @@
 namespace flowtest {
 namespace {
 
-using operations::Button;
-using operations::Field;
+using operations::event::Control;
+using operations::PrinterValue;
 using protocol::LinkKind;
 
 struct DeviceSetup {
@@ -50,16 +50,16 @@ TEST_P(DeviceReadModels, ComSevenReadsEveryValueWithOneQueryEach) {
   EXPECT_EQ(port.log[0], "Read Model Name = " + std::string(c.model) + "\r\n");
   EXPECT_EQ(port.log[c.banks + 6], "Read Line Printed = 1290455\r\n");
   // Boxes show the text with a blank after it.
-  EXPECT_EQ(port.fields[Field::KRInfoModelName], std::string(c.model) + " ");
-  EXPECT_EQ(port.fields[Field::KRInfoLinePrinted], "1290455 ");
-  EXPECT_EQ(port.fields[Field::KRInfoFailedPaperCut], "3 ");
-  EXPECT_EQ(port.fields[Field::AdLanModel], "STANDARD ");
+  EXPECT_EQ(port.values[PrinterValue::ModelName], std::string(c.model) + " ");
+  EXPECT_EQ(port.values[PrinterValue::LinesPrinted], "1290455 ");
+  EXPECT_EQ(port.values[PrinterValue::FailedPaperCut], "3 ");
+  EXPECT_EQ(port.values[PrinterValue::LanguageModel], "STANDARD ");
   EXPECT_EQ(port.codePagesShown, std::vector<long>{0});
-  EXPECT_EQ(port.fields[Field::KRInfoFrwv], std::string(c.firmware) + " ");
+  EXPECT_EQ(port.values[PrinterValue::FirmwareRevision], std::string(c.firmware) + " ");
   EXPECT_EQ(port.switches[3], (protocol::BankSwitches{0, 0, 0, 0, 1, 0, 0, 0}));  // bank 4 = 16
   EXPECT_EQ(port.switches[5], c.bank6);
   EXPECT_EQ(port.progressPosition, 100);
-  EXPECT_TRUE(port.buttons[Button::SelfTest]);
+  EXPECT_TRUE(port.controls[Control::SelfTest]);
   EXPECT_FALSE(s.rig.state->DeviceHandle.IsOpen());
 }
 
@@ -84,7 +84,7 @@ TEST(DeviceRead, ModelNameAnsweredOnTheThirdReadIsTakenWithoutASecondQuery) {
 
   ASSERT_TRUE(s.rig.Read());
   EXPECT_EQ(s.printer.CountFrames(protocol::MakeIdQuery(protocol::kIdModelName, LinkKind::DeviceHandle)), 1);
-  EXPECT_EQ(s.rig.port->FieldText(Field::KRInfoModelName), "KR-5400 ");
+  EXPECT_EQ(s.rig.port->ValueText(PrinterValue::ModelName), "KR-5400 ");
   EXPECT_EQ(s.rig.state->ModelKind, catalog::MODEL_KR5400);
 }
 
@@ -141,7 +141,7 @@ TEST_F(UsbRead, PrinterOfTheChosenModelIsRead) {
   rig.state->ChosenModelKind = catalog::MODEL_KR5400;
   ASSERT_TRUE(rig.Read());
   EXPECT_TRUE(rig.Boxes().empty());
-  EXPECT_EQ(rig.port->FieldText(Field::KRInfoModelName), "KR-5400 ");
+  EXPECT_EQ(rig.port->ValueText(PrinterValue::ModelName), "KR-5400 ");
   EXPECT_EQ(rig.port->Log().front(), "Read Model Name = KR-5400\r\n");
   EXPECT_FALSE(rig.state->DeviceHandle.IsOpen());
 }
@@ -156,19 +156,19 @@ TEST_F(UsbRead, PrinterWithoutModelAnswerCompletesWithTheKindDiscoverySet) {
   ASSERT_TRUE(rig.Read());
   EXPECT_TRUE(rig.Boxes().empty());
   auto lock = rig.port->Lock();
-  EXPECT_EQ(rig.port->fields[Field::KRInfoModelName], "");
+  EXPECT_EQ(rig.port->values[PrinterValue::ModelName], "");
   // Five banks and the twelve values; no model-name line.
   EXPECT_EQ(rig.port->log.size(), 17u);
-  EXPECT_EQ(rig.port->fields[Field::KRInfoLinePrinted], "1290455 ");
+  EXPECT_EQ(rig.port->values[PrinterValue::LinesPrinted], "1290455 ");
   EXPECT_EQ(rig.port->captionLoads, std::vector<int>{catalog::MODEL_KR5400});
-  EXPECT_TRUE(rig.port->buttons[Button::WriteSW]);
+  EXPECT_TRUE(rig.port->controls[Control::Write]);
 }
 
 TEST_F(UsbRead, NoPrinterGivesOpenUsbFailed) {
   rig.state->ChosenModelKind = catalog::MODEL_KR5400;
   ASSERT_TRUE(rig.Read());
   EXPECT_EQ(rig.BoxTexts(), std::vector<std::string>{"Open usb FAILED"});
-  EXPECT_TRUE(rig.port->Enabled(Button::ReadSW));
+  EXPECT_TRUE(rig.port->Enabled(Control::Read));
 }
 
 TEST_F(UsbRead, PrinterOfAnotherModelIsNotTaken) {
@@ -203,8 +203,8 @@ TEST(DeviceRead, NodeThatNeverAnswersFailsTheRead) {
     ASSERT_TRUE(rig.Read());
     EXPECT_EQ(rig.BoxTexts(), std::vector<std::string>{"Read software switch FAILED"});
     EXPECT_TRUE(rig.port->Log().empty());
-    EXPECT_FALSE(rig.port->Enabled(Button::WriteSW));
-    EXPECT_TRUE(rig.port->Enabled(Button::ReadSW));
+    EXPECT_FALSE(rig.port->Enabled(Control::Write));
+    EXPECT_TRUE(rig.port->Enabled(Control::Read));
     EXPECT_FALSE(rig.state->DeviceHandle.IsOpen());
   }
 }

@@ -15,8 +15,8 @@
 namespace flowtest {
 namespace {
 
-using operations::Button;
-using operations::Field;
+using operations::event::Control;
+using operations::PrinterValue;
 using protocol::LinkKind;
 
 struct SerialSetup {
@@ -47,13 +47,13 @@ TEST_P(SerialReadModels, AsksForBankSixOnlyOnTheModelsThatHaveIt) {
   ASSERT_EQ(port.log.size(), 13u + banks);
   EXPECT_EQ(port.log[0], "Read Model Name = " + std::string(GetParam().model) + "\r\n");
   EXPECT_EQ(port.log[banks + 6], "Read Line Printed = 1290455\r\n");
-  EXPECT_EQ(port.fields[Field::KRInfoModelName], GetParam().model);
-  EXPECT_EQ(port.fields[Field::KRInfoHoursPowered], "1532");
-  EXPECT_EQ(port.fields[Field::KRInfoLinePrinted], "1290455");
+  EXPECT_EQ(port.values[PrinterValue::ModelName], GetParam().model);
+  EXPECT_EQ(port.values[PrinterValue::HoursPowered], "1532");
+  EXPECT_EQ(port.values[PrinterValue::LinesPrinted], "1290455");
   EXPECT_EQ(port.progressPosition, 100);
-  EXPECT_TRUE(port.buttons[Button::WriteSW]);
-  EXPECT_FALSE(port.portListEnabled);
-  EXPECT_TRUE(port.ipControlEnabled);  // only a TCP read disables it
+  EXPECT_TRUE(port.controls[Control::Write]);
+  EXPECT_FALSE(port.controls[Control::PortList]);
+  EXPECT_TRUE(port.controls[Control::Address]);  // only a TCP read disables it
   EXPECT_FALSE(s.rig.state->Comm1.PortOpen());
 }
 
@@ -76,7 +76,7 @@ TEST(SerialRead, PrinterSilentOnBankOneFailsTheRead) {
   EXPECT_EQ(s.rig.BoxTexts(), std::vector<std::string>{"Read software switch FAILED"});
   EXPECT_EQ(s.printer.CountFrames(protocol::MakeBankQuery(2)), 0);
   EXPECT_FALSE(s.rig.state->Comm1.PortOpen());
-  EXPECT_TRUE(s.rig.port->Enabled(Button::ReadSW));
+  EXPECT_TRUE(s.rig.port->Enabled(Control::Read));
 }
 
 TEST(SerialRead, RequestWithoutNewBytesCountsAsUnanswered) {
@@ -96,8 +96,8 @@ TEST(SerialRead, RequestWithoutNewBytesCountsAsUnanswered) {
   EXPECT_EQ(port.log[3], "Read Software Switch 3 = \r\n");
   EXPECT_EQ(port.switches[2], (protocol::BankSwitches{1, 1, 1, 1, 1, 1, 1, 1}));
   EXPECT_FALSE(s.rig.state->BankGot[2]);
-  EXPECT_EQ(port.fields[Field::KRInfoHoursPowered], "");
-  EXPECT_EQ(port.fields[Field::KRInfoCutPaperCount], "48210");
+  EXPECT_EQ(port.values[PrinterValue::HoursPowered], "");
+  EXPECT_EQ(port.values[PrinterValue::CutPaperCount], "48210");
   EXPECT_TRUE(port.codePagesShown.empty());
   EXPECT_EQ(port.charSetsShown, std::vector<long>{0});
 }
@@ -114,7 +114,7 @@ TEST(SerialRead, AdapterPulledMidReadFailsTheReadInsteadOfShowingEmptyBoxes) {
   ASSERT_TRUE(rig.Read());
   EXPECT_TRUE(line.HungUp());
   EXPECT_EQ(rig.BoxTexts(), std::vector<std::string>{"Read software switch FAILED"});
-  EXPECT_FALSE(rig.port->Enabled(Button::WriteSW));
+  EXPECT_FALSE(rig.port->Enabled(Control::Write));
   EXPECT_FALSE(rig.state->Comm1.PortOpen());
   const auto lines = rig.trace->Lines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "(Comm1)line lost: Input/output error"), lines.end());

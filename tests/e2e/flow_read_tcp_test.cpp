@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <string>
@@ -20,16 +21,16 @@
 namespace flowtest {
 namespace {
 
-using operations::Button;
-using operations::Field;
+using operations::event::Control;
+using operations::PrinterValue;
 using protocol::LinkKind;
 
 constexpr const char* kReadFailed = "Read software switch FAILED";
 
 bool IdleWindow(RecordingPort& port) {
   auto lock = port.Lock();
-  return port.buttons[Button::ReadSW] && !port.buttons[Button::WriteSW] && !port.buttons[Button::SelfTest] &&
-         !port.buttons[Button::FontTest] && port.portListEnabled && port.progressPosition == 0 &&
+  return port.controls[Control::Read] && !port.controls[Control::Write] && !port.controls[Control::SelfTest] &&
+         !port.controls[Control::FontTest] && port.controls[Control::PortList] && port.progressPosition == 0 &&
          !port.watchdogArmed;
 }
 
@@ -64,14 +65,13 @@ TEST_F(TcpRead, AnsweredReadSendsTheTwentyOneRequestsAndFillsTheWindow) {
   EXPECT_EQ(port.progressHistory[port.progressHistory.size() - 2], 80);
   EXPECT_EQ(port.progressPosition, 100);
 
-  EXPECT_EQ(port.fields[Field::KRInfoModelName], "KR-5400");
-  EXPECT_EQ(port.fields[Field::KRInfoHoursPowered], "1532");
-  EXPECT_EQ(port.fields[Field::KRInfoInstallationDate], "2021/03/15");
-  EXPECT_EQ(port.fields[Field::KRInfoFailedPaperCut], "3");
-  EXPECT_EQ(port.fields[Field::KRInfoLinePrinted], "1290455");
-  EXPECT_EQ(port.fields[Field::KRInfoSerialNumber], "KR5400A0012345");
-  EXPECT_EQ(port.fields[Field::LanInfoFontRom], "FR-B2");
-  EXPECT_EQ(port.fields[Field::AdFontRom], "FR-B2");
+  EXPECT_EQ(port.values[PrinterValue::ModelName], "KR-5400");
+  EXPECT_EQ(port.values[PrinterValue::HoursPowered], "1532");
+  EXPECT_EQ(port.values[PrinterValue::InstallationDate], "2021/03/15");
+  EXPECT_EQ(port.values[PrinterValue::FailedPaperCut], "3");
+  EXPECT_EQ(port.values[PrinterValue::LinesPrinted], "1290455");
+  EXPECT_EQ(port.values[PrinterValue::SerialNumber], "KR5400A0012345");
+  EXPECT_EQ(port.values[PrinterValue::FontRom], "FR-B2");
   EXPECT_EQ(port.codePagesShown, std::vector<long>{0});
   EXPECT_EQ(port.charSetsShown, std::vector<long>{0});
   EXPECT_EQ(port.fontRepliesShown, std::vector<std::string>{std::string(2, '\0')});
@@ -82,13 +82,29 @@ TEST_F(TcpRead, AnsweredReadSendsTheTwentyOneRequestsAndFillsTheWindow) {
   EXPECT_EQ(port.switches[0], (protocol::BankSwitches{0, 0, 0, 1, 0, 0, 0, 0}));
   EXPECT_EQ(port.captionLoads, std::vector<int>{catalog::MODEL_KR5400});
 
-  EXPECT_TRUE(port.buttons[Button::ReadSW]);
-  EXPECT_TRUE(port.buttons[Button::WriteSW]);
-  EXPECT_TRUE(port.buttons[Button::SelfTest]);
-  EXPECT_TRUE(port.buttons[Button::FontTest]);
-  EXPECT_FALSE(port.portListEnabled);
-  EXPECT_FALSE(port.ipControlEnabled);
+  EXPECT_TRUE(port.controls[Control::Read]);
+  EXPECT_TRUE(port.controls[Control::Write]);
+  EXPECT_TRUE(port.controls[Control::SelfTest]);
+  EXPECT_TRUE(port.controls[Control::FontTest]);
+  EXPECT_FALSE(port.controls[Control::PortList]);
+  EXPECT_FALSE(port.controls[Control::Address]);
   EXPECT_FALSE(port.watchdogArmed);
+
+  // The read ends handing over what it got: what the events showed.
+  ASSERT_EQ(port.ends.size(), 1u);
+  EXPECT_EQ(port.ends[0].outcome.kind, operations::OutcomeKind::ReadDone);
+  ASSERT_TRUE(port.ends[0].reading.has_value());
+  const operations::PrinterReading& reading = *port.ends[0].reading;
+  EXPECT_EQ(reading.modelKind, catalog::MODEL_KR5400);
+  EXPECT_EQ(reading.values, port.values);
+  for (int bank = 1; bank <= 5; ++bank) {
+    const int value = std::array{8, 2, 240, 16, 0}[static_cast<std::size_t>(bank - 1)];
+    EXPECT_EQ(reading.banks[static_cast<std::size_t>(bank - 1)], value) << "SW" << bank;
+    EXPECT_EQ(reading.banksShown[static_cast<std::size_t>(bank - 1)], value) << "SW" << bank;
+  }
+  EXPECT_EQ(reading.language.codePage, 0);
+  EXPECT_EQ(reading.language.characterSet, 0);
+  EXPECT_EQ(reading.language.new8x16Font, std::string(2, '\0'));
 }
 
 TEST_F(TcpRead, SecondReadReusesTheConnectionAndARestartedPrinterIsReachedAgain) {
@@ -103,7 +119,7 @@ TEST_F(TcpRead, SecondReadReusesTheConnectionAndARestartedPrinterIsReachedAgain)
   EXPECT_TRUE(rig.Boxes().empty());
   EXPECT_EQ(printer.Tcp().acceptedConnections(), 2u);
   EXPECT_TRUE(ReceivedExactly(printer, ReadRequests(LinkKind::Tcp, 3, 6)));
-  EXPECT_EQ(rig.port->FieldText(Field::KRInfoModelName), "KR-5400");
+  EXPECT_EQ(rig.port->ValueText(PrinterValue::ModelName), "KR-5400");
 }
 
 TEST_F(TcpRead, SilentBankIsAskedFourTimesAndShowsAllOff) {
@@ -129,8 +145,8 @@ TEST_F(TcpRead, RestOfAnOverlongReplyIsNotTakenForTheNextRequest) {
   printer.core.SetFaults(faults);
 
   ASSERT_TRUE(rig.Read());
-  EXPECT_EQ(rig.port->FieldText(Field::KRInfoFailedPaperCut), "3");
-  EXPECT_EQ(rig.port->FieldText(Field::KRInfoSerialNumber), "KR5400A0012345");
+  EXPECT_EQ(rig.port->ValueText(PrinterValue::FailedPaperCut), "3");
+  EXPECT_EQ(rig.port->ValueText(PrinterValue::SerialNumber), "KR5400A0012345");
 }
 
 TEST_F(TcpRead, PrinterThatStopsAnsweringAfterTheModelNameEndsWithEmptyBoxes) {
@@ -145,14 +161,14 @@ TEST_F(TcpRead, PrinterThatStopsAnsweringAfterTheModelNameEndsWithEmptyBoxes) {
   ASSERT_TRUE(rig.Read());
   EXPECT_TRUE(rig.Boxes().empty());
   auto lock = rig.port->Lock();
-  EXPECT_EQ(rig.port->fields[Field::KRInfoModelName], "KR-5400");
-  EXPECT_EQ(rig.port->fields[Field::KRInfoFrwv], "");
-  EXPECT_EQ(rig.port->fields[Field::LanInfoLanModel], "");
+  EXPECT_EQ(rig.port->values[PrinterValue::ModelName], "KR-5400");
+  EXPECT_EQ(rig.port->values[PrinterValue::FirmwareRevision], "");
+  EXPECT_EQ(rig.port->values[PrinterValue::LanguageModel], "");
   // An unanswered language value selects nothing.
   EXPECT_TRUE(rig.port->codePagesShown.empty());
   EXPECT_TRUE(rig.port->fontRepliesShown.empty());
   EXPECT_EQ(rig.port->log.size(), 19u);
-  EXPECT_TRUE(rig.port->buttons[Button::WriteSW]);
+  EXPECT_TRUE(rig.port->controls[Control::Write]);
 }
 
 // A reply that does not begin with '_' is no answer, over either link that
@@ -175,10 +191,10 @@ TEST(ReadWithoutReplyHeader, NoiseIsNotShownAsAValue) {
     ASSERT_TRUE(rig.Read());
     EXPECT_TRUE(rig.Boxes().empty());
     auto lock = rig.port->Lock();
-    EXPECT_EQ(rig.port->fields[Field::KRInfoModelName], "KR-5400");
-    EXPECT_EQ(rig.port->fields[Field::KRInfoFrwv], "");
-    EXPECT_EQ(rig.port->fields[Field::KRInfoHoursPowered], "");
-    EXPECT_EQ(rig.port->fields[Field::KRInfoCutPaperCount], "48210");
+    EXPECT_EQ(rig.port->values[PrinterValue::ModelName], "KR-5400");
+    EXPECT_EQ(rig.port->values[PrinterValue::FirmwareRevision], "");
+    EXPECT_EQ(rig.port->values[PrinterValue::HoursPowered], "");
+    EXPECT_EQ(rig.port->values[PrinterValue::CutPaperCount], "48210");
     EXPECT_TRUE(rig.port->codePagesShown.empty());
     EXPECT_TRUE(rig.port->fontRepliesShown.empty());
     const auto& log = rig.port->log;
@@ -295,7 +311,7 @@ TEST(TcpReadFlood, PeerThatNeverStopsSendingEndsInTheFailureBox) {
     ASSERT_TRUE(rig.Read());
     EXPECT_EQ(rig.BoxTexts(), std::vector<std::string>{kReadFailed});
     EXPECT_TRUE(IdleWindow(*rig.port));
-    EXPECT_EQ(rig.port->FieldText(Field::KRInfoModelName), "");
+    EXPECT_EQ(rig.port->ValueText(PrinterValue::ModelName), "");
   }
 }
 

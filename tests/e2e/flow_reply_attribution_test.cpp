@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace flowtest {
 namespace {
 
 using namespace std::chrono_literals;
-using operations::Field;
+using operations::PrinterValue;
 
 // Every bank and language value differs from its neighbours and from the
 // factory's, so that a value taken for another request's shows.
@@ -64,12 +65,24 @@ void ExpectPrintersValues(FlowRig& rig, const sim::PrinterState& printer, const 
     EXPECT_EQ(rig.state->BankShownValue[bank - 1], printer.banks[bank - 1]) << "bank " << bank;
   }
   auto lock = rig.port->Lock();
-  EXPECT_EQ(rig.port->fields[Field::KRInfoSerialNumber], printer.serialNumber + blank);
-  EXPECT_EQ(rig.port->fields[Field::KRInfoFrwv], printer.firmwareRevision + blank);
+  EXPECT_EQ(rig.port->values[PrinterValue::SerialNumber], printer.serialNumber + blank);
+  EXPECT_EQ(rig.port->values[PrinterValue::FirmwareRevision], printer.firmwareRevision + blank);
   EXPECT_EQ(rig.port->codePagesShown, std::vector<long>{printer.codePage});
   EXPECT_EQ(rig.port->charSetsShown, std::vector<long>{printer.characterSet});
   EXPECT_EQ(rig.port->fontRepliesShown, std::vector<std::string>{FontReply(printer)});
   EXPECT_TRUE(rig.port->boxes.empty());
+  // What the read hands over is what it showed, never a dropped pass's.
+  ASSERT_EQ(rig.port->ends.size(), 1u);
+  const std::optional<operations::PrinterReading>& reading = rig.port->ends[0].reading;
+  ASSERT_TRUE(reading.has_value());
+  EXPECT_EQ(reading->values, rig.port->values);
+  for (int bank = 1; bank <= 5; ++bank) {
+    EXPECT_EQ(reading->banks[static_cast<std::size_t>(bank - 1)], printer.banks[static_cast<std::size_t>(bank - 1)])
+        << "bank " << bank;
+  }
+  EXPECT_EQ(reading->language.codePage, printer.codePage);
+  EXPECT_EQ(reading->language.characterSet, printer.characterSet);
+  EXPECT_EQ(reading->language.new8x16Font, FontReply(printer));
 }
 
 // Whatever the read showed is the printer's own: a bank marked as read has
@@ -84,12 +97,12 @@ bool ShowedOnlyPrintersValues(FlowRig& rig, const sim::PrinterState& printer, co
   }
   auto lock = rig.port->Lock();
   const struct {
-    Field field;
+    PrinterValue field;
     std::string value;
-  } boxes[] = {{Field::KRInfoSerialNumber, printer.serialNumber}, {Field::KRInfoFrwv, printer.firmwareRevision},
-               {Field::KRInfoHoursPowered, printer.hoursPowered}, {Field::LanInfoLanModel, printer.languageModel}};
+  } boxes[] = {{PrinterValue::SerialNumber, printer.serialNumber}, {PrinterValue::FirmwareRevision, printer.firmwareRevision},
+               {PrinterValue::HoursPowered, printer.hoursPowered}, {PrinterValue::LanguageModel, printer.languageModel}};
   for (const auto& box : boxes) {
-    const std::string shown = rig.port->fields[box.field];
+    const std::string shown = rig.port->values[box.field];
     if (shown.empty()) continue;
     showed = true;
     EXPECT_EQ(shown, box.value + blank);

@@ -170,6 +170,14 @@ TEST_F(UsbTestPrints, TestPrintWhileAWorkerUsesTheDeviceIsRefused) {
   const auto boxes = rig.Boxes();
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].caption, "WARNING");
+  {
+    // Each ends as not sent, and a front end does not report it as sent.
+    auto lock = rig.port->Lock();
+    ASSERT_EQ(rig.port->ends.size(), 2u);
+    EXPECT_EQ(rig.port->ends[0].outcome.kind, operations::OutcomeKind::SelfTestNotSent);
+    EXPECT_EQ(rig.port->ends[1].outcome.kind, operations::OutcomeKind::FontTestNotSent);
+    EXPECT_FALSE(operations::Succeeded(rig.port->ends[0].outcome.kind));
+  }
 
   // Once the worker is done, the test prints.
   rig.controller->BTN_SelfTestClick();

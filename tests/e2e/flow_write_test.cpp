@@ -13,7 +13,7 @@
 namespace flowtest {
 namespace {
 
-using operations::Button;
+using operations::event::Control;
 using Icon = links::MessageBox::Icon;
 
 const links::MessageBox kWarningBox{"Don't let printer shut down when writing settings", "WARNNING",
@@ -94,8 +94,8 @@ TEST_F(TcpWrite, NothingChangedSendsTheLanguageSettingsAndTheTwoRewrites) {
   EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({}), Rewrite(4, 16), Rewrite(1, 8)})));
   EXPECT_EQ(Described(rig.Boxes()), Described({kWarningBox, kFinishBox}));
   EXPECT_TRUE(rig.port->Log().empty());
-  EXPECT_FALSE(rig.port->Enabled(Button::WriteSW));
-  EXPECT_TRUE(rig.port->Enabled(Button::SelfTest));
+  EXPECT_FALSE(rig.port->Enabled(Control::Write));
+  EXPECT_TRUE(rig.port->Enabled(Control::SelfTest));
 }
 
 TEST_F(TcpWrite, ChangedSwitchWritesItsBankAndANewReadShowsIt) {
@@ -115,7 +115,7 @@ TEST_F(TcpWrite, ChangedSwitchWritesItsBankAndANewReadShowsIt) {
   ASSERT_TRUE(rig.Read());
   auto lock = rig.port->Lock();
   EXPECT_EQ(rig.port->switches[2], (protocol::BankSwitches{1, 0, 0, 0, 1, 1, 1, 1}));
-  EXPECT_TRUE(rig.port->buttons[Button::WriteSW]);
+  EXPECT_TRUE(rig.port->controls[Control::Write]);
 }
 
 TEST_F(TcpWrite, ModelWithoutBankSixNeverGetsABankSixWrite) {
@@ -172,7 +172,7 @@ TEST_F(TcpWrite, PrinterSwitchedOffShowsTheFailureAndSendsNothing) {
   rig.controller->BTN_WriteSWClick();
   EXPECT_EQ(Described(rig.Boxes()), Described({kWarningBox, kFailedBox}));
   EXPECT_TRUE(printer.Received().empty());
-  EXPECT_FALSE(rig.port->Enabled(Button::WriteSW));
+  EXPECT_FALSE(rig.port->Enabled(Control::Write));
 }
 
 TEST(SerialWrite, BankThreeFrameIsEightBytesAndTheOthersNine) {
@@ -223,8 +223,8 @@ TEST_F(DeviceWrite, ChangedBankGoesAsTwoFourByteWritesAndTheOutcomeFollowsTheWor
     auto lock = rig.port->Lock();
     return rig.port->events;
   }();
-  const auto lastLog = std::find(events.rbegin(), events.rend(), "AddLogLine");
-  const auto lastBox = std::find(events.rbegin(), events.rend(), "ShowMessage");
+  const auto lastLog = std::find(events.rbegin(), events.rend(), "LogLine");
+  const auto lastBox = std::find(events.rbegin(), events.rend(), "OutcomeShown");
   EXPECT_LT(lastBox - events.rbegin(), lastLog - events.rbegin());
   EXPECT_EQ(rig.port->Log(), std::vector<std::string>{"Write Software Switch 5 = 2\r\n"});
   // The pause after a bank write comes before the lock, so the lock cannot

@@ -24,8 +24,8 @@ using testsupport::CapturingTrace;
 
 class RecordingPort : public operations::WindowPort {
  public:
-  using Field = operations::Field;
-  using Button = operations::Button;
+  using PrinterValue = operations::PrinterValue;
+  using Control = operations::event::Control;
   using BankStates = protocol::BankSwitches;
 
   RecordingPort() {
@@ -37,19 +37,18 @@ class RecordingPort : public operations::WindowPort {
   int progressStep = 0;
   int progressPosition = 0;
   std::vector<int> progressHistory;  // the position after every change
-  std::map<Field, std::string> fields;
+  std::map<PrinterValue, std::string> values;
   std::array<BankStates, 6> switches{};
   std::vector<int> captionLoads;  // kinds, in load order
   std::vector<long> codePagesShown, charSetsShown;
   std::vector<std::string> fontRepliesShown;
-  std::map<Button, bool> buttons{{Button::ReadSW, true}, {Button::WriteSW, false},
-                                 {Button::SelfTest, false}, {Button::FontTest, false}};
-  bool portListEnabled = true;
-  bool ipControlEnabled = true;
+  std::map<Control, bool> controls{{Control::Read, true},     {Control::Write, false},   {Control::SelfTest, false},
+                                   {Control::FontTest, false}, {Control::PortList, true}, {Control::Address, true}};
   bool watchdogArmed = false;
   int armCount = 0;
   std::vector<links::MessageBox> boxes;
-  std::vector<std::string> events;  // every call, by name, in order
+  std::vector<operations::event::Finished> ends;  // every operation's end, in order
+  std::vector<std::string> events;                // every event, by kind, in order
 
   // --- inputs a test sets
   std::string portText = "TCP/IP";
@@ -73,14 +72,14 @@ class RecordingPort : public operations::WindowPort {
     return changed_.wait_for(lock, timeout, pred);
   }
 
-  std::string FieldText(Field f) {
+  std::string ValueText(PrinterValue value) {
     auto lock = Lock();
-    auto it = fields.find(f);
-    return it == fields.end() ? std::string() : it->second;
+    auto it = values.find(value);
+    return it == values.end() ? std::string() : it->second;
   }
-  bool Enabled(Button b) {
+  bool Enabled(Control control) {
     auto lock = Lock();
-    return buttons[b];
+    return controls[control];
   }
   std::vector<links::MessageBox> Boxes() {
     auto lock = Lock();
@@ -95,50 +94,73 @@ class RecordingPort : public operations::WindowPort {
     return watchdogArmed;
   }
 
-  void ClearLog() override { Change("ClearLog", [&] { log.clear(); }); }
-  void AddLogLine(const std::string& line) override {
-    if (Read(throwOnLogLine)) throw std::runtime_error("the window failed");
-    Change("AddLogLine", [&] { log.push_back(line); });
+  void Tell(const operations::Event& event) override {
+    namespace e = operations::event;
+    if (std::holds_alternative<e::LogLine>(event) && Read(throwOnLogLine)) throw std::runtime_error("the window failed");
+    {
+      std::lock_guard lock(mutex_);
+      std::visit(operations::Overloaded{
+                     [&](const e::LogCleared&) { Note("LogCleared", [&] { log.clear(); }); },
+                     [&](const e::LogLine& x) { Note("LogLine", [&] { log.push_back(x.line); }); },
+                     [&](const e::ProgressStepSet& x) { Note("ProgressStepSet", [&] { progressStep = x.step; }); },
+                     [&](const e::ProgressSet& x) {
+                       Note("ProgressSet", [&] { progressHistory.push_back(progressPosition = x.position); });
+                     },
+                     [&](const e::ProgressStepped&) {
+                       Note("ProgressStepped", [&] {
+                         progressHistory.push_back(progressPosition = std::min(100, progressPosition + progressStep));
+                       });
+                     },
+                     [&](const e::ValuesCleared&) { Note("ValuesCleared", [&] { values.clear(); }); },
+                     [&](const e::ValueRead& x) { Note("ValueRead", [&] { values[x.value] = x.text; }); },
+                     [&](const e::BankShown& x) { Note("BankShown", [&] { switches.at(x.bank - 1) = x.states; }); },
+                     [&](const e::BankEditable&) { Note("BankEditable", [] {}); },
+                     [&](const e::CaptionsLoaded& x) { Note("CaptionsLoaded", [&] { captionLoads.push_back(x.kind); }); },
+                     [&](const e::CodePageRead& x) { Note("CodePageRead", [&] { codePagesShown.push_back(x.number); }); },
+                     [&](const e::CharacterSetRead& x) {
+                       Note("CharacterSetRead", [&] { charSetsShown.push_back(x.number); });
+                     },
+                     [&](const e::New8x16FontRead& x) {
+                       Note("New8x16FontRead", [&] { fontRepliesShown.push_back(x.reply); });
+                     },
+                     [&](const e::Busy&) {
+                       Note("Busy", [&] {
+                         for (Control c : {Control::Read, Control::Write, Control::SelfTest, Control::FontTest,
+                                           Control::PortList}) {
+                           controls[c] = false;
+                         }
+                       });
+                     },
+                     [&](const e::Idle&) {
+                       Note("Idle", [&] {
+                         for (Control c : {Control::Write, Control::FontTest, Control::SelfTest}) controls[c] = false;
+                         for (Control c : {Control::Read, Control::PortList, Control::Address}) controls[c] = true;
+                       });
+                     },
+                     [&](const e::ControlEnabled& x) { Note("ControlEnabled", [&] { controls[x.control] = x.enabled; }); },
+                     [&](const e::WatchdogArmed&) {
+                       Note("WatchdogArmed", [&] {
+                         watchdogArmed = true;
+                         ++armCount;
+                       });
+                     },
+                     [&](const e::WatchdogDisarmed&) { Note("WatchdogDisarmed", [&] { watchdogArmed = false; }); },
+                     [&](const e::WriteEnded&) { Note("WriteEnded", [] {}); },
+                     [&](const e::OutcomeShown& x) {
+                       Note("OutcomeShown", [&] {
+                         if (const auto box = operations::OutcomeBox(x.outcome.kind)) boxes.push_back(*box);
+                       });
+                     },
+                     [&](const e::Finished& x) { Note("Finished", [&] { ends.push_back(x); }); },
+                 },
+                 event);
+    }
+    changed_.notify_all();
   }
-  void SetProgressStep(int step) override { Change("SetProgressStep", [&] { progressStep = step; }); }
-  void SetProgressPosition(int p) override {
-    Change("SetProgressPosition", [&] { progressHistory.push_back(progressPosition = p); });
-  }
-  void StepProgress() override {
-    Change("StepProgress", [&] {
-      progressHistory.push_back(progressPosition = std::min(100, progressPosition + progressStep));
-    });
-  }
-  void SetFieldText(operations::Field f, const std::string& text) override {
-    Change("SetFieldText", [&] { fields[f] = text; });
-  }
-  void SetSwitchStates(int bank, const BankStates& states) override {
-    Change("SetSwitchStates", [&] { switches.at(bank - 1) = states; });
-  }
-  void LoadSwitchCaptions(std::uint8_t kind) override {
-    Change("LoadSwitchCaptions", [&] { captionLoads.push_back(kind); });
-  }
-  void ShowCodePage(long number) override {
-    Change("ShowCodePage", [&] { codePagesShown.push_back(number); });
-  }
-  void ShowInternationalCharSet(long number) override {
-    Change("ShowInternationalCharSet", [&] { charSetsShown.push_back(number); });
-  }
-  void ShowNew8x16Font(const std::string& reply) override {
-    Change("ShowNew8x16Font", [&] { fontRepliesShown.push_back(reply); });
-  }
-  void SetButtonEnabled(Button b, bool on) override { Change("SetButtonEnabled", [&] { buttons[b] = on; }); }
-  void SetPortListEnabled(bool on) override { Change("SetPortListEnabled", [&] { portListEnabled = on; }); }
-  void SetIpControlEnabled(bool on) override { Change("SetIpControlEnabled", [&] { ipControlEnabled = on; }); }
-  void ArmWatchdog() override {
-    Change("ArmWatchdog", [&] {
-      watchdogArmed = true;
-      ++armCount;
-    });
-  }
-  void DisarmWatchdog() override { Change("DisarmWatchdog", [&] { watchdogArmed = false; }); }
-  void ShowMessage(const links::MessageBox& box) override {
-    Change("ShowMessage", [&] { boxes.push_back(box); });
+  // The warning before a write is recorded as a box, and the write goes on.
+  bool ConfirmWrite(const links::MessageBox& box) override {
+    Change("ConfirmWrite", [&] { boxes.push_back(box); });
+    return true;
   }
   void RunOnUiThread(const std::function<void()>& work) override {
     // The test thread may be waiting on the lock's condition; the work runs
@@ -164,6 +186,12 @@ class RecordingPort : public operations::WindowPort {
   std::string CharSetText() override { return Read(charSetText); }
 
  private:
+  // Under the lock.
+  template <class F>
+  void Note(const char* name, F&& f) {
+    events.emplace_back(name);
+    f();
+  }
   template <class F>
   void Change(const char* name, F&& f) {
     {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "operations/operation_controller.h"
@@ -18,7 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using flowtest::RecordingPort;
-using operations::Button;
+using operations::event::Control;
 
 using Trace = testsupport::CapturingTrace;
 
@@ -65,20 +66,27 @@ TEST_F(Watchdog, TicksAreNotTracedWithoutDebugTrace) {
   EXPECT_EQ(port->Boxes().size(), 1u);
 }
 
-TEST_F(Watchdog, FailureCodeOneIsTheUsbMessage) {
+TEST_F(Watchdog, AUsbPrinterNotOpenedHasItsOwnMessageAndReason) {
   const struct {
-    int code;
+    operations::OutcomeKind kind;
     const char* text;
-  } cases[] = {{1, "Open usb FAILED"}, {0, "Read software switch FAILED"}, {-1, "Read software switch FAILED"},
-               {14, "Read software switch FAILED"}};
+    const char* reason;  // none of its own: nothing answered
+  } cases[] = {{operations::OutcomeKind::UsbPrinterNotOpened, "Open usb FAILED", ""},
+               {operations::OutcomeKind::ReadFailed, "Read software switch FAILED",
+                "Nothing answered within the time allowed."}};
   for (const auto& c : cases) {
     auto p = std::make_shared<RecordingPort>();
     auto s = MakeState(p, trace);
     operations::ArmWatchdog(*s);
-    operations::OperationFailed(*s, c.code);
+    operations::OperationFailed(*s, c.kind);
     ASSERT_EQ(p->Boxes().size(), 1u);
     EXPECT_EQ(p->Boxes()[0].text, c.text);
     EXPECT_EQ(p->Boxes()[0].caption, "WARNING");
+    auto lock = p->Lock();
+    ASSERT_EQ(p->ends.size(), 1u);
+    EXPECT_EQ(p->ends[0].outcome.kind, c.kind);
+    EXPECT_EQ(p->ends[0].outcome.reason, c.reason);
+    EXPECT_FALSE(p->ends[0].reading.has_value());
   }
 }
 
@@ -87,7 +95,7 @@ TEST_F(Watchdog, TwoFailurePathsOfOneReadShowOneBox) {
   for (int round = 0; round < 200; ++round) {
     operations::ArmWatchdog(*state);
     state->WaitCounter = 7;
-    std::thread worker([&] { operations::OperationFailed(*state, 0); });
+    std::thread worker([&] { operations::OperationFailed(*state); });
     operations::Timer1Timer(*state);
     worker.join();
     ASSERT_EQ(port->Boxes().size(), static_cast<std::size_t>(round + 1));
@@ -95,25 +103,27 @@ TEST_F(Watchdog, TwoFailurePathsOfOneReadShowOneBox) {
 }
 
 TEST_F(Watchdog, FailureRoutineRestoresTheIdleWindow) {
-  port->SetButtonEnabled(Button::WriteSW, true);
-  port->SetButtonEnabled(Button::SelfTest, true);
-  port->SetButtonEnabled(Button::ReadSW, false);
-  port->SetPortListEnabled(false);
-  port->SetProgressPosition(35);
+  for (const auto& [control, enabled] : {std::pair{Control::Write, true}, std::pair{Control::SelfTest, true},
+                                         std::pair{Control::Read, false}, std::pair{Control::PortList, false}}) {
+    port->Tell(operations::event::ControlEnabled{control, enabled});
+  }
+  port->Tell(operations::event::ProgressSet{35});
   operations::ArmWatchdog(*state);
-  operations::OperationFailed(*state, 0);
+  operations::OperationFailed(*state);
   auto lock = port->Lock();
-  EXPECT_TRUE(port->buttons[Button::ReadSW]);
-  EXPECT_FALSE(port->buttons[Button::WriteSW]);
-  EXPECT_FALSE(port->buttons[Button::SelfTest]);
-  EXPECT_FALSE(port->buttons[Button::FontTest]);
-  EXPECT_TRUE(port->portListEnabled);
+  EXPECT_TRUE(port->controls[Control::Read]);
+  EXPECT_FALSE(port->controls[Control::Write]);
+  EXPECT_FALSE(port->controls[Control::SelfTest]);
+  EXPECT_FALSE(port->controls[Control::FontTest]);
+  EXPECT_TRUE(port->controls[Control::PortList]);
   EXPECT_EQ(port->progressPosition, 0);
+  ASSERT_EQ(port->ends.size(), 1u);
+  EXPECT_EQ(port->ends[0].outcome.kind, operations::OutcomeKind::ReadFailed);
 }
 
 TEST_F(Watchdog, FlowCannotClaimAWatchdogThatAlreadyFailedTheRead) {
   operations::ArmWatchdog(*state);
-  operations::OperationFailed(*state, 0);
+  operations::OperationFailed(*state);
   EXPECT_FALSE(operations::ClaimWatchdog(*state));
   operations::ArmWatchdog(*state);
   EXPECT_TRUE(operations::ClaimWatchdog(*state));

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "links/pacing.h"
@@ -29,23 +30,18 @@ class HeadlessPort : public operations::WindowPort, public links::MessageSink, p
   std::vector<std::string> log;
   std::vector<std::string> boxes;
 
-  void ClearLog() override { Locked([&] { log.clear(); }); }
-  void AddLogLine(const std::string& line) override { Locked([&] { log.push_back(line); }); }
-  void SetProgressStep(int) override {}
-  void SetProgressPosition(int) override {}
-  void StepProgress() override {}
-  void SetFieldText(operations::Field, const std::string&) override {}
-  void SetSwitchStates(int, const protocol::BankSwitches&) override {}
-  void LoadSwitchCaptions(std::uint8_t) override {}
-  void ShowCodePage(long) override {}
-  void ShowInternationalCharSet(long) override {}
-  void ShowNew8x16Font(const std::string&) override {}
-  void SetButtonEnabled(operations::Button, bool) override {}
-  void SetPortListEnabled(bool) override {}
-  void SetIpControlEnabled(bool) override {}
-  void ArmWatchdog() override {}
-  void DisarmWatchdog() override {}
-  void ShowMessage(const links::MessageBox& box) override { Locked([&] { boxes.push_back(box.text); }); }
+  void Tell(const operations::Event& event) override {
+    namespace e = operations::event;
+    std::visit(operations::Overloaded{
+                   [&](const e::LogCleared&) { Locked([&] { log.clear(); }); },
+                   [&](const e::LogLine& x) { Locked([&] { log.push_back(x.line); }); },
+                   [&](const e::OutcomeShown& x) {
+                     if (const auto box = operations::OutcomeBox(x.outcome.kind)) Show(*box);
+                   },
+                   [](const auto&) {},
+               },
+               event);
+  }
   void RunOnUiThread(const std::function<void()>& work) override { work(); }
   std::string PortText() override { return "TCP/IP"; }
   bool IpAddress(std::uint32_t& address) override {
@@ -60,7 +56,7 @@ class HeadlessPort : public operations::WindowPort, public links::MessageSink, p
   std::string CharSetText() override { return {}; }
   int SelectedNew8x16FontIndex() override { return -1; }
 
-  void Show(const links::MessageBox& box) override { ShowMessage(box); }
+  void Show(const links::MessageBox& box) override { Locked([&] { boxes.push_back(box.text); }); }
   void Write(std::string_view) override {}
 
  private:

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/read_shown.h"
+#include "cli/terminal_output.h"
+#include "cli/ui_thread.h"
+#include "links/pacing.h"
+#include "operations/window_port.h"
+
+namespace cli {
+
+// The link the user named and the values a write sends: the read sets the
+// banks it showed and the language lists' entries, a plan changes them.
+struct WriteChoice {
+  std::string portText;
+  std::uint32_t ipAddress = 0;
+  std::string portBoxText;
+  BankValues banks{};
+  LanguageLists lists;
+};
+
+// The flows' front end on a terminal: the progress bar and, with `verbose`,
+// the log lines go to standard error as they come; an operation's end is
+// kept with its outcome and, for a read, what it got. Every call is carried
+// over to the UI thread (the one that made this object) and waited for, as
+// the window does; the watchdog is a timer of that thread.
+class FlowFrontEnd : public operations::WindowPort {
+ public:
+  FlowFrontEnd(WriteChoice choice, std::shared_ptr<TerminalOutput> output, bool verbose, links::Pacing pacing);
+
+  // Called on every watchdog tick while it is armed.
+  void SetWatchdogTick(std::function<void()> tick) { tick_ = std::move(tick); }
+
+  // UI thread: forgets the last operation's end, before the next one starts.
+  void Forget() { finished_.reset(); }
+  // UI thread: the last operation's end, once it has ended.
+  const std::optional<operations::event::Finished>& Finished() const { return finished_; }
+  // UI thread, while no worker runs: what a write will send.
+  WriteChoice& Choice() { return choice_; }
+  // UI thread: no event is taken any more, the watchdog stops; calls from a
+  // worker still running return at once and inputs read empty.
+  void Close();
+
+  void Tell(const operations::Event& event) override;
+  void RunOnUiThread(const std::function<void()>& work) override;
+  std::string PortText() override;
+  bool IpAddress(std::uint32_t& address) override;
+  std::string PortBoxText() override;
+  protocol::BankSwitches SwitchStates(int bank) override;
+  int SelectedCodePageIndex() override;
+  std::string CodePageNameText() override;
+  int SelectedCharSetIndex() override;
+  std::string CharSetText() override;
+  int SelectedNew8x16FontIndex() override;
+
+ private:
+  // UI thread.
+  void Apply(const operations::Event& event);
+  void ShowProgress(int position);
+  // Reads an input on the UI thread; `empty` once closed.
+  template <class T>
+  T Read(T empty, const std::function<T()>& read) {
+    T value = std::move(empty);
+    ui_.Run([&] { value = read(); });
+    return value;
+  }
+
+  WriteChoice choice_;
+  std::shared_ptr<TerminalOutput> output_;
+  const bool verbose_;
+  int progressStep_ = 10;
+  int progressPosition_ = 0;
+  std::optional<operations::event::Finished> finished_;
+  std::function<void()> tick_ = [] {};
+  QTimer watchdog_;
+  UiThread ui_;  // last: closed first when the front end goes
+};
+
+}  // namespace cli
