@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QWidget>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "links/platform_sinks.h"
 #include "links/tcomm.h"
 #include "links/tcp_client.h"
+#include "operations/connection.h"
 #include "operations/operation_controller.h"
 
 class QAction;
@@ -70,6 +72,8 @@ class TForm2 : public QWidget {
 
   // Connection settings panel.
   std::string PortText() const;
+  // What the connection controls name now, for the operation being clicked.
+  operations::Connection ChosenConnection() const;
   void CMB_KRPortSelectionChange();
   void RDB_BaudRate9600Click();  // shared by the four baud-rate buttons
   void RBG_HandshakingClick();
@@ -161,6 +165,8 @@ class TForm2 : public QWidget {
   void BuildTabs();
   void CreateIpAddressControl();
   void RestoreModelChoice();
+  // Changes the chosen serial line and applies it to Comm1 at once.
+  void ChangeSerialLine(const std::function<void(operations::SerialLine&)>& change);
   void ConnectOperations();
   void FinishDeviceOperation();
   void BuildSettingsFileActions();
@@ -210,6 +216,8 @@ class TForm2 : public QWidget {
   std::unique_ptr<operations::OperationController> controller_;
 
   FormComponents c_;
+  operations::SerialLine serialLine_;  // the COM settings box
+  std::uint8_t chosenModelKind_ = 0;   // the USB settings box
   std::unique_ptr<SettingsFileChooser> settingsFileChooser_;
   QAction* saveSettingsAction_ = nullptr;
   QAction* loadSettingsAction_ = nullptr;

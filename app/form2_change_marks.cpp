@@ -17,7 +17,6 @@
 #include "catalog/language_settings.h"
 #include "app/window_port_qt.h"
 #include "operations/bank_codec.h"
-#include "operations/port_text.h"
 #include "operations/write_flows.h"
 
 namespace app {
@@ -172,11 +171,7 @@ std::vector<std::string> TForm2::WriteSummary() const {
 }
 
 int TForm2::WriteFrameCount() const {
-  const std::string portText = PortText();
-  const operations::PortKind kind = operations::KindOfPort(portText);
-  const operations::LinkKind link = kind == operations::PortKind::Tcp ? operations::LinkKind::Tcp
-                                    : operations::UsesSerialComponent(portText) ? operations::LinkKind::Serial
-                                                                                : operations::LinkKind::DeviceHandle;
+  const operations::LinkKind link = operations::LinkKindOf(ChosenConnection());
   int frames = 0;
   for (const operations::WriteStep& step :
        operations::WriteSequence(*state_, operations::TakeWriteValues(*state_), link)) {

@@ -66,14 +66,19 @@ links::DeviceSeams Devices(const ReadOptions& options) {
   return devices;
 }
 
-// The connection settings the window starts with, or the ones asked for.
-void ApplySettings(operations::OperationState& state, const ReadOptions& options) {
-  state.DebugTrace = options.trace;
-  state.ChosenModelKind = catalog::ModelListKind(options.model);
-  state.Comm1.SetBaudRate(options.baudRate);
-  state.Comm1.SetParity(options.parityIndex == 0 ? links::TParity::None : links::TParity::Even);
-  state.Comm1.SetSwHandShaking(options.handshakeIndex == 0 ? links::TSwHandShaking::shNone
-                                                           : links::TSwHandShaking::shXonXoff);
+// The printer the options name, reached with the connection settings the
+// window starts with or the ones asked for.
+operations::Connection ConnectionOf(const ReadOptions& options) {
+  operations::ConnectionChoice choice;
+  choice.portText = options.port;
+  choice.address = options.host;
+  choice.tcpPort = std::to_string(options.tcpPort);
+  choice.line.baudRate = options.baudRate;
+  choice.line.parity = options.parityIndex == 0 ? links::TParity::None : links::TParity::Even;
+  choice.line.handshake =
+      options.handshakeIndex == 0 ? links::TSwHandShaking::shNone : links::TSwHandShaking::shXonXoff;
+  choice.usbModel = catalog::ModelListKind(options.model);
+  return operations::ParseConnection(choice);
 }
 
 }  // namespace
@@ -82,6 +87,7 @@ std::chrono::milliseconds ReadBound(const links::Pacing& pacing) { return pacing
 
 Session::Session(const ReadOptions& options, std::ostream& err, bool errIsTerminal)
     : pacing_(options.paceScale),
+      connection_(ConnectionOf(options)),
       // Shared with the sinks: a worker left running may still trace.
       output_(std::make_shared<TerminalOutput>(err, errIsTerminal)),
       port_(std::make_shared<TerminalPort>(StartScreen(options), output_, options.verbose, pacing_)) {
@@ -93,7 +99,7 @@ Session::Session(const ReadOptions& options, std::ostream& err, bool errIsTermin
   setup.devices = Devices(options);
   setup.quickReplies = options.quick;
   state_ = std::make_shared<operations::OperationState>(std::move(setup));
-  ApplySettings(*state_, options);
+  state_->DebugTrace = options.trace;
   controller_ = std::make_unique<operations::OperationController>(state_);
   port_->SetModelKindSource([raw = state_.get()] { return raw->ModelKind.load(); });
   port_->SetWatchdogTick([this] { controller_->Timer1Timer(); });
@@ -141,7 +147,7 @@ bool Session::Failed(const std::string& what) {
 bool Session::Read() {
   if (workerStillRunning_) return Failed(kReadFailed);
   port_->Edit().messages.clear();
-  controller_->BTN_ReadSWClick();
+  controller_->BTN_ReadSWClick(connection_);
   if (!RunUntil([this] { return port_->ReadEnded(); })) return Failed(kReadFailed);
   const auto& messages = port_->Shown().messages;
   if (!messages.empty()) {
@@ -167,7 +173,7 @@ bool Session::Write() {
   };
   // The warning box is closed at once; on the links a worker serves the
   // outcome box comes once the worker has written.
-  controller_->BTN_WriteSWClick();
+  controller_->BTN_WriteSWClick(connection_);
   const bool ended = RunUntil([] { return true; });
   if (!ended) return Failed(kWriteFailed);  // the worker may still tell of frames
   state_->FrameSent = nullptr;
@@ -184,12 +190,12 @@ std::vector<Session::SentFrame> Session::WriteFrames() const {
 }
 
 bool Session::SelfTest() {
-  controller_->BTN_SelfTestClick();
+  controller_->BTN_SelfTestClick(connection_);
   return RunUntil([] { return true; }) && !state_->LinkErrorFlag;
 }
 
 bool Session::FontTest() {
-  controller_->BTN_FontTestClick();
+  controller_->BTN_FontTestClick(connection_);
   return RunUntil([] { return true; }) && !state_->LinkErrorFlag;
 }
 

@@ -12,6 +12,7 @@
 #include "cli/terminal_output.h"
 #include "cli/terminal_port.h"
 #include "links/pacing.h"
+#include "operations/connection.h"
 #include "operations/operation_controller.h"
 #include "operations/operation_state.h"
 
@@ -73,6 +74,7 @@ class Session {
   bool Failed(const std::string& what);
 
   const links::Pacing pacing_;
+  const operations::Connection connection_;  // the one printer, parsed once
   std::shared_ptr<TerminalOutput> output_;
   std::shared_ptr<TerminalPort> port_;
   std::shared_ptr<operations::OperationState> state_;

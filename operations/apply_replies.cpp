@@ -6,13 +6,12 @@
 #include <optional>
 #include <string>
 
-#include "operations/port_text.h"
 #include "operations/read_flows.h"
 #include "operations/read_requests.h"
 
 namespace operations {
 
-int ApplySwitchReplies(OperationState& state) {
+int ApplySwitchReplies(OperationState& state, LinkKind link) {
   WindowPort& port = state.Port();
   // Decoding marks a bank without a reply as "_255", as the trace shows it.
   std::array<std::optional<BankSwitches>, kBankCount> decoded;
@@ -46,7 +45,7 @@ int ApplySwitchReplies(OperationState& state) {
   port.SetButtonEnabled(Button::WriteSW, true);
   port.SetButtonEnabled(Button::FontTest, true);
   port.SetButtonEnabled(Button::SelfTest, true);
-  if (KindOfPort(port.PortText()) == PortKind::Tcp) port.SetIpControlEnabled(false);
+  if (link == LinkKind::Tcp) port.SetIpControlEnabled(false);
   port.SetPortListEnabled(false);
   port.SetProgressPosition(100);
   if (state.Comm1.PortOpen()) state.Comm1.SetPortOpen(false);

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "operations/connection.h"
 #include "operations/operation_state.h"
 
 namespace operations {
@@ -38,7 +39,8 @@ class WorkerCount {
 // holding the state it shares with the window.
 class ConnectThread {
  public:
-  ConnectThread(std::shared_ptr<OperationState> state, int operationCode, std::shared_ptr<WorkerCount> count);
+  ConnectThread(std::shared_ptr<OperationState> state, int operationCode, Connection connection,
+                std::shared_ptr<WorkerCount> count);
   // Joins a finished thread; leaves a running one to end by itself.
   ~ConnectThread();
   ConnectThread(const ConnectThread&) = delete;
@@ -51,14 +53,15 @@ class ConnectThread {
  private:
   std::shared_ptr<OperationState> state_;
   const int operationCode_;
+  const Connection connection_;
   std::shared_ptr<WorkerCount> count_;
   std::shared_ptr<std::atomic<bool>> finished_ = std::make_shared<std::atomic<bool>>(false);
   std::thread thread_;
 };
 
-// The worker body: opens the link the port text names and runs the
+// The worker body: opens the link `connection` names and runs the
 // operation of `operationCode` (below 2 read, 2 write, 3 self test, 4 font
 // test over the device handle).
-void Execute(OperationState& state, int operationCode);
+void Execute(OperationState& state, int operationCode, const Connection& connection);
 
 }  // namespace operations

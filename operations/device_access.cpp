@@ -57,13 +57,17 @@ bool WriteFrame(OperationState& state, const Frame& frame) {
   return sent;
 }
 
-int OpenDevice(OperationState& state, std::string_view portText, OpenFailure report) {
-  const auto result = links::OpenDevice(state.DeviceHandle, portText, state.ChosenModelKind, state.DeviceSeams());
-  if (result.modelKind) state.ModelKind = *result.modelKind;
+int OpenComDevice(OperationState& state, long portNumber, OpenFailure report) {
+  const auto result = links::OpenComDevice(state.DeviceHandle, portNumber, state.DeviceSeams());
   if (report != OpenFailure::Silent && result.code == links::kComPortOpenFailed) {
-    TellOpenFailure(state, links::ComPortNumber(portText), result.device, result.error,
-                    report == OpenFailure::ReasonAndLog);
+    TellOpenFailure(state, portNumber, result.device, result.error, report == OpenFailure::ReasonAndLog);
   }
+  return result.code;
+}
+
+int OpenUsbDevice(OperationState& state, std::uint8_t model) {
+  const auto result = links::OpenUsbDevice(state.DeviceHandle, model, state.DeviceSeams());
+  if (result.modelKind) state.ModelKind = *result.modelKind;
   return result.code;
 }
 

@@ -1,12 +1,11 @@
-// The worker body: open the link the port text names, run the operation.
+// The worker body: open the link the connection names, run the operation.
 #include <exception>
+#include <functional>
 #include <string>
+#include <variant>
 
-#include "catalog/terminal_text.h"
-#include "links/com_port_names.h"
 #include "operations/connect_thread.h"
 #include "operations/device_access.h"
-#include "operations/port_text.h"
 #include "operations/read_flows.h"
 #include "operations/read_requests.h"
 #include "operations/test_prints.h"
@@ -17,15 +16,16 @@ namespace operations {
 
 namespace {
 
-void ReadOverDevice(OperationState& state, const std::string& port, bool usb) {
+// `open` opens DeviceHandle and gives 0, or the error code.
+void ReadOverDevice(OperationState& state, const std::function<int()>& open, bool usb) {
   auto device = AcquireDevice(state);
-  int result = device.owns_lock() ? OpenDevice(state, port, OpenFailure::ReasonAndLog) : -1;
+  int result = device.owns_lock() ? open() : -1;
   if (result == 0) result = ReadDeviceData(state);
   if (result != 0) {
     // Only a USB printer that was not found has its own message.
     OperationFailed(state, usb ? result : 0);
   } else {
-    ReadData(state);
+    ReadData(state, [&] { return ApplySwitchReplies(state, LinkKind::DeviceHandle); });
   }
   if (device.owns_lock() && state.DeviceHandle.IsOpen()) state.DeviceHandle.Close();
 }
@@ -38,40 +38,53 @@ void ReadOverSerialComponent(OperationState& state, long portNumber) {
   if (!state.Comm1.PortOpen() || state.LinkErrorFlag) {
     OperationFailed(state, 0);
   } else {
-    ReadData(state);
+    ReadData(state, [&] { return ReadDataSerial(state); });
   }
 }
 
-void ExecuteRead(OperationState& state) {
+void ExecuteRead(OperationState& state, const Connection& connection) {
   if (state.LinkErrorFlag) {
     OperationFailed(state, 0);
     return;
   }
-  const std::string port = state.Port().PortText();
-  switch (KindOfPort(port)) {
-    case PortKind::Tcp:
-      state.TcpClient1.Connect();
-      if (!state.TcpClient1.connected() || state.LinkErrorFlag) {
-        OperationFailed(state, 0);
-      } else {
-        ReadData(state);
-      }
-      return;
-    case PortKind::Usb:
-      ReadOverDevice(state, port, true);
-      return;
-    case PortKind::Com:
-      if (UsesSerialComponent(port)) {
-        ReadOverSerialComponent(state, links::ComPortNumber(port));
-      } else {
-        ReadOverDevice(state, port, false);
-      }
-      return;
-    case PortKind::None:
-      // Nothing to open: the watchdog reports the failure.
-      state.SetFailureReason("\"" + catalog::TerminalSafe(port) + "\" names no port: choose TCP/IP, USB or COM1 to COM20.");
-      return;
-  }
+  std::visit(Overloaded{
+                 [&](const TcpConnection&) {
+                   state.TcpClient1.Connect();
+                   if (!state.TcpClient1.connected() || state.LinkErrorFlag) {
+                     OperationFailed(state, 0);
+                   } else {
+                     ReadData(state, [&] { return ReadDataTcp(state); });
+                   }
+                 },
+                 [&](const UsbConnection& usb) {
+                   ReadOverDevice(state, [&] { return OpenUsbDevice(state, usb.model); }, true);
+                 },
+                 [&](const DevicePortConnection& com) {
+                   ReadOverDevice(state, [&] { return OpenComDevice(state, com.number, OpenFailure::ReasonAndLog); },
+                                  false);
+                 },
+                 [&](const SerialPortConnection& com) { ReadOverSerialComponent(state, com.number); },
+                 // Nothing to open: the watchdog reports the failure.
+                 [&](const NoConnection& none) { state.SetFailureReason(none.reason); },
+             },
+             connection);
+}
+
+// Opens the device handle a write or test print of the worker goes out on: 0
+// on success, else the error code.
+int OpenDeviceOf(OperationState& state, const Connection& connection) {
+  return std::visit(Overloaded{
+                        [&](const UsbConnection& usb) { return OpenUsbDevice(state, usb.model); },
+                        [&](const DevicePortConnection& com) {
+                          return OpenComDevice(state, com.number, OpenFailure::Reason);
+                        },
+                        // The test prints of COM1 to COM4 go out on a device handle too.
+                        [&](const SerialPortConnection& com) {
+                          return OpenComDevice(state, com.number, OpenFailure::Reason);
+                        },
+                        [](const auto&) { return 0; },
+                    },
+                    connection);
 }
 
 void ShowDeviceOutcome(OperationState& state, int operationCode, bool done) {
@@ -82,11 +95,11 @@ void ShowDeviceOutcome(OperationState& state, int operationCode, bool done) {
   }
 }
 
-void ExecuteDeviceOperation(OperationState& state, int operationCode) {
+void ExecuteDeviceOperation(OperationState& state, int operationCode, const Connection& connection) {
   bool done = false;
   {
     auto device = AcquireDevice(state);
-    if (device.owns_lock() && OpenDevice(state, state.Port().PortText(), OpenFailure::Reason) == 0) {
+    if (device.owns_lock() && OpenDeviceOf(state, connection) == 0) {
       switch (operationCode) {
         case kOperationWriteDevice:
           done = WriteDeviceSW(state);
@@ -123,13 +136,13 @@ void Recover(OperationState& state, int operationCode, const char* message) {
 
 }  // namespace
 
-void Execute(OperationState& state, int operationCode) {
+void Execute(OperationState& state, int operationCode, const Connection& connection) {
   state.TraceAlways("(ConnectThread)enter Execute()");
   try {
     if (operationCode < kOperationWriteDevice) {
-      ExecuteRead(state);
+      ExecuteRead(state, connection);
     } else {
-      ExecuteDeviceOperation(state, operationCode);
+      ExecuteDeviceOperation(state, operationCode, connection);
     }
   } catch (const std::exception& e) {
     Recover(state, operationCode, e.what());

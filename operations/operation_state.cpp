@@ -97,4 +97,10 @@ void OperationState::Comm1LineLost(int systemError) {
   LinkErrorFlag = true;
 }
 
+void ApplySerialLine(links::TComm& comm, const SerialLine& line) {
+  comm.SetBaudRate(line.baudRate);
+  comm.SetParity(line.parity);
+  comm.SetSwHandShaking(line.handshake);
+}
+
 }  // namespace operations

@@ -20,6 +20,7 @@
 #include "links/tcp_client.h"
 #include "operations/bank_codec.h"
 #include "operations/command_codec.h"
+#include "operations/connection.h"
 #include "operations/window_port.h"
 
 namespace operations {
@@ -87,7 +88,6 @@ class OperationState : public std::enable_shared_from_this<OperationState> {
 
   std::atomic<std::uint8_t> ModelKind{0};
   std::atomic<bool> HasBank6{false};
-  std::atomic<std::uint8_t> ChosenModelKind{0};
   std::atomic<bool> LinkErrorFlag{false};
   std::atomic<bool> DebugTrace{false};
 
@@ -140,5 +140,10 @@ class OperationState : public std::enable_shared_from_this<OperationState> {
   mutable std::mutex failureReasonMutex_;
   std::string failureReason_;
 };
+
+// Sets the serial component's line to what the user chose; a setting equal
+// to the current one changes nothing, and an open port takes the others at
+// once.
+void ApplySerialLine(links::TComm& comm, const SerialLine& line);
 
 }  // namespace operations

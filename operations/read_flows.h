@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+#include "operations/command_codec.h"
 #include "operations/operation_state.h"
 
 namespace operations {
@@ -7,10 +10,10 @@ namespace operations {
 // The read of a printer's settings, run by the worker once the link is open.
 // A failure arms the watchdog again (it then reports the failure) and gives -1.
 
-// Chooses the variant by the port text: USB and COM5 and up only apply what
+// Runs `read`, the variant of the link (USB and COM5 and up only apply what
 // ReadDeviceData stored; COM1 to COM4 read over the serial component; TCP/IP
-// over the TCP client. 0 when the read finished.
-int ReadData(OperationState& state);
+// over the TCP client); an exception fails the read. 0 when it finished.
+int ReadData(OperationState& state, const std::function<int()>& read);
 
 // The whole read over the connected TCP client.
 int ReadDataTcp(OperationState& state);
@@ -21,8 +24,8 @@ int ReadDataSerial(OperationState& state);
 // answered not one request.
 int ReadDeviceData(OperationState& state);
 
-// The last step of every read: switch states from the bank replies, the
-// model's captions, and the window set up for writing.
-int ApplySwitchReplies(OperationState& state);
+// The last step of every read over `link`: switch states from the bank
+// replies, the model's captions, and the window set up for writing.
+int ApplySwitchReplies(OperationState& state, LinkKind link);
 
 }  // namespace operations

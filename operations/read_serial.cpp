@@ -153,7 +153,7 @@ int ReadDataSerial(OperationState& state) {
     return -1;
   }
   const PassEnd end = RunReadPasses(state, [&](ReadPass& pass) { return ExchangeSerial(state, pass); });
-  return end == PassEnd::Finished ? ApplySwitchReplies(state) : FailRead(state);
+  return end == PassEnd::Finished ? ApplySwitchReplies(state, LinkKind::Serial) : FailRead(state);
 }
 
 }  // namespace operations

@@ -141,7 +141,7 @@ int ReadDataTcp(OperationState& state) {
     return -1;
   }
   const PassEnd end = RunReadPasses(state, [&](ReadPass& pass) { return ExchangeTcp(state, pass); });
-  return end == PassEnd::Finished ? ApplySwitchReplies(state) : FailRead(state);
+  return end == PassEnd::Finished ? ApplySwitchReplies(state, LinkKind::Tcp) : FailRead(state);
 }
 
 }  // namespace operations

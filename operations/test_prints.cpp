@@ -23,13 +23,13 @@ constexpr auto kFontFramePause = 50ms;
 // Nothing is printed when there is none, or while a worker uses the device
 // (the user is told, and that counts as said).
 template <class Print>
-bool OnUsbPrinter(OperationState& state, Print print) {
+bool OnUsbPrinter(OperationState& state, std::uint8_t model, Print print) {
   auto device = TryAcquireDevice(state);
   if (!device.owns_lock()) {
     ShowDeviceBusy(state);
     return true;
   }
-  if (!state.DeviceHandle.IsOpen()) OpenDevice(state, "USB");
+  if (!state.DeviceHandle.IsOpen()) OpenUsbDevice(state, model);
   return state.DeviceHandle.IsOpen() && print();
 }
 
@@ -53,24 +53,25 @@ bool FontFrames(OperationState& state, Write write) {
 
 }  // namespace
 
-bool SelfTestUsb(OperationState& state) {
-  return OnUsbPrinter(state, [&] {
+bool SelfTestUsb(OperationState& state, std::uint8_t model) {
+  return OnUsbPrinter(state, model, [&] {
     const bool sent = WriteFrame(state, MakeSelfTest(kSelfTestFrame));
     state.Pause(kUsbSelfTestPause);
     return sent;
   });
 }
 
-bool SelfTestTcp(OperationState& state) {
-  return ConnectTcpLink(state) && SendPaced(state, MakeSelfTest(kSelfTestFrame));
+bool SelfTestTcp(OperationState& state, const std::string& port) {
+  return ConnectTcpLink(state, port) && SendPaced(state, MakeSelfTest(kSelfTestFrame));
 }
 
-bool FontTestUsb(OperationState& state) {
-  return OnUsbPrinter(state, [&] { return FontFrames(state, [&](const Frame& f) { return WriteFrame(state, f); }); });
+bool FontTestUsb(OperationState& state, std::uint8_t model) {
+  return OnUsbPrinter(state, model,
+                      [&] { return FontFrames(state, [&](const Frame& f) { return WriteFrame(state, f); }); });
 }
 
-bool FontTestTcp(OperationState& state) {
-  if (!ConnectTcpLink(state)) return false;
+bool FontTestTcp(OperationState& state, const std::string& port) {
+  if (!ConnectTcpLink(state, port)) return false;
   return FontFrames(state, [&](const Frame& f) { return SendPaced(state, f, 0ms); });
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "operations/command_codec.h"
+#include "operations/connection.h"
 #include "operations/operation_state.h"
 
 namespace operations {
@@ -61,14 +62,15 @@ bool BankWritable(const OperationState& state, int bank);
 
 // The Write Settings click, on the UI thread, for the links it serves there:
 // true when every frame went out.
-bool WriteTcp(OperationState& state);
-bool WriteSerial(OperationState& state);
+bool WriteTcp(OperationState& state, const TcpConnection& tcp);
+bool WriteSerial(OperationState& state, const SerialPortConnection& serial);
 
-// Banks 4 and 1 once more after a TCP write, each between unlock and lock.
-// 0 when sent (or nothing to send), -1 when not connected, a send failed or
-// an exception was raised.
-int WriteSW4(OperationState& state);
-int WriteSW1(OperationState& state);
+// Banks 4 and 1 once more after a TCP write, each between unlock and lock,
+// connecting to TcpHostText and `port` unless connected. 0 when sent (or
+// nothing to send), -1 when not connected, a send failed or an exception was
+// raised.
+int WriteSW4(OperationState& state, const std::string& port);
+int WriteSW1(OperationState& state, const std::string& port);
 
 // The write over the open device handle, on the worker; closes the handle.
 // True when every frame went out.

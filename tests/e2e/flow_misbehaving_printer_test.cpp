@@ -140,15 +140,15 @@ TEST(MisbehavingPrinter, EveryOperationEndsWithOneHonestOutcome) {
           std::vector<Frame> expected;
           switch (op) {
             case Operation::Write:
-              rig.controller->BTN_WriteSWClick();
+              rig.ClickWrite();
               expected = {operations::MakeUnlock(), operations::MakeLock()};
               break;
             case Operation::SelfTest:
-              rig.controller->BTN_SelfTestClick();
+              rig.ClickSelfTest();
               expected = {operations::MakeSelfTest(link.comNumber == 0 ? 7 : 8)};
               break;
             case Operation::FontTest:
-              rig.controller->BTN_FontTestClick();
+              rig.ClickFontTest();
               expected = operations::MakeFontTestFrames();
               break;
           }

@@ -21,6 +21,7 @@
 #include "links/pacing.h"
 #include "links/platform_sinks.h"
 #include "operations/command_codec.h"
+#include "operations/connection.h"
 #include "operations/operation_controller.h"
 #include "operations/operation_state.h"
 #include "operations/read_requests.h"
@@ -171,9 +172,28 @@ class FlowRig {
     return false;
   }
 
+  // The connection the recording window's controls name now.
+  operations::Connection Connection() {
+    operations::ConnectionChoice choice;
+    {
+      auto lock = port->Lock();
+      choice.portText = port->portText;
+      if (port->hasIpControl) choice.address = port->ipAddress;
+      choice.tcpPort = port->portBoxText;
+    }
+    choice.usbModel = usbModel;
+    return operations::ParseConnection(choice);
+  }
+
+  // The clicks, each given the connection the controls name.
+  void ClickRead() { controller->BTN_ReadSWClick(Connection()); }
+  void ClickWrite() { controller->BTN_WriteSWClick(Connection()); }
+  void ClickSelfTest() { controller->BTN_SelfTestClick(Connection()); }
+  void ClickFontTest() { controller->BTN_FontTestClick(Connection()); }
+
   // A read started by the Read Settings click, played to its end.
   bool Read() {
-    controller->BTN_ReadSWClick();
+    ClickRead();
     return RunUntilIdle();
   }
 
@@ -190,6 +210,7 @@ class FlowRig {
   sim::FakeUsbTree usb;
   std::shared_ptr<operations::OperationState> state;
   std::unique_ptr<operations::OperationController> controller;
+  std::uint8_t usbModel = 0;  // the USB settings box's model
 
  private:
   QTemporaryDir temp_;

@@ -10,6 +10,7 @@
 
 #include "links/pacing.h"
 #include "links/platform_sinks.h"
+#include "operations/connection.h"
 #include "operations/operation_controller.h"
 #include "operations/window_port.h"
 #include "sim/printer_core.h"
@@ -89,7 +90,7 @@ int main() {
   operations::OperationController controller(state);
 
   const auto start = std::chrono::steady_clock::now();
-  controller.BTN_ReadSWClick();
+  controller.BTN_ReadSWClick(operations::TcpConnection{"127.0.0.1", std::to_string(transport.port())});
   if (!controller.WaitForWorkers(60s)) {
     std::fprintf(stderr, "the read did not end within 60 s\n");
     return 1;
