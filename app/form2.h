@@ -21,6 +21,7 @@
 #include "links/tcp_client.h"
 #include "operations/connection.h"
 #include "operations/operation_controller.h"
+#include "operations/write_values.h"
 
 class QAction;
 
@@ -191,6 +192,8 @@ class TForm2 : public QWidget {
     bool operator==(const WritableValues&) const = default;
   };
   WritableValues CurrentValues() const;
+  // What a write sends, from the lists and switches as they are now.
+  operations::WriteValues ValuesToWrite() const;
   void UpdateChangeMarks();
   void FocusFirstSwitch();
   std::vector<std::string> WriteSummary() const;

@@ -12,7 +12,7 @@ void TForm2::ConnectOperations() {
   operations::OperationController& ops = *controller_;
   connect(c_.BTN_ReadSW, &QPushButton::clicked, this, [this, &ops] { ops.BTN_ReadSWClick(ChosenConnection()); });
   connect(c_.BTN_WriteSW, &QPushButton::clicked, this,
-          [this, &ops] { RunBusy([this, &ops] { ops.BTN_WriteSWClick(ChosenConnection()); }); });
+          [this, &ops] { RunBusy([this, &ops] { ops.BTN_WriteSWClick(ChosenConnection(), ValuesToWrite()); }); });
   connect(c_.BTN_SelfTest, &QPushButton::clicked, this,
           [this, &ops] { RunBusy([this, &ops] { ops.BTN_SelfTestClick(ChosenConnection()); }); });
   connect(c_.BTN_FontTest, &QPushButton::clicked, this,

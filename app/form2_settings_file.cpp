@@ -45,6 +45,15 @@ int CodePageEntry(int number) {
 constexpr int kFontOn = 0;
 constexpr int kFontOff = 1;
 
+// The eight states of bank 1..6 among all 48.
+operations::BankSwitches BankOf(const catalog::SwitchStates& all, int bank) {
+  operations::BankSwitches states{};
+  for (int sw = 1; sw <= catalog::kSwitchesPerBank; ++sw) {
+    states[sw - 1] = all[static_cast<std::size_t>(catalog::SwitchIndex(bank, sw))];
+  }
+  return states;
+}
+
 }  // namespace
 
 void TForm2::BuildSettingsFileActions() {
@@ -80,9 +89,10 @@ settings::PrinterSettings TForm2::ShownSettings() const {
       complete = complete && states[sw - 1] != catalog::kNoSelection;
     }
     const int value = operations::EncodeBank(states);
-    // A bank the read did not get shows all OFF; unless the user changed it,
-    // that is no value of the printer's.
-    const bool known = state_->BankGot[bank - 1] || value != state_->BankShownValue[bank - 1];
+    // A bank the read did not get shows all OFF, or what it showed before;
+    // unless the user changed it since, that is no value of the printer's.
+    const bool known = state_->BankGot[bank - 1] ||
+                       (printerValues_ && value != operations::EncodeBank(BankOf(printerValues_->switches, bank)));
     if (complete && known) shown.banks[bank - 1] = value;
   }
 

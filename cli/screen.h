@@ -19,15 +19,10 @@ namespace cli {
 
 // What the window would be showing, kept without widgets: the boxes, the
 // switches and their labels, the language lists, the log and the progress
-// bar, and the inputs the flows read. Its changes apply the same catalog
-// functions the window applies, so every text comes out as the window's.
+// bar. Its changes apply the same catalog functions the window applies, so
+// every text comes out as the window's.
 // Texts are the 8-bit bytes as stored; catalog::CaptionDisplayText shows them.
 struct Screen {
-  // --- inputs
-  std::string portText;
-  std::uint32_t ipAddress = 0;
-  std::string portBoxText;
-
   // --- what the flows change
   std::vector<std::string> log;  // whole lines, "\r\n" included
   int progressStep = 10;

@@ -8,6 +8,7 @@
 #include "catalog/caption_display.h"
 #include "catalog/model_catalog.h"
 #include "operations/watchdog.h"
+#include "operations/write_values.h"
 
 namespace cli {
 
@@ -50,14 +51,6 @@ class LineTrace : public links::TraceSink {
   const bool shown_;
 };
 
-Screen StartScreen(const ReadOptions& options) {
-  Screen screen;
-  screen.portText = options.port;
-  screen.ipAddress = options.host;
-  screen.portBoxText = std::to_string(options.tcpPort);
-  return screen;
-}
-
 links::DeviceSeams Devices(const ReadOptions& options) {
   links::DeviceSeams devices;
   if (options.sysfsRoot) devices.usb.sysfsRoot = *options.sysfsRoot;
@@ -81,6 +74,18 @@ operations::Connection ConnectionOf(const ReadOptions& options) {
   return operations::ParseConnection(choice);
 }
 
+// What the screen's lists and switches make a write send.
+operations::WriteValues ValuesToWrite(const Screen& screen) {
+  operations::WriteChoices choices;
+  choices.codePageIndex = screen.codePageIndex;
+  choices.codePageName = screen.CodePageNameText();
+  choices.charSetIndex = screen.charSetIndex;
+  choices.charSetText = screen.CharSetText();
+  choices.new8x16FontIndex = screen.fontIndex;
+  for (int bank = 1; bank <= operations::kBankCount; ++bank) choices.switches[bank - 1] = screen.BankStates(bank);
+  return operations::ValuesToWrite(choices);
+}
+
 }  // namespace
 
 std::chrono::milliseconds ReadBound(const links::Pacing& pacing) { return pacing.Scaled(60s) + 20s; }
@@ -90,7 +95,7 @@ Session::Session(const ReadOptions& options, std::ostream& err, bool errIsTermin
       connection_(ConnectionOf(options)),
       // Shared with the sinks: a worker left running may still trace.
       output_(std::make_shared<TerminalOutput>(err, errIsTerminal)),
-      port_(std::make_shared<TerminalPort>(StartScreen(options), output_, options.verbose, pacing_)) {
+      port_(std::make_shared<TerminalPort>(Screen{}, output_, options.verbose, pacing_)) {
   operations::OperationSetup setup;
   setup.port = port_;
   setup.messages = std::make_shared<LineMessages>(output_);
@@ -173,7 +178,7 @@ bool Session::Write() {
   };
   // The warning box is closed at once; on the links a worker serves the
   // outcome box comes once the worker has written.
-  controller_->BTN_WriteSWClick(connection_);
+  controller_->BTN_WriteSWClick(connection_, ValuesToWrite(port_->Shown()));
   const bool ended = RunUntil([] { return true; });
   if (!ended) return Failed(kWriteFailed);  // the worker may still tell of frames
   state_->FrameSent = nullptr;

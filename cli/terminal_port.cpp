@@ -102,45 +102,4 @@ void TerminalPort::ShowMessage(const links::MessageBox& box) {
 
 void TerminalPort::RunOnUiThread(const std::function<void()>& work) { ui_.Run(work); }
 
-std::string TerminalPort::PortText() {
-  return Read<std::string>({}, [&] { return screen_.portText; });
-}
-
-bool TerminalPort::IpAddress(std::uint32_t& address) {
-  return Read<bool>(false, [&] {
-    address = screen_.ipAddress;
-    return true;
-  });
-}
-
-std::string TerminalPort::PortBoxText() {
-  return Read<std::string>({}, [&] { return screen_.portBoxText; });
-}
-
-operations::BankSwitches TerminalPort::SwitchStates(int bank) {
-  operations::BankSwitches none;
-  none.fill(operations::kSwitchNone);
-  return Read<operations::BankSwitches>(none, [&] { return screen_.BankStates(bank); });
-}
-
-int TerminalPort::SelectedCodePageIndex() {
-  return Read<int>(catalog::kNoEntry, [&] { return screen_.codePageIndex; });
-}
-
-std::string TerminalPort::CodePageNameText() {
-  return Read<std::string>({}, [&] { return screen_.CodePageNameText(); });
-}
-
-int TerminalPort::SelectedCharSetIndex() {
-  return Read<int>(catalog::kNoEntry, [&] { return screen_.charSetIndex; });
-}
-
-std::string TerminalPort::CharSetText() {
-  return Read<std::string>({}, [&] { return screen_.CharSetText(); });
-}
-
-int TerminalPort::SelectedNew8x16FontIndex() {
-  return Read<int>(catalog::kNoEntry, [&] { return screen_.fontIndex; });
-}
-
 }  // namespace cli

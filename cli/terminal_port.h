@@ -36,7 +36,7 @@ class TerminalPort : public operations::WindowPort {
   // enabled again (the read's last step, or the failure routine).
   bool ReadEnded() const { return screen_.readButtonEnabled; }
   // UI thread: no change is made any more, the watchdog stops; calls from a
-  // worker still running return at once and inputs read empty.
+  // worker still running return at once.
   void Close();
 
   void ClearLog() override;
@@ -57,26 +57,10 @@ class TerminalPort : public operations::WindowPort {
   void DisarmWatchdog() override;
   void ShowMessage(const links::MessageBox& box) override;
   void RunOnUiThread(const std::function<void()>& work) override;
-  std::string PortText() override;
-  bool IpAddress(std::uint32_t& address) override;
-  std::string PortBoxText() override;
-  operations::BankSwitches SwitchStates(int bank) override;
-  int SelectedCodePageIndex() override;
-  std::string CodePageNameText() override;
-  int SelectedCharSetIndex() override;
-  std::string CharSetText() override;
-  int SelectedNew8x16FontIndex() override;
 
  private:
   // Runs a change of the screen on the UI thread.
   void Change(const std::function<void()>& change) { ui_.Run(change); }
-  // Reads an input on the UI thread; `empty` once closed.
-  template <class T>
-  T Read(T empty, const std::function<T()>& read) {
-    T value = std::move(empty);
-    ui_.Run([&] { value = read(); });
-    return value;
-  }
 
   Screen screen_;
   std::shared_ptr<TerminalOutput> output_;

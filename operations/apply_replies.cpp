@@ -30,13 +30,11 @@ int ApplySwitchReplies(OperationState& state, LinkKind link) {
   state.TraceLine(line);
 
   for (int bank = 1; bank <= kBankCount; ++bank) {
+    // A value outside 0..255 leaves the switches as they were.
+    state.BankShownValue[bank - 1].reset();
     if (const auto& states = decoded[bank - 1]) {
       port.SetSwitchStates(bank, *states);
       state.BankShownValue[bank - 1] = EncodeBank(*states);
-    } else {
-      // A value outside 0..255 leaves the switches as they were; that is
-      // what a write compares against.
-      state.BankShownValue[bank - 1] = EncodeBank(port.SwitchStates(bank));
     }
     port.SetBankEditable(bank, state.BankGot[bank - 1]);
   }

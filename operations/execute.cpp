@@ -95,14 +95,15 @@ void ShowDeviceOutcome(OperationState& state, int operationCode, bool done) {
   }
 }
 
-void ExecuteDeviceOperation(OperationState& state, int operationCode, const Connection& connection) {
+void ExecuteDeviceOperation(OperationState& state, const WorkerTask& task) {
+  const int operationCode = task.operationCode;
   bool done = false;
   {
     auto device = AcquireDevice(state);
-    if (device.owns_lock() && OpenDeviceOf(state, connection) == 0) {
+    if (device.owns_lock() && OpenDeviceOf(state, task.connection) == 0) {
       switch (operationCode) {
         case kOperationWriteDevice:
-          done = WriteDeviceSW(state);
+          done = WriteDeviceSW(state, task.values);
           break;
         case kOperationSelfTest:
           done = DeviceSelfTest(state) == 0;
@@ -136,18 +137,18 @@ void Recover(OperationState& state, int operationCode, const char* message) {
 
 }  // namespace
 
-void Execute(OperationState& state, int operationCode, const Connection& connection) {
+void Execute(OperationState& state, const WorkerTask& task) {
   state.TraceAlways("(ConnectThread)enter Execute()");
   try {
-    if (operationCode < kOperationWriteDevice) {
-      ExecuteRead(state, connection);
+    if (task.operationCode < kOperationWriteDevice) {
+      ExecuteRead(state, task.connection);
     } else {
-      ExecuteDeviceOperation(state, operationCode, connection);
+      ExecuteDeviceOperation(state, task);
     }
   } catch (const std::exception& e) {
-    Recover(state, operationCode, e.what());
+    Recover(state, task.operationCode, e.what());
   } catch (...) {
-    Recover(state, operationCode, "");
+    Recover(state, task.operationCode, "");
   }
 }
 

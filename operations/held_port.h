@@ -3,8 +3,8 @@
 // The window of a read whose values may yet be thrown away: what the read
 // shows (log lines, progress, boxes, switches, language values) is held back
 // and reaches the window only when the read is kept. Everything else (the
-// watchdog, enables, boxes, the inputs) goes to the window at once. Inputs
-// therefore do not see values still held. Used by the worker alone.
+// watchdog, enables, boxes) goes to the window at once. Used by the worker
+// alone.
 
 #include <functional>
 #include <string>
@@ -41,15 +41,6 @@ class HeldPort final : public WindowPort {
   void DisarmWatchdog() override { window_.DisarmWatchdog(); }
   void ShowMessage(const links::MessageBox& box) override { window_.ShowMessage(box); }
   void RunOnUiThread(const std::function<void()>& work) override { window_.RunOnUiThread(work); }
-  std::string PortText() override { return window_.PortText(); }
-  bool IpAddress(std::uint32_t& address) override { return window_.IpAddress(address); }
-  std::string PortBoxText() override { return window_.PortBoxText(); }
-  BankSwitches SwitchStates(int bank) override { return window_.SwitchStates(bank); }
-  int SelectedCodePageIndex() override { return window_.SelectedCodePageIndex(); }
-  std::string CodePageNameText() override { return window_.CodePageNameText(); }
-  int SelectedCharSetIndex() override { return window_.SelectedCharSetIndex(); }
-  std::string CharSetText() override { return window_.CharSetText(); }
-  int SelectedNew8x16FontIndex() override { return window_.SelectedNew8x16FontIndex(); }
 
  private:
   void Hold(std::function<void(WindowPort&)> change);

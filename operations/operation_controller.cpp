@@ -75,11 +75,11 @@ void OperationController::BTN_ReadSWClick(const Connection& connection) {
   if (state.LinkErrorFlag) {
     OperationFailed(state, 0);
   } else {
-    StartWorker(kOperationRead, connection);
+    StartWorker({kOperationRead, connection, {}});
   }
 }
 
-void OperationController::BTN_WriteSWClick(const Connection& connection) {
+void OperationController::BTN_WriteSWClick(const Connection& connection, const WriteValues& values) {
   const UiThreadOperation running(uiThreadOperations_);
   OperationState& state = *state_;
   WindowPort& port = state.Port();
@@ -92,7 +92,7 @@ void OperationController::BTN_WriteSWClick(const Connection& connection) {
   const bool started = std::visit(
       Overloaded{
           [&](const TcpConnection& tcp) {
-            ShowWriteOutcome(state, WriteTcp(state, tcp));
+            ShowWriteOutcome(state, WriteTcp(state, tcp, values));
             return true;
           },
           [&](const SerialPortConnection& serial) {
@@ -102,15 +102,15 @@ void OperationController::BTN_WriteSWClick(const Connection& connection) {
               ShowDeviceBusy(state);
               return false;
             }
-            ShowWriteOutcome(state, WriteSerial(state, serial));
+            ShowWriteOutcome(state, WriteSerial(state, serial, values));
             return true;
           },
           [&](const UsbConnection&) {
-            StartWorker(kOperationWriteDevice, connection);
+            StartWorker({kOperationWriteDevice, connection, values});
             return true;
           },
           [&](const DevicePortConnection&) {
-            StartWorker(kOperationWriteDevice, connection);
+            StartWorker({kOperationWriteDevice, connection, values});
             return true;
           },
           [&](const NoConnection&) {
@@ -137,7 +137,7 @@ void OperationController::TestPrint(int operationCode, const Connection& connect
   state.SetFailureReason({});
   if (std::holds_alternative<SerialPortConnection>(connection) ||
       std::holds_alternative<DevicePortConnection>(connection)) {
-    StartWorker(operationCode, connection);  // the worker tells how it went
+    StartWorker({operationCode, connection, {}});  // the worker tells how it went
     return;
   }
   GuardedTestPrint(state, operationCode, selfTest ? "(SelfTest)" : "(FontTest)", [&] {
@@ -156,9 +156,9 @@ void OperationController::TestPrint(int operationCode, const Connection& connect
 
 void OperationController::Timer1Timer() { operations::Timer1Timer(*state_); }
 
-void OperationController::StartWorker(int operationCode, const Connection& connection) {
+void OperationController::StartWorker(WorkerTask task) {
   ReleaseFinishedWorkers();
-  auto worker = std::make_unique<ConnectThread>(state_, operationCode, connection, workers_);
+  auto worker = std::make_unique<ConnectThread>(state_, std::move(task), workers_);
   worker->Start();
   threads_.push_back(std::move(worker));
 }

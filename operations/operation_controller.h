@@ -28,17 +28,18 @@ class OperationController {
   // "Read Settings": clears the log, arms the watchdog, makes the window
   // busy, prepares the link and starts a read worker.
   void BTN_ReadSWClick(const Connection& connection);
-  // "Write Settings": the warning box, then the write over the link;
-  // its outcome box (on the worker links once the worker has written).
-  void BTN_WriteSWClick(const Connection& connection);
+  // "Write Settings" with the values captured at the click: the warning
+  // box, then the write over the link; its outcome box (on the worker links
+  // once the worker has written).
+  void BTN_WriteSWClick(const Connection& connection, const WriteValues& values);
   // "Self Test" and "Fonts Test": a failure box when the page did not go out.
   void BTN_SelfTestClick(const Connection& connection);
   void BTN_FontTestClick(const Connection& connection);
   // The watchdog's 500 ms tick.
   void Timer1Timer();
 
-  // Starts a worker with an operation code, on `connection`.
-  void StartWorker(int operationCode, const Connection& connection);
+  // Starts a worker with its task.
+  void StartWorker(WorkerTask task);
   bool WorkerRunning() const { return !workers_->Idle(); }
   // Whether a worker is writing or printing a test page over the device
   // handle: one that must not be cut off, or the printer may stay unlocked.

@@ -99,10 +99,11 @@ class OperationState : public std::enable_shared_from_this<OperationState> {
 
   operations::SwitchReplyBuffer SwitchReplyBuffer{};
   // Per bank, after the last read: whether the printer gave a usable value,
-  // and the value the window's switches were left showing. A write compares
-  // against the shown value and never sends a bank the read did not get.
+  // and the value the read left the switches showing (none when it left them
+  // as they were). A write compares against the shown value and never sends a
+  // bank the read did not get.
   std::array<bool, kBankCount> BankGot{};
-  std::array<int, kBankCount> BankShownValue{};
+  std::array<std::optional<int>, kBankCount> BankShownValue{};
 
   // Told of every frame a flow hands to a link, and whether all of it went
   // out, on the thread that sends it: for a front end that reports what a

@@ -2,7 +2,6 @@
 #include <string>
 #include <utility>
 
-#include "catalog/language_settings.h"
 #include "operations/write_flows.h"
 
 namespace operations {
@@ -16,17 +15,6 @@ bool BankChanged(const OperationState& state, const WriteValues& values, int ban
 }
 
 }  // namespace
-
-WriteValues TakeWriteValues(OperationState& state) {
-  WindowPort& port = state.Port();
-  WriteValues values;
-  values.codePage = catalog::CodePageNumberToWrite(port.SelectedCodePageIndex());
-  values.codePageName = port.CodePageNameText();
-  values.characterSet = catalog::CharacterSetToWrite(port.SelectedCharSetIndex(), port.CharSetText());
-  values.new8x16Font = catalog::New8x16FontToWrite(port.SelectedNew8x16FontIndex());
-  for (int bank = 1; bank <= kBankCount; ++bank) values.banks[bank - 1] = EncodeBank(port.SwitchStates(bank));
-  return values;
-}
 
 std::string WriteLogLine(int bank, int value) {
   return "Write Software Switch " + std::to_string(bank) + " = " + std::to_string(value) + "\r\n";

@@ -11,7 +11,7 @@ using namespace std::chrono_literals;
 constexpr auto kFramePause = 200ms;
 }  // namespace
 
-bool WriteSerial(OperationState& state, const SerialPortConnection& serial) {
+bool WriteSerial(OperationState& state, const SerialPortConnection& serial, const WriteValues& values) {
   links::TComm& comm = state.Comm1;
   const long number = serial.number;
   ApplySerialLine(comm, serial.line);
@@ -27,7 +27,7 @@ bool WriteSerial(OperationState& state, const SerialPortConnection& serial) {
   } closeAtEnd{comm};
   if (!SameModelBeforeWrite(state, LinkKind::Serial)) return false;
   return SendWriteSteps(
-      WriteSequence(state, TakeWriteValues(state), LinkKind::Serial),
+      WriteSequence(state, values, LinkKind::Serial),
       [&](const Frame& frame) {
         const bool sent = comm.OutputByte(frame);
         if (state.FrameSent) state.FrameSent(frame, sent);

@@ -11,10 +11,10 @@ namespace operations {
 
 namespace {
 
-int RewriteBank(OperationState& state, const std::string& port, int bank, const char* tag) {
+int RewriteBank(OperationState& state, const std::string& port, const WriteValues& values, int bank,
+                const char* tag) {
   try {
     if (!BankWritable(state, bank)) return 0;
-    const WriteValues values = TakeWriteValues(state);
     const std::vector<WriteStep> steps{{{MakeUnlock()}, 0, {}},
                                        {MakeBankWrite(bank, values.banks[bank - 1], LinkKind::Tcp), bank, {}},
                                        {{MakeLock()}, 0, {}}};
@@ -30,22 +30,26 @@ int RewriteBank(OperationState& state, const std::string& port, int bank, const 
 
 }  // namespace
 
-int WriteSW4(OperationState& state, const std::string& port) { return RewriteBank(state, port, 4, "(WriteSW4)"); }
-int WriteSW1(OperationState& state, const std::string& port) { return RewriteBank(state, port, 1, "(WriteSW1)"); }
+int WriteSW4(OperationState& state, const std::string& port, const WriteValues& values) {
+  return RewriteBank(state, port, values, 4, "(WriteSW4)");
+}
+int WriteSW1(OperationState& state, const std::string& port, const WriteValues& values) {
+  return RewriteBank(state, port, values, 1, "(WriteSW1)");
+}
 
-bool WriteTcp(OperationState& state, const TcpConnection& tcp) {
+bool WriteTcp(OperationState& state, const TcpConnection& tcp, const WriteValues& values) {
   TakeTcpHost(state, tcp);
   if (!ConnectTcpLink(state, tcp.port) || !SameModelBeforeWrite(state, LinkKind::Tcp)) return false;
   bool sent = SendWriteSteps(
-      WriteSequence(state, TakeWriteValues(state), LinkKind::Tcp),
+      WriteSequence(state, values, LinkKind::Tcp),
       [&](const Frame& frame) { return SendPaced(state, frame); },
       [&](const WriteStep& step) {
         if (!step.logLine.empty()) state.Port().AddLogLine(step.logLine);
       });
   state.Pause(kReplyTimeout);
-  sent = WriteSW4(state, tcp.port) == 0 && sent;
+  sent = WriteSW4(state, tcp.port, values) == 0 && sent;
   state.Pause(kReplyTimeout);
-  sent = WriteSW1(state, tcp.port) == 0 && sent;
+  sent = WriteSW1(state, tcp.port, values) == 0 && sent;
   state.Pause(kReplyTimeout);
   return sent;
 }

@@ -25,6 +25,7 @@
 #include "operations/operation_controller.h"
 #include "operations/operation_state.h"
 #include "operations/read_requests.h"
+#include "operations/write_values.h"
 #include "sim/fake_usb_tree.h"
 #include "sim/printer_core.h"
 #include "sim/printer_state.h"
@@ -185,9 +186,22 @@ class FlowRig {
     return operations::ParseConnection(choice);
   }
 
-  // The clicks, each given the connection the controls name.
+  // What the recording window's lists and switches make a write send.
+  operations::WriteValues ValuesToWrite() {
+    auto lock = port->Lock();
+    operations::WriteChoices choices;
+    choices.codePageIndex = port->codePageIndex;
+    choices.codePageName = port->codePageName;
+    choices.charSetIndex = port->charSetIndex;
+    choices.charSetText = port->charSetText;
+    choices.new8x16FontIndex = port->fontIndex;
+    choices.switches = port->switches;
+    return operations::ValuesToWrite(choices);
+  }
+
+  // The clicks, each given what the controls hold at that moment.
   void ClickRead() { controller->BTN_ReadSWClick(Connection()); }
-  void ClickWrite() { controller->BTN_WriteSWClick(Connection()); }
+  void ClickWrite() { controller->BTN_WriteSWClick(Connection(), ValuesToWrite()); }
   void ClickSelfTest() { controller->BTN_SelfTestClick(Connection()); }
   void ClickFontTest() { controller->BTN_FontTestClick(Connection()); }
 

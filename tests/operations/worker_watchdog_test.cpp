@@ -148,7 +148,7 @@ TEST(Worker, ExceptionInTheWorkerIsTracedAndFailsTheReadAtOnce) {
   auto state = MakeState(port, trace, ports.Folder());
   operations::OperationController controller(state);
   operations::ArmWatchdog(*state);
-  controller.StartWorker(operations::kOperationRead, ports.Connection());
+  controller.StartWorker({operations::kOperationRead, ports.Connection(), {}});
   ASSERT_TRUE(controller.WaitForWorkers(5s));
 
   const auto lines = trace->Lines();
@@ -168,7 +168,7 @@ TEST(Worker, ReleasedWorkerFinishesOnItsOwnHoldingTheState) {
     auto state = MakeState(port, std::make_shared<Trace>(), ports.Folder());
     weak = state;
     operations::ArmWatchdog(*state);
-    operations::ConnectThread worker(state, operations::kOperationRead, ports.Connection(), count);
+    operations::ConnectThread worker(state, {operations::kOperationRead, ports.Connection(), {}}, count);
     worker.Start();
   }
   // The window let go of the state and of the worker; the worker ends its

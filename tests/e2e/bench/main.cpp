@@ -21,12 +21,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A window without a screen: keeps the log and the boxes, takes the inputs
-// given. Calls come from the worker and are made on the spot.
+// A window without a screen: keeps the log and the boxes. Calls come from
+// the worker and are made on the spot.
 class HeadlessPort : public operations::WindowPort, public links::MessageSink, public links::TraceSink {
  public:
-  explicit HeadlessPort(std::uint16_t tcpPort) : tcpPort_(std::to_string(tcpPort)) {}
-
   std::vector<std::string> log;
   std::vector<std::string> boxes;
 
@@ -48,18 +46,6 @@ class HeadlessPort : public operations::WindowPort, public links::MessageSink, p
   void DisarmWatchdog() override {}
   void ShowMessage(const links::MessageBox& box) override { Locked([&] { boxes.push_back(box.text); }); }
   void RunOnUiThread(const std::function<void()>& work) override { work(); }
-  std::string PortText() override { return "TCP/IP"; }
-  bool IpAddress(std::uint32_t& address) override {
-    address = 0x7F000001;
-    return true;
-  }
-  std::string PortBoxText() override { return tcpPort_; }
-  operations::BankSwitches SwitchStates(int) override { return {-1, -1, -1, -1, -1, -1, -1, -1}; }
-  int SelectedCodePageIndex() override { return -1; }
-  std::string CodePageNameText() override { return {}; }
-  int SelectedCharSetIndex() override { return -1; }
-  std::string CharSetText() override { return {}; }
-  int SelectedNew8x16FontIndex() override { return -1; }
 
   void Show(const links::MessageBox& box) override { ShowMessage(box); }
   void Write(std::string_view) override {}
@@ -70,7 +56,6 @@ class HeadlessPort : public operations::WindowPort, public links::MessageSink, p
     std::lock_guard lock(mutex_);
     f();
   }
-  std::string tcpPort_;
   std::mutex mutex_;
 };
 
@@ -79,7 +64,7 @@ class HeadlessPort : public operations::WindowPort, public links::MessageSink, p
 int main() {
   sim::PrinterCore printer(sim::DefaultPrinterState("KR-5400"));
   sim::TcpTransport transport(printer);
-  auto port = std::make_shared<HeadlessPort>(transport.port());
+  auto port = std::make_shared<HeadlessPort>();
 
   operations::OperationSetup setup;
   setup.port = port;
