@@ -12,7 +12,8 @@
 namespace app {
 
 TForm2::TForm2(std::filesystem::path currentDirectory, links::MessageSink& messages, links::TraceSink& trace,
-               links::Pacing pacing, std::filesystem::path portMapFolder, QWidget* parent)
+               links::Pacing pacing, std::filesystem::path portMapFolder, QWidget* parent,
+               links::UsbPaths usbPaths)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       currentDirectory_(std::move(currentDirectory)),
@@ -20,6 +21,7 @@ TForm2::TForm2(std::filesystem::path currentDirectory, links::MessageSink& messa
       trace_(trace),
       pacing_(pacing),
       portMapFolder_(std::move(portMapFolder)),
+      usbPaths_(std::move(usbPaths)),
       port_(std::make_shared<QtWindowPort>(*this)),
       state_(std::make_shared<WindowState>(port_->Setup())),
       controller_(std::make_unique<operations::OperationController>(state_)) {

@@ -19,6 +19,7 @@
 #include "links/platform_sinks.h"
 #include "links/tcomm.h"
 #include "links/tcp_client.h"
+#include "links/usb_sysfs.h"
 #include "operations/connection.h"
 #include "operations/operation_controller.h"
 #include "operations/write_values.h"
@@ -47,8 +48,10 @@ class TForm2 : public QWidget {
  public:
   // currentDirectory: where debugmode.dat and modelno.dat lie.
   // portMapFolder: where COMn may be mapped to a device (see links::ComDevicePath).
+  // usbPaths: where USB printers are looked for (tests give a made-up tree).
   TForm2(std::filesystem::path currentDirectory, links::MessageSink& messages, links::TraceSink& trace,
-         links::Pacing pacing, std::filesystem::path portMapFolder, QWidget* parent = nullptr);
+         links::Pacing pacing, std::filesystem::path portMapFolder, QWidget* parent = nullptr,
+         links::UsbPaths usbPaths = {});
   ~TForm2() override;
 
   WindowState& State() { return *state_; }
@@ -59,6 +62,7 @@ class TForm2 : public QWidget {
   links::TraceSink& Trace() { return trace_; }
   const links::Pacing& Pacing() const { return pacing_; }
   const std::filesystem::path& PortMapFolder() const { return portMapFolder_; }
+  const links::UsbPaths& UsbSearchPaths() const { return usbPaths_; }
   links::TComm& Comm1() { return state_->Comm1; }
   links::TcpClient& TcpClient1() { return state_->TcpClient1; }
 
@@ -212,6 +216,7 @@ class TForm2 : public QWidget {
   links::TraceSink& trace_;
   links::Pacing pacing_;
   std::filesystem::path portMapFolder_;
+  links::UsbPaths usbPaths_;
   // The operations reach the window through the port; the state (with the
   // links) is shared with every worker, which may outlive the window.
   std::shared_ptr<QtWindowPort> port_;

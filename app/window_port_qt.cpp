@@ -85,6 +85,7 @@ operations::OperationSetup QtWindowPort::Setup() {
     return true;
   };
   setup.devices.portMapFolder = form_->PortMapFolder();
+  setup.devices.usb = form_->UsbSearchPaths();
   return setup;
 }
 

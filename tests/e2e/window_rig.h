@@ -38,13 +38,13 @@ class WindowRig {
   std::filesystem::path PortMapFolder() const { return Dir() / "ports"; }
 
   app::TForm2& Start() {
-    form = std::make_unique<app::TForm2>(Dir(), messages, trace, pacing_, PortMapFolder());
+    form = std::make_unique<app::TForm2>(Dir(), messages, trace, pacing_, PortMapFolder(), nullptr, usbPaths);
     form->show();
     return *form;
   }
   // The window inside its frame (menu bar, scroll area, status bar).
   app::MainWindow& StartFramed() {
-    form = std::make_unique<app::TForm2>(Dir(), messages, trace, pacing_, PortMapFolder());
+    form = std::make_unique<app::TForm2>(Dir(), messages, trace, pacing_, PortMapFolder(), nullptr, usbPaths);
     frame = std::make_unique<app::MainWindow>(*form);
     frame->show();
     return *frame;
@@ -100,6 +100,7 @@ class WindowRig {
 
   CapturingMessages messages;
   CapturingTrace trace;
+  links::UsbPaths usbPaths;  // where the window looks for USB printers, set before Start
   std::unique_ptr<app::TForm2> form;
   std::unique_ptr<app::MainWindow> frame;  // declared after the form: goes first and gives it back
 
