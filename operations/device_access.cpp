@@ -36,14 +36,14 @@ void TellOpenFailure(OperationState& state, long portNumber, const std::filesyst
 
 }  // namespace
 
-std::unique_lock<std::recursive_timed_mutex> AcquireDevice(OperationState& state) {
-  std::unique_lock lock(state.DeviceBusy, std::defer_lock);
-  (void)lock.try_lock_for(state.Pacing().Scaled(kDeviceWaitBound));
+std::unique_lock<std::recursive_timed_mutex> AcquireDevice(DeviceSession& device, const links::Pacing& pacing) {
+  std::unique_lock lock(device.DeviceBusy, std::defer_lock);
+  (void)lock.try_lock_for(pacing.Scaled(kDeviceWaitBound));
   return lock;
 }
 
-std::unique_lock<std::recursive_timed_mutex> TryAcquireDevice(OperationState& state) {
-  return std::unique_lock(state.DeviceBusy, std::try_to_lock);
+std::unique_lock<std::recursive_timed_mutex> TryAcquireDevice(DeviceSession& device) {
+  return std::unique_lock(device.DeviceBusy, std::try_to_lock);
 }
 
 void ShowDeviceBusy(OperationState& state) {

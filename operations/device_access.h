@@ -11,12 +11,12 @@ namespace operations {
 // The device handle for a worker's whole operation. A worker started while
 // another still uses the device waits for it (bounded); the lock is not
 // owned when the wait ran out.
-std::unique_lock<std::recursive_timed_mutex> AcquireDevice(OperationState& state);
+std::unique_lock<std::recursive_timed_mutex> AcquireDevice(DeviceSession& device, const links::Pacing& pacing);
 
 // The device handle for a test print on the UI thread, which must never wait
 // for a worker (the worker may be waiting for the UI thread): not owned
 // while a worker uses the device.
-std::unique_lock<std::recursive_timed_mutex> TryAcquireDevice(OperationState& state);
+std::unique_lock<std::recursive_timed_mutex> TryAcquireDevice(DeviceSession& device);
 
 // The box shown when a write or test print on the UI thread finds the device
 // or serial port in use by a worker.

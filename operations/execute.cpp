@@ -18,7 +18,7 @@ namespace {
 
 // `open` opens DeviceHandle and gives 0, or the error code.
 void ReadOverDevice(OperationState& state, const std::function<int()>& open, bool usb) {
-  auto device = AcquireDevice(state);
+  auto device = AcquireDevice(state, state.Pacing());
   int result = device.owns_lock() ? open() : -1;
   if (result == 0) result = ReadDeviceData(state);
   if (result != 0) {
@@ -32,7 +32,7 @@ void ReadOverDevice(OperationState& state, const std::function<int()>& open, boo
 
 void ReadOverSerialComponent(OperationState& state, long portNumber) {
   // The port shares the device lock: a test print may be using it by path.
-  auto device = AcquireDevice(state);
+  auto device = AcquireDevice(state, state.Pacing());
   const int probe = device.owns_lock() ? ProbeSerialPort(state, portNumber) : -1;
   if (!state.Comm1.PortOpen() && probe == 0) state.Comm1.SetPortOpen(true);
   if (!state.Comm1.PortOpen() || state.LinkErrorFlag) {
@@ -99,7 +99,7 @@ void ExecuteDeviceOperation(OperationState& state, const WorkerTask& task) {
   const int operationCode = task.operationCode;
   bool done = false;
   {
-    auto device = AcquireDevice(state);
+    auto device = AcquireDevice(state, state.Pacing());
     if (device.owns_lock() && OpenDeviceOf(state, task.connection) == 0) {
       switch (operationCode) {
         case kOperationWriteDevice:

@@ -72,10 +72,10 @@ void ClearPrinterInformation(WindowPort& shown) {
   shown.ClearLog();
 }
 
-void RecognizeModel(OperationState& state, std::string_view name) {
+void RecognizeModel(ReadResults& read, std::string_view name) {
   if (const auto model = catalog::RecognizeModel(name)) {
-    state.ModelKind = model->kind;
-    if (model->setsHasBank6) state.HasBank6 = true;
+    read.ModelKind = model->kind;
+    if (model->setsHasBank6) read.HasBank6 = true;
   }
 }
 

@@ -44,7 +44,7 @@ void ClearPrinterInformation(WindowPort& shown);
 
 // Sets ModelKind (and HasBank6 where the model has it) from a reported name;
 // a name that matches no model changes nothing.
-void RecognizeModel(OperationState& state, std::string_view name);
+void RecognizeModel(ReadResults& read, std::string_view name);
 
 // Whether received bytes are an answer at all: a reply begins with the
 // header '_'. Anything else (another device's noise, a flood) is dropped: the

@@ -9,28 +9,28 @@ using namespace std::chrono_literals;
 constexpr auto kConnectDataWait = 2000ms;
 }  // namespace
 
-void TakeTcpHost(OperationState& state, const TcpConnection& tcp) {
-  if (tcp.host) state.TcpHostText = *tcp.host;
+void TakeTcpHost(TcpSession& session, const TcpConnection& tcp) {
+  if (tcp.host) session.TcpHostText = *tcp.host;
 }
 
 namespace {
 
 // A host or port that differs from the stored one closes an open socket.
-void SetRemote(OperationState& state, const std::string& port) {
-  state.TcpClient1.SetRemoteHost(state.TcpHostText);
-  state.TcpClient1.SetRemotePort(port);
+void SetRemote(TcpSession& session, const std::string& port) {
+  session.TcpClient1.SetRemoteHost(session.TcpHostText);
+  session.TcpClient1.SetRemotePort(port);
 }
 
 bool Connected(links::TcpClient& tcp) { return tcp.active() && tcp.connected(); }
 
 }  // namespace
 
-void AddressTcpLink(OperationState& state, const TcpConnection& tcp) {
+void AddressTcpLink(TcpSession& session, const TcpConnection& tcp) {
   // A read talks to the printer the window names: a connection to another
   // address or port is closed here, and only one to this very printer is
   // used again.
-  SetRemote(state, tcp.port);
-  if (!Connected(state.TcpClient1)) state.TcpClient1.WaitForData(kConnectDataWait);
+  SetRemote(session, tcp.port);
+  if (!Connected(session.TcpClient1)) session.TcpClient1.WaitForData(kConnectDataWait);
 }
 
 bool SendPaced(OperationState& state, const Frame& frame, std::chrono::milliseconds pause) {
@@ -41,11 +41,11 @@ bool SendPaced(OperationState& state, const Frame& frame, std::chrono::milliseco
   return whole;
 }
 
-bool ConnectTcpLink(OperationState& state, const std::string& port) {
-  links::TcpClient& tcp = state.TcpClient1;
+bool ConnectTcpLink(TcpSession& session, const std::string& port) {
+  links::TcpClient& tcp = session.TcpClient1;
   if (!Connected(tcp)) {
     tcp.Activate();
-    SetRemote(state, port);
+    SetRemote(session, port);
     // Returns at once while no socket is open.
     tcp.WaitForData(kConnectDataWait);
     tcp.Connect();

@@ -20,16 +20,16 @@ bool SendPaced(OperationState& state, const Frame& frame, std::chrono::milliseco
 // A Read or Write click's address becomes TcpHostText, the one its
 // operation and the later test prints use; without an address control the
 // text stays as it was.
-void TakeTcpHost(OperationState& state, const TcpConnection& tcp);
+void TakeTcpHost(TcpSession& session, const TcpConnection& tcp);
 
 // The read's part before the worker connects: address the client to
 // TcpHostText and `tcp`'s port. A connection stays open only when it goes to
 // that address and port.
-void AddressTcpLink(OperationState& state, const TcpConnection& tcp);
+void AddressTcpLink(TcpSession& session, const TcpConnection& tcp);
 
 // The connect of the writes and test prints: unless the client is connected,
 // address it to TcpHostText and `port` (the port box's text) and connect.
 // True when connected.
-bool ConnectTcpLink(OperationState& state, const std::string& port);
+bool ConnectTcpLink(TcpSession& session, const std::string& port);
 
 }  // namespace operations

@@ -22,7 +22,7 @@ struct WriteStep {
 // Unlock, code page, code page name, character set, new 8x16 font, the banks
 // the user changed since the read in the order 3, 5, 6, 2, 4, 1 (bank 6 only
 // on the models that have it, and never a bank the read did not get), lock.
-std::vector<WriteStep> WriteSequence(const OperationState& state, const WriteValues& values, LinkKind link);
+std::vector<WriteStep> WriteSequence(const ReadResults& read, const WriteValues& values, LinkKind link);
 
 // Sends the steps in order: each frame through `send` (true when it went
 // out), then `after(step)`. The first step is the unlock; once it has gone
@@ -45,7 +45,7 @@ std::string WriteLogLine(int bank, int value);
 // Whether a write may send a bank: only when the read got it from the
 // printer. A bank the printer did not answer shows all OFF, but its real bits
 // are unknown: a write of it, changed or not, would flip switches nobody chose.
-bool BankWritable(const OperationState& state, int bank);
+bool BankWritable(const ReadResults& read, int bank);
 
 // The Write Settings click, on the UI thread, for the links it serves there:
 // true when every frame went out.

@@ -10,8 +10,8 @@ namespace {
 
 constexpr int kBankWriteOrder[] = {3, 5, 6, 2, 4, 1};
 
-bool BankChanged(const OperationState& state, const WriteValues& values, int bank) {
-  return values.banks[bank - 1] != state.BankShownValue[bank - 1];
+bool BankChanged(const ReadResults& read, const WriteValues& values, int bank) {
+  return values.banks[bank - 1] != read.BankShownValue[bank - 1];
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ WriteStep Single(Frame frame) { return WriteStep{{std::move(frame)}, 0, {}}; }
 
 }  // namespace
 
-std::vector<WriteStep> WriteSequence(const OperationState& state, const WriteValues& values, LinkKind link) {
+std::vector<WriteStep> WriteSequence(const ReadResults& read, const WriteValues& values, LinkKind link) {
   std::vector<WriteStep> steps;
   steps.push_back(Single(MakeUnlock()));
   steps.push_back(Single(MakeCodePageWrite(values.codePage)));
@@ -34,8 +34,8 @@ std::vector<WriteStep> WriteSequence(const OperationState& state, const WriteVal
   if (values.characterSet) steps.push_back(Single(MakeCharacterSetWrite(*values.characterSet)));
   steps.push_back(Single(MakeNew8x16FontWrite(values.new8x16Font)));
   for (int bank : kBankWriteOrder) {
-    if (bank == 6 && !state.HasBank6) continue;
-    if (!BankWritable(state, bank) || !BankChanged(state, values, bank)) continue;
+    if (bank == 6 && !read.HasBank6) continue;
+    if (!BankWritable(read, bank) || !BankChanged(read, values, bank)) continue;
     const int value = values.banks[bank - 1];
     steps.push_back({MakeBankWrite(bank, value, link), bank, WriteLogLine(bank, value)});
   }
@@ -61,7 +61,7 @@ bool SendWriteSteps(const std::vector<WriteStep>& steps, const std::function<boo
   return sent;
 }
 
-bool BankWritable(const OperationState& state, int bank) { return state.BankGot[bank - 1]; }
+bool BankWritable(const ReadResults& read, int bank) { return read.BankGot[bank - 1]; }
 
 void ShowWriteOutcome(OperationState& state, bool written) {
   state.Port().WriteFinished(written);
