@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QWidget>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -19,7 +20,9 @@
 #include "links/tcomm.h"
 #include "links/tcp_client.h"
 #include "links/usb_sysfs.h"
+#include "operations/connection.h"
 #include "operations/operation_controller.h"
+#include "operations/write_values.h"
 
 class QAction;
 
@@ -74,6 +77,8 @@ class TForm2 : public QWidget {
 
   // Connection settings panel.
   std::string PortText() const;
+  // What the connection controls name now, for the operation being clicked.
+  operations::Connection ChosenConnection() const;
   void CMB_KRPortSelectionChange();
   void RDB_BaudRate9600Click();  // shared by the four baud-rate buttons
   void RBG_HandshakingClick();
@@ -165,6 +170,8 @@ class TForm2 : public QWidget {
   void BuildTabs();
   void CreateIpAddressControl();
   void RestoreModelChoice();
+  // Changes the chosen serial line and applies it to Comm1 at once.
+  void ChangeSerialLine(const std::function<void(operations::SerialLine&)>& change);
   void ConnectOperations();
   void FinishDeviceOperation();
   void BuildSettingsFileActions();
@@ -189,6 +196,8 @@ class TForm2 : public QWidget {
     bool operator==(const WritableValues&) const = default;
   };
   WritableValues CurrentValues() const;
+  // What a write sends, from the lists and switches as they are now.
+  operations::WriteValues ValuesToWrite() const;
   void UpdateChangeMarks();
   void FocusFirstSwitch();
   std::vector<std::string> WriteSummary() const;
@@ -215,6 +224,8 @@ class TForm2 : public QWidget {
   std::unique_ptr<operations::OperationController> controller_;
 
   FormComponents c_;
+  operations::SerialLine serialLine_;  // the COM settings box
+  std::uint8_t chosenModelKind_ = 0;   // the USB settings box
   std::unique_ptr<SettingsFileChooser> settingsFileChooser_;
   QAction* saveSettingsAction_ = nullptr;
   QAction* loadSettingsAction_ = nullptr;

@@ -17,7 +17,6 @@
 #include "catalog/language_settings.h"
 #include "app/window_port_qt.h"
 #include "protocol/bank_codec.h"
-#include "operations/port_text.h"
 #include "operations/write_flows.h"
 
 namespace app {
@@ -67,11 +66,33 @@ int WrittenEntry(const QComboBox* list, int index, const QString& text) {
   return index >= 0 && text == list->itemText(index) ? index : catalog::kNoEntry;
 }
 
+// The entry the write takes from a list that also accepts typed text, as
+// the list shows it now.
+int SelectedEntry(const QComboBox* list) { return WrittenEntry(list, list->currentIndex(), list->currentText()); }
+
+// The 8-bit text of a list, byte for byte.
+std::string Bytes(const QString& text) { return text.toLatin1().toStdString(); }
+
 const char* StateText(int state) {
   return state == catalog::kStateOn ? "ON" : state == catalog::kStateOff ? "OFF" : "-";
 }
 
 }  // namespace
+
+operations::WriteValues TForm2::ValuesToWrite() const {
+  operations::WriteChoices choices;
+  choices.codePageIndex = c_.CMB_SelectCodePage->currentIndex();
+  choices.codePageName = Bytes(c_.CMB_CodePageName->currentText());
+  choices.charSetIndex = SelectedEntry(c_.CMB_InternationalCharSet);
+  choices.charSetText = Bytes(c_.CMB_InternationalCharSet->currentText());
+  choices.new8x16FontIndex = SelectedEntry(c_.CMB_SelectNew18x16Font);
+  for (int bank = 1; bank <= catalog::kBankCount; ++bank) {
+    for (int sw = 1; sw <= catalog::kSwitchesPerBank; ++sw) {
+      choices.switches[bank - 1][sw - 1] = c_.RBG_SW[bank - 1][sw - 1]->ItemIndex();
+    }
+  }
+  return operations::ValuesToWrite(choices);
+}
 
 TForm2::WritableValues TForm2::CurrentValues() const {
   WritableValues values;
@@ -145,7 +166,7 @@ std::vector<std::string> TForm2::WriteSummary() const {
     // Only the banks a write sends: read from the printer, and bank 6 on the
     // models that have it.
     if ((bank == catalog::kBankCount && !state_->HasBank6) || !operations::BankWritable(*state_, bank)) continue;
-    const int before = state_->BankShownValue[bank - 1];
+    const int before = state_->BankShownValue[bank - 1].value_or(0);  // shown for every bank the read got
     for (int sw = 1; sw <= catalog::kSwitchesPerBank; ++sw) {
       const int after = now.switches[static_cast<size_t>(catalog::SwitchIndex(bank, sw))];
       const int was = protocol::SwitchOfBank(before, sw);
@@ -172,14 +193,10 @@ std::vector<std::string> TForm2::WriteSummary() const {
 }
 
 int TForm2::WriteFrameCount() const {
-  const std::string portText = PortText();
-  const operations::PortKind kind = operations::KindOfPort(portText);
-  const protocol::LinkKind link = kind == operations::PortKind::Tcp ? protocol::LinkKind::Tcp
-                                    : operations::UsesSerialComponent(portText) ? protocol::LinkKind::Serial
-                                                                                : protocol::LinkKind::DeviceHandle;
+  const protocol::LinkKind link = operations::LinkKindOf(ChosenConnection());
   int frames = 0;
   for (const operations::WriteStep& step :
-       operations::WriteSequence(*state_, operations::TakeWriteValues(*state_), link)) {
+       operations::WriteSequence(*state_, ValuesToWrite(), link)) {
     frames += static_cast<int>(step.frames.size());
   }
   // Over TCP/IP banks 4 and 1 go once more, each between unlock and lock.

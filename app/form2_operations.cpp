@@ -10,10 +10,13 @@ namespace app {
 
 void TForm2::ConnectOperations() {
   operations::OperationController& ops = *controller_;
-  connect(c_.BTN_ReadSW, &QPushButton::clicked, this, [&ops] { ops.BTN_ReadSWClick(); });
-  connect(c_.BTN_WriteSW, &QPushButton::clicked, this, [this, &ops] { RunBusy([&ops] { ops.BTN_WriteSWClick(); }); });
-  connect(c_.BTN_SelfTest, &QPushButton::clicked, this, [this, &ops] { RunBusy([&ops] { ops.BTN_SelfTestClick(); }); });
-  connect(c_.BTN_FontTest, &QPushButton::clicked, this, [this, &ops] { RunBusy([&ops] { ops.BTN_FontTestClick(); }); });
+  connect(c_.BTN_ReadSW, &QPushButton::clicked, this, [this, &ops] { ops.BTN_ReadSWClick(ChosenConnection()); });
+  connect(c_.BTN_WriteSW, &QPushButton::clicked, this,
+          [this, &ops] { RunBusy([this, &ops] { ops.BTN_WriteSWClick(ChosenConnection(), ValuesToWrite()); }); });
+  connect(c_.BTN_SelfTest, &QPushButton::clicked, this,
+          [this, &ops] { RunBusy([this, &ops] { ops.BTN_SelfTestClick(ChosenConnection()); }); });
+  connect(c_.BTN_FontTest, &QPushButton::clicked, this,
+          [this, &ops] { RunBusy([this, &ops] { ops.BTN_FontTestClick(ChosenConnection()); }); });
   connect(c_.Timer1, &QTimer::timeout, this, [&ops] { ops.Timer1Timer(); });
 }
 

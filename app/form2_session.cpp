@@ -6,11 +6,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <variant>
 
 #include "app/enabled_watcher.h"
 #include "app/form2.h"
 #include "catalog/terminal_text.h"
-#include "operations/port_text.h"
 
 namespace app {
 
@@ -93,17 +93,12 @@ void TForm2::NameReadPrinter(const QString& printer) {
 
 QString TForm2::ReadPrinterText() const {
   QString where;
-  switch (operations::KindOfPort(PortText())) {
-    case operations::PortKind::Tcp:
-      // Where the connection went, which the read made to the fields' values.
-      where = QString::fromStdString(state_->TcpClient1.remoteHost() + ":" + state_->TcpClient1.remotePort());
-      break;
-    case operations::PortKind::Usb:
-    case operations::PortKind::Com:
-      where = Printable(c_.CMB_KRPortSelection->currentText());
-      break;
-    case operations::PortKind::None:
-      break;
+  const operations::Connection connection = ChosenConnection();
+  if (std::holds_alternative<operations::TcpConnection>(connection)) {
+    // Where the connection went, which the read made to the fields' values.
+    where = QString::fromStdString(state_->TcpClient1.remoteHost() + ":" + state_->TcpClient1.remotePort());
+  } else if (!std::holds_alternative<operations::NoConnection>(connection)) {
+    where = Printable(c_.CMB_KRPortSelection->currentText());
   }
   QString text = Printable(c_.TXT_KRInfoModelName->text());
   if (!where.isEmpty()) text += " on " + where;

@@ -38,6 +38,15 @@ std::string ModelText(const std::string& name, int kind) {
 constexpr int kFontOn = 0;
 constexpr int kFontOff = 1;
 
+// The eight states of bank 1..6 among all 48.
+protocol::BankSwitches BankOf(const catalog::SwitchStates& all, int bank) {
+  protocol::BankSwitches states{};
+  for (int sw = 1; sw <= catalog::kSwitchesPerBank; ++sw) {
+    states[sw - 1] = all[static_cast<std::size_t>(catalog::SwitchIndex(bank, sw))];
+  }
+  return states;
+}
+
 }  // namespace
 
 void TForm2::BuildSettingsFileActions() {
@@ -73,10 +82,11 @@ settings::PrinterSettings TForm2::ShownSettings() const {
       complete = complete && states[sw - 1] != catalog::kNoSelection;
     }
     const int value = protocol::EncodeBank(states);
-    // A bank the read did not get shows all OFF; unless the user changed it,
-    // that is no value of the printer's.
-    const settings::BankSeen seen{bank, state_->BankGot[bank - 1], state_->HasBank6,
-                                  value != state_->BankShownValue[bank - 1]};
+    // A bank the read did not get shows all OFF, or what it showed before;
+    // unless the user changed it since, that is no value of the printer's.
+    const bool setByUser =
+        printerValues_ && value != protocol::EncodeBank(BankOf(printerValues_->switches, bank));
+    const settings::BankSeen seen{bank, state_->BankGot[bank - 1], state_->HasBank6, setByUser};
     if (complete && settings::BankKnown(settings::BankRecorder::Window, seen)) shown.banks[bank - 1] = value;
   }
 

@@ -98,7 +98,7 @@ void TForm2::RestoreModelChoice() {
 }
 
 void TForm2::CMB_ModelListChange() {
-  state_->ChosenModelKind = catalog::ModelListKind(c_.CMB_ModelList->currentText().toStdString());
+  chosenModelKind_ = catalog::ModelListKind(c_.CMB_ModelList->currentText().toStdString());
   const int index = c_.CMB_ModelList->currentIndex();
   if (!SaveWholeFile(currentDirectory_ / kModelChoiceFile, std::to_string(index))) {
     messages_.Show({"Can't save default com port setting !!", "Error", links::MessageBox::Icon::Error});

@@ -84,16 +84,6 @@ void ShowListText(QComboBox* list, QLineEdit* box, QLineEdit* duplicate) {
   duplicate->setText(box->text());
 }
 
-// The selected entry of a list that also takes typed text: none while the
-// text is not the selected item's.
-int SelectedEntry(const QComboBox* list) {
-  const int index = list->currentIndex();
-  return index >= 0 && list->currentText() == list->itemText(index) ? index : -1;
-}
-
-// The 8-bit texts of the window's boxes, byte for byte.
-std::string Bytes(const QString& text) { return text.toLatin1().toStdString(); }
-
 }  // namespace
 
 QtWindowPort::QtWindowPort(TForm2& form) : form_(&form), trace_(form.Trace()) {}
@@ -232,70 +222,6 @@ bool QtWindowPort::ConfirmWrite(const links::MessageBox& box) {
 
 void QtWindowPort::RunOnUiThread(const std::function<void()>& work) {
   OnUi([&](TForm2&) { work(); });
-}
-
-std::string QtWindowPort::PortText() {
-  std::string text;
-  OnUi([&](TForm2& f) { text = f.PortText(); });
-  return text;
-}
-
-bool QtWindowPort::IpAddress(std::uint32_t& address) {
-  bool present = false;
-  OnUi([&](TForm2& f) {
-    if (const IpAddressControl* control = f.Components().IpAddress) {
-      address = control->Address();
-      present = true;
-    }
-  });
-  return present;
-}
-
-std::string QtWindowPort::PortBoxText() {
-  std::string text;
-  OnUi([&](TForm2& f) { text = Bytes(f.Components().TXT_Port->text()); });
-  return text;
-}
-
-protocol::BankSwitches QtWindowPort::SwitchStates(int bank) {
-  protocol::BankSwitches states;
-  states.fill(protocol::kSwitchNone);
-  OnUi([&](TForm2& f) {
-    for (int sw = 0; sw < protocol::kSwitchesPerBank; ++sw) {
-      states[sw] = f.Components().RBG_SW.at(bank - 1)[sw]->ItemIndex();
-    }
-  });
-  return states;
-}
-
-int QtWindowPort::SelectedCodePageIndex() {
-  int index = -1;
-  OnUi([&](TForm2& f) { index = f.Components().CMB_SelectCodePage->currentIndex(); });
-  return index;
-}
-
-std::string QtWindowPort::CodePageNameText() {
-  std::string text;
-  OnUi([&](TForm2& f) { text = Bytes(f.Components().CMB_CodePageName->currentText()); });
-  return text;
-}
-
-int QtWindowPort::SelectedCharSetIndex() {
-  int index = -1;
-  OnUi([&](TForm2& f) { index = SelectedEntry(f.Components().CMB_InternationalCharSet); });
-  return index;
-}
-
-std::string QtWindowPort::CharSetText() {
-  std::string text;
-  OnUi([&](TForm2& f) { text = Bytes(f.Components().CMB_InternationalCharSet->currentText()); });
-  return text;
-}
-
-int QtWindowPort::SelectedNew8x16FontIndex() {
-  int index = -1;
-  OnUi([&](TForm2& f) { index = SelectedEntry(f.Components().CMB_SelectNew18x16Font); });
-  return index;
 }
 
 void QtWindowPort::Write(std::string_view line) {

@@ -18,7 +18,7 @@ class TForm2;
 // window's widgets. A call made on the UI thread is carried out at once; a
 // call made on a worker is carried over to the UI thread, and the worker
 // waits until it is done, so the window sees the worker's events in order. After Close() (the window is closing) every
-// call does nothing and every input gives its empty value; the port never
+// call does nothing; the port never
 // touches the window again, so a worker that outlives it is harmless.
 //
 // It is also the operations' message and trace sink: boxes go to the
@@ -39,15 +39,6 @@ class QtWindowPort : public operations::WindowPort,
   void Tell(const operations::Event& event) override;
   bool ConfirmWrite(const links::MessageBox& box) override;
   void RunOnUiThread(const std::function<void()>& work) override;
-  std::string PortText() override;
-  bool IpAddress(std::uint32_t& address) override;
-  std::string PortBoxText() override;
-  protocol::BankSwitches SwitchStates(int bank) override;
-  int SelectedCodePageIndex() override;
-  std::string CodePageNameText() override;
-  int SelectedCharSetIndex() override;
-  std::string CharSetText() override;
-  int SelectedNew8x16FontIndex() override;
 
   // links::MessageSink, for the serial component's own boxes.
   void Show(const links::MessageBox& box) override;

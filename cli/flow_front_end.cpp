@@ -11,6 +11,27 @@ namespace cli {
 using namespace std::chrono_literals;
 namespace event = operations::event;
 
+protocol::BankSwitches SwitchesToWrite(const WriteChoice& choice, int bank) {
+  const auto& value = choice.banks[static_cast<std::size_t>(bank - 1)];
+  if (value) return protocol::SwitchesOfBank(*value);
+  protocol::BankSwitches none;
+  none.fill(protocol::kSwitchNone);
+  return none;
+}
+
+operations::WriteValues ValuesToWrite(const WriteChoice& choice) {
+  operations::WriteChoices choices;
+  choices.codePageIndex = choice.lists.codePage;
+  choices.codePageName = CodePageNameItem(choice.lists.codePageName);
+  choices.charSetIndex = choice.lists.characterSet;
+  choices.charSetText = CharacterSetItem(choice.lists.characterSet);
+  choices.new8x16FontIndex = choice.lists.new8x16Font;
+  for (int bank = 1; bank <= protocol::kBankCount; ++bank) {
+    choices.switches[static_cast<std::size_t>(bank - 1)] = SwitchesToWrite(choice, bank);
+  }
+  return operations::ValuesToWrite(choices);
+}
+
 FlowFrontEnd::FlowFrontEnd(WriteChoice choice, std::shared_ptr<TerminalOutput> output, bool verbose,
                            links::Pacing pacing)
     : choice_(std::move(choice)), output_(std::move(output)), verbose_(verbose) {
@@ -61,49 +82,5 @@ void FlowFrontEnd::Apply(const operations::Event& event) {
 }
 
 void FlowFrontEnd::RunOnUiThread(const std::function<void()>& work) { ui_.Run(work); }
-
-std::string FlowFrontEnd::PortText() {
-  return Read<std::string>({}, [&] { return choice_.portText; });
-}
-
-bool FlowFrontEnd::IpAddress(std::uint32_t& address) {
-  return Read<bool>(false, [&] {
-    address = choice_.ipAddress;
-    return true;
-  });
-}
-
-std::string FlowFrontEnd::PortBoxText() {
-  return Read<std::string>({}, [&] { return choice_.portBoxText; });
-}
-
-protocol::BankSwitches FlowFrontEnd::SwitchStates(int bank) {
-  protocol::BankSwitches none;
-  none.fill(protocol::kSwitchNone);
-  return Read<protocol::BankSwitches>(none, [&] {
-    const auto& value = choice_.banks[static_cast<std::size_t>(bank - 1)];
-    return value ? protocol::SwitchesOfBank(*value) : none;
-  });
-}
-
-int FlowFrontEnd::SelectedCodePageIndex() {
-  return Read<int>(catalog::kNoEntry, [&] { return choice_.lists.codePage; });
-}
-
-std::string FlowFrontEnd::CodePageNameText() {
-  return Read<std::string>({}, [&] { return CodePageNameItem(choice_.lists.codePageName); });
-}
-
-int FlowFrontEnd::SelectedCharSetIndex() {
-  return Read<int>(catalog::kNoEntry, [&] { return choice_.lists.characterSet; });
-}
-
-std::string FlowFrontEnd::CharSetText() {
-  return Read<std::string>({}, [&] { return CharacterSetItem(choice_.lists.characterSet); });
-}
-
-int FlowFrontEnd::SelectedNew8x16FontIndex() {
-  return Read<int>(catalog::kNoEntry, [&] { return choice_.lists.new8x16Font; });
-}
 
 }  // namespace cli

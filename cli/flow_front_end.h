@@ -12,18 +12,20 @@
 #include "cli/ui_thread.h"
 #include "links/pacing.h"
 #include "operations/window_port.h"
+#include "operations/write_values.h"
 
 namespace cli {
 
-// The link the user named and the values a write sends: the read sets the
-// banks it showed and the language lists' entries, a plan changes them.
+// What a write sends: the read sets the banks it showed and the language
+// lists' entries, a plan changes them.
 struct WriteChoice {
-  std::string portText;
-  std::uint32_t ipAddress = 0;
-  std::string portBoxText;
   BankValues banks{};
   LanguageLists lists;
 };
+// The switches of bank 1..6 a write sends; none selected for a bank without a value.
+protocol::BankSwitches SwitchesToWrite(const WriteChoice& choice, int bank);
+// What the chosen lists and switches make a write send, read as the window's lists.
+operations::WriteValues ValuesToWrite(const WriteChoice& choice);
 
 // The flows' front end on a terminal: the progress bar and, with `verbose`,
 // the log lines go to standard error as they come; an operation's end is
@@ -44,32 +46,16 @@ class FlowFrontEnd : public operations::WindowPort {
   // UI thread, while no worker runs: what a write will send.
   WriteChoice& Choice() { return choice_; }
   // UI thread: no event is taken any more, the watchdog stops; calls from a
-  // worker still running return at once and inputs read empty.
+  // worker still running return at once.
   void Close();
 
   void Tell(const operations::Event& event) override;
   void RunOnUiThread(const std::function<void()>& work) override;
-  std::string PortText() override;
-  bool IpAddress(std::uint32_t& address) override;
-  std::string PortBoxText() override;
-  protocol::BankSwitches SwitchStates(int bank) override;
-  int SelectedCodePageIndex() override;
-  std::string CodePageNameText() override;
-  int SelectedCharSetIndex() override;
-  std::string CharSetText() override;
-  int SelectedNew8x16FontIndex() override;
 
  private:
   // UI thread.
   void Apply(const operations::Event& event);
   void ShowProgress(int position);
-  // Reads an input on the UI thread; `empty` once closed.
-  template <class T>
-  T Read(T empty, const std::function<T()>& read) {
-    T value = std::move(empty);
-    ui_.Run([&] { value = read(); });
-    return value;
-  }
 
   WriteChoice choice_;
   std::shared_ptr<TerminalOutput> output_;

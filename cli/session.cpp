@@ -45,14 +45,6 @@ class LineTrace : public links::TraceSink {
   const bool shown_;
 };
 
-WriteChoice StartChoice(const ReadOptions& options) {
-  WriteChoice choice;
-  choice.portText = options.port;
-  choice.ipAddress = options.host;
-  choice.portBoxText = std::to_string(options.tcpPort);
-  return choice;
-}
-
 // An operation that never ended failed as its failure outcome says.
 const operations::Outcome kReadNeverEnded{operations::OutcomeKind::ReadFailed, {}};
 const operations::Outcome kWriteNeverEnded{operations::OutcomeKind::WriteFailed, {}};
@@ -65,14 +57,20 @@ links::DeviceSeams Devices(const ReadOptions& options) {
   return devices;
 }
 
-// The connection settings the window starts with, or the ones asked for.
-void ApplySettings(operations::OperationState& state, const ReadOptions& options) {
-  state.DebugTrace = options.trace;
-  state.ChosenModelKind = catalog::ModelListKind(options.model);
-  state.Comm1.SetBaudRate(options.baudRate);
-  state.Comm1.SetParity(links::kParityChoices.at(options.parityIndex).value);
-  state.Comm1.SetSwHandShaking(links::kHandshakeChoices.at(options.handshakeIndex).value);
+// The printer the options name, reached with the connection settings the
+// window starts with or the ones asked for.
+operations::Connection ConnectionOf(const ReadOptions& options) {
+  operations::ConnectionChoice choice;
+  choice.portText = options.port;
+  choice.address = options.host;
+  choice.tcpPort = std::to_string(options.tcpPort);
+  choice.line.baudRate = options.baudRate;
+  choice.line.parity = links::kParityChoices.at(options.parityIndex).value;
+  choice.line.handshake = links::kHandshakeChoices.at(options.handshakeIndex).value;
+  choice.usbModel = catalog::ModelListKind(options.model);
+  return operations::ParseConnection(choice);
 }
+
 
 }  // namespace
 
@@ -80,9 +78,10 @@ std::chrono::milliseconds ReadBound(const links::Pacing& pacing) { return pacing
 
 Session::Session(const ReadOptions& options, std::ostream& err, bool errIsTerminal)
     : pacing_(options.paceScale),
+      connection_(ConnectionOf(options)),
       // Shared with the sinks: a worker left running may still trace.
       output_(std::make_shared<TerminalOutput>(err, errIsTerminal)),
-      port_(std::make_shared<FlowFrontEnd>(StartChoice(options), output_, options.verbose, pacing_)) {
+      port_(std::make_shared<FlowFrontEnd>(WriteChoice{}, output_, options.verbose, pacing_)) {
   operations::OperationSetup setup;
   setup.port = port_;
   setup.messages = std::make_shared<LineMessages>(output_);
@@ -91,7 +90,7 @@ Session::Session(const ReadOptions& options, std::ostream& err, bool errIsTermin
   setup.devices = Devices(options);
   setup.quickReplies = options.quick;
   state_ = std::make_shared<operations::OperationState>(std::move(setup));
-  ApplySettings(*state_, options);
+  state_->DebugTrace = options.trace;
   controller_ = std::make_unique<operations::OperationController>(state_);
   port_->SetWatchdogTick([this] { controller_->Timer1Timer(); });
 }
@@ -145,7 +144,7 @@ bool Session::Failed(const operations::Outcome& outcome) {
 bool Session::Read() {
   if (workerStillRunning_) return Failed(kReadNeverEnded);
   port_->Forget();
-  controller_->BTN_ReadSWClick();
+  controller_->BTN_ReadSWClick(connection_);
   if (!RunUntil([this] { return port_->Finished().has_value(); })) return Failed(kReadNeverEnded);
   const operations::event::Finished& end = *port_->Finished();
   if (!operations::Succeeded(end.outcome.kind) || !end.reading) return Failed(end.outcome);
@@ -167,7 +166,7 @@ bool Session::Write() {
   };
   // The warning box is closed at once; on the links a worker serves the
   // outcome box comes once the worker has written.
-  controller_->BTN_WriteSWClick();
+  controller_->BTN_WriteSWClick(connection_, ValuesToWrite(port_->Choice()));
   const bool ended = RunUntil([] { return true; });
   if (!ended) return Failed(kWriteNeverEnded);  // the worker may still tell of frames
   state_->FrameSent = nullptr;
@@ -182,12 +181,12 @@ std::vector<Session::SentFrame> Session::WriteFrames() const {
 }
 
 bool Session::SelfTest() {
-  controller_->BTN_SelfTestClick();
+  controller_->BTN_SelfTestClick(connection_);
   return RunUntil([] { return true; }) && !state_->LinkErrorFlag;
 }
 
 bool Session::FontTest() {
-  controller_->BTN_FontTestClick();
+  controller_->BTN_FontTestClick(connection_);
   return RunUntil([] { return true; }) && !state_->LinkErrorFlag;
 }
 

@@ -12,6 +12,7 @@
 #include "cli/terminal_output.h"
 #include "cli/flow_front_end.h"
 #include "links/pacing.h"
+#include "operations/connection.h"
 #include "operations/operation_controller.h"
 #include "operations/operation_state.h"
 #include "operations/printer_reading.h"
@@ -78,6 +79,7 @@ class Session {
   bool Failed(const operations::Outcome& outcome);
 
   const links::Pacing pacing_;
+  const operations::Connection connection_;  // the one printer, parsed once
   std::shared_ptr<TerminalOutput> output_;
   std::shared_ptr<FlowFrontEnd> port_;
   std::shared_ptr<operations::OperationState> state_;

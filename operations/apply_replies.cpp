@@ -7,13 +7,12 @@
 #include <string>
 #include <utility>
 
-#include "operations/port_text.h"
 #include "operations/read_flows.h"
 #include "operations/read_requests.h"
 
 namespace operations {
 
-ReadResult ApplySwitchReplies(OperationState& state, PrinterReading reading) {
+ReadResult ApplySwitchReplies(OperationState& state, PrinterReading reading, protocol::LinkKind link) {
   WindowPort& port = state.Port();
   // Decoding marks a bank without a reply as "_255", as the trace shows it.
   std::array<std::optional<protocol::BankSwitches>, protocol::kBankCount> decoded;
@@ -32,15 +31,13 @@ ReadResult ApplySwitchReplies(OperationState& state, PrinterReading reading) {
   state.TraceLine(line);
 
   for (int bank = 1; bank <= protocol::kBankCount; ++bank) {
+    // A value outside 0..255 leaves the switches as they were.
+    state.BankShownValue[bank - 1].reset();
     if (const auto& states = decoded[bank - 1]) {
       port.Tell(event::BankShown{bank, *states});
       state.BankShownValue[bank - 1] = protocol::EncodeBank(*states);
       reading.banksShown[bank - 1] = protocol::EncodeBank(*states);
       if (state.BankGot[bank - 1]) reading.banks[bank - 1] = protocol::EncodeBank(*states);
-    } else {
-      // A value outside 0..255 leaves the switches as they were; that is
-      // what a write compares against.
-      state.BankShownValue[bank - 1] = protocol::EncodeBank(port.SwitchStates(bank));
     }
     port.Tell(event::BankEditable{bank, state.BankGot[bank - 1]});
   }
@@ -51,7 +48,7 @@ ReadResult ApplySwitchReplies(OperationState& state, PrinterReading reading) {
   port.Tell(event::ControlEnabled{event::Control::Write, true});
   port.Tell(event::ControlEnabled{event::Control::FontTest, true});
   port.Tell(event::ControlEnabled{event::Control::SelfTest, true});
-  if (KindOfPort(port.PortText()) == PortKind::Tcp) port.Tell(event::ControlEnabled{event::Control::Address, false});
+  if (link == protocol::LinkKind::Tcp) port.Tell(event::ControlEnabled{event::Control::Address, false});
   port.Tell(event::ControlEnabled{event::Control::PortList, false});
   port.Tell(event::ProgressSet{100});
   if (state.Comm1.PortOpen()) state.Comm1.SetPortOpen(false);

@@ -27,9 +27,9 @@ bool WorkerCount::WaitIdle(std::chrono::milliseconds timeout) {
   return idle_.wait_for(lock, timeout, [this] { return running_ == 0; });
 }
 
-ConnectThread::ConnectThread(std::shared_ptr<OperationState> state, int operationCode,
+ConnectThread::ConnectThread(std::shared_ptr<OperationState> state, WorkerTask task,
                              std::shared_ptr<WorkerCount> count)
-    : state_(std::move(state)), operationCode_(operationCode), count_(std::move(count)) {}
+    : state_(std::move(state)), task_(std::move(task)), count_(std::move(count)) {}
 
 ConnectThread::~ConnectThread() {
   if (!thread_.joinable()) return;
@@ -45,8 +45,8 @@ void ConnectThread::Start() {
   count_->Started();
   // The thread holds its own references: the worker object may be released
   // (the window closed) while it runs.
-  thread_ = std::thread([state = state_, code = operationCode_, count = count_, finished = finished_]() mutable {
-    Execute(*state, code);
+  thread_ = std::thread([state = state_, task = task_, count = count_, finished = finished_]() mutable {
+    Execute(*state, task);
     // Let go of the state before saying so: whoever waits for the workers
     // may then release the rest.
     state.reset();

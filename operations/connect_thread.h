@@ -7,7 +7,9 @@
 #include <mutex>
 #include <thread>
 
+#include "operations/connection.h"
 #include "operations/operation_state.h"
+#include "operations/write_values.h"
 
 namespace operations {
 
@@ -16,6 +18,14 @@ inline constexpr int kOperationRead = 1;
 inline constexpr int kOperationWriteDevice = 2;
 inline constexpr int kOperationSelfTest = 3;
 inline constexpr int kOperationFontTest = 4;
+
+// What a worker is started with: its operation code, the link, and for a
+// write the values it sends.
+struct WorkerTask {
+  int operationCode = kOperationRead;
+  Connection connection;
+  WriteValues values;
+};
 
 // How many workers are running, for whoever must know when all have ended.
 class WorkerCount {
@@ -32,13 +42,13 @@ class WorkerCount {
   int running_ = 0;
 };
 
-// One operation on a thread of its own. Made suspended with its code, then
+// One operation on a thread of its own. Made suspended with its task, then
 // started once; it runs Execute and ends. It is never cancelled and never
 // waited for: releasing a worker that still runs lets it finish on its own,
 // holding the state it shares with the window.
 class ConnectThread {
  public:
-  ConnectThread(std::shared_ptr<OperationState> state, int operationCode, std::shared_ptr<WorkerCount> count);
+  ConnectThread(std::shared_ptr<OperationState> state, WorkerTask task, std::shared_ptr<WorkerCount> count);
   // Joins a finished thread; leaves a running one to end by itself.
   ~ConnectThread();
   ConnectThread(const ConnectThread&) = delete;
@@ -46,19 +56,19 @@ class ConnectThread {
 
   void Start();
   bool Finished() const { return finished_->load(); }
-  int OperationCode() const { return operationCode_; }
+  int OperationCode() const { return task_.operationCode; }
 
  private:
   std::shared_ptr<OperationState> state_;
-  const int operationCode_;
+  const WorkerTask task_;
   std::shared_ptr<WorkerCount> count_;
   std::shared_ptr<std::atomic<bool>> finished_ = std::make_shared<std::atomic<bool>>(false);
   std::thread thread_;
 };
 
-// The worker body: opens the link the port text names and runs the
-// operation of `operationCode` (below 2 read, 2 write, 3 self test, 4 font
-// test over the device handle).
-void Execute(OperationState& state, int operationCode);
+// The worker body: opens the link the task's connection names and runs the
+// operation of its code (below 2 read, 2 write, 3 self test, 4 font test
+// over the device handle).
+void Execute(OperationState& state, const WorkerTask& task);
 
 }  // namespace operations

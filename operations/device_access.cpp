@@ -36,14 +36,14 @@ void TellOpenFailure(OperationState& state, long portNumber, const std::filesyst
 
 }  // namespace
 
-std::unique_lock<std::recursive_timed_mutex> AcquireDevice(OperationState& state) {
-  std::unique_lock lock(state.DeviceBusy, std::defer_lock);
-  (void)lock.try_lock_for(state.Pacing().Scaled(kDeviceWaitBound));
+std::unique_lock<std::recursive_timed_mutex> AcquireDevice(DeviceSession& device, const links::Pacing& pacing) {
+  std::unique_lock lock(device.DeviceBusy, std::defer_lock);
+  (void)lock.try_lock_for(pacing.Scaled(kDeviceWaitBound));
   return lock;
 }
 
-std::unique_lock<std::recursive_timed_mutex> TryAcquireDevice(OperationState& state) {
-  return std::unique_lock(state.DeviceBusy, std::try_to_lock);
+std::unique_lock<std::recursive_timed_mutex> TryAcquireDevice(DeviceSession& device) {
+  return std::unique_lock(device.DeviceBusy, std::try_to_lock);
 }
 
 bool WriteFrame(OperationState& state, const protocol::Frame& frame) {
@@ -52,13 +52,17 @@ bool WriteFrame(OperationState& state, const protocol::Frame& frame) {
   return sent;
 }
 
-int OpenDevice(OperationState& state, std::string_view portText, OpenFailure report) {
-  const auto result = links::OpenDevice(state.DeviceHandle, portText, state.ChosenModelKind, state.DeviceSeams());
-  if (result.modelKind) state.ModelKind = *result.modelKind;
+int OpenComDevice(OperationState& state, long portNumber, OpenFailure report) {
+  const auto result = links::OpenComDevice(state.DeviceHandle, portNumber, state.DeviceSeams());
   if (report != OpenFailure::Silent && result.code == links::kComPortOpenFailed) {
-    TellOpenFailure(state, links::ComPortNumber(portText), result.device, result.error,
-                    report == OpenFailure::ReasonAndLog);
+    TellOpenFailure(state, portNumber, result.device, result.error, report == OpenFailure::ReasonAndLog);
   }
+  return result.code;
+}
+
+int OpenUsbDevice(OperationState& state, std::uint8_t model) {
+  const auto result = links::OpenUsbDevice(state.DeviceHandle, model, state.DeviceSeams());
+  if (result.modelKind) state.ModelKind = *result.modelKind;
   return result.code;
 }
 

@@ -1,13 +1,12 @@
-// The worker body: open the link the port text names, run the operation.
+// The worker body: open the link the connection names, run the operation.
 #include <exception>
+#include <functional>
 #include <string>
 #include <utility>
+#include <variant>
 
-#include "catalog/terminal_text.h"
-#include "links/com_port_names.h"
 #include "operations/connect_thread.h"
 #include "operations/device_access.h"
-#include "operations/port_text.h"
 #include "operations/read_flows.h"
 #include "operations/read_requests.h"
 #include "operations/test_prints.h"
@@ -18,15 +17,18 @@ namespace operations {
 
 namespace {
 
-// What links::OpenDevice returns when no USB printer could be opened.
+// What opening a USB printer gives when none could be opened.
 constexpr int kNoUsbPrinter = 1;
 
-void ReadOverDevice(OperationState& state, const std::string& port, bool usb) {
-  auto device = AcquireDevice(state);
-  const int opened = device.owns_lock() ? OpenDevice(state, port, OpenFailure::ReasonAndLog) : -1;
+// `open` opens DeviceHandle and gives 0, or the error code.
+void ReadOverDevice(OperationState& state, const std::function<int()>& open, bool usb) {
+  auto device = AcquireDevice(state, state.Pacing());
+  const int opened = device.owns_lock() ? open() : -1;
   PrinterReading reading;
   if (opened == 0 && ReadDeviceData(state, reading) == ReadResult::Shown) {
-    ReadData(state, std::move(reading));
+    ReadData(state, [&] {
+      return ApplySwitchReplies(state, std::move(reading), protocol::LinkKind::DeviceHandle);
+    });
   } else {
     // Only a USB printer that was not found has its own message.
     OperationFailed(state, usb && opened == kNoUsbPrinter ? OutcomeKind::UsbPrinterNotOpened
@@ -37,46 +39,59 @@ void ReadOverDevice(OperationState& state, const std::string& port, bool usb) {
 
 void ReadOverSerialComponent(OperationState& state, long portNumber) {
   // The port shares the device lock: a test print may be using it by path.
-  auto device = AcquireDevice(state);
+  auto device = AcquireDevice(state, state.Pacing());
   const int probe = device.owns_lock() ? ProbeSerialPort(state, portNumber) : -1;
   if (!state.Comm1.PortOpen() && probe == 0) state.Comm1.SetPortOpen(true);
   if (!state.Comm1.PortOpen() || state.LinkErrorFlag) {
     OperationFailed(state);
   } else {
-    ReadData(state);
+    ReadData(state, [&] { return ReadDataSerial(state); });
   }
 }
 
-void ExecuteRead(OperationState& state) {
+void ExecuteRead(OperationState& state, const Connection& connection) {
   if (state.LinkErrorFlag) {
     OperationFailed(state);
     return;
   }
-  const std::string port = state.Port().PortText();
-  switch (KindOfPort(port)) {
-    case PortKind::Tcp:
-      state.TcpClient1.Connect();
-      if (!state.TcpClient1.connected() || state.LinkErrorFlag) {
-        OperationFailed(state);
-      } else {
-        ReadData(state);
-      }
-      return;
-    case PortKind::Usb:
-      ReadOverDevice(state, port, true);
-      return;
-    case PortKind::Com:
-      if (UsesSerialComponent(port)) {
-        ReadOverSerialComponent(state, links::ComPortNumber(port));
-      } else {
-        ReadOverDevice(state, port, false);
-      }
-      return;
-    case PortKind::None:
-      // Nothing to open: the watchdog reports the failure.
-      state.SetFailureReason("\"" + catalog::TerminalSafe(port) + "\" names no port: choose TCP/IP, USB or COM1 to COM20.");
-      return;
-  }
+  std::visit(Overloaded{
+                 [&](const TcpConnection&) {
+                   state.TcpClient1.Connect();
+                   if (!state.TcpClient1.connected() || state.LinkErrorFlag) {
+                     OperationFailed(state);
+                   } else {
+                     ReadData(state, [&] { return ReadDataTcp(state); });
+                   }
+                 },
+                 [&](const UsbConnection& usb) {
+                   ReadOverDevice(state, [&] { return OpenUsbDevice(state, usb.model); }, true);
+                 },
+                 [&](const DevicePortConnection& com) {
+                   ReadOverDevice(state, [&] { return OpenComDevice(state, com.number, OpenFailure::ReasonAndLog); },
+                                  false);
+                 },
+                 [&](const SerialPortConnection& com) { ReadOverSerialComponent(state, com.number); },
+                 // Nothing to open: the watchdog reports the failure.
+                 [&](const NoConnection& none) { state.SetFailureReason(none.reason); },
+             },
+             connection);
+}
+
+// Opens the device handle a write or test print of the worker goes out on: 0
+// on success, else the error code.
+int OpenDeviceOf(OperationState& state, const Connection& connection) {
+  return std::visit(Overloaded{
+                        [&](const UsbConnection& usb) { return OpenUsbDevice(state, usb.model); },
+                        [&](const DevicePortConnection& com) {
+                          return OpenComDevice(state, com.number, OpenFailure::Reason);
+                        },
+                        // The test prints of COM1 to COM4 go out on a device handle too.
+                        [&](const SerialPortConnection& com) {
+                          return OpenComDevice(state, com.number, OpenFailure::Reason);
+                        },
+                        [](const auto&) { return 0; },
+                    },
+                    connection);
 }
 
 void ShowDeviceOutcome(OperationState& state, int operationCode, bool done) {
@@ -87,14 +102,15 @@ void ShowDeviceOutcome(OperationState& state, int operationCode, bool done) {
   }
 }
 
-void ExecuteDeviceOperation(OperationState& state, int operationCode) {
+void ExecuteDeviceOperation(OperationState& state, const WorkerTask& task) {
+  const int operationCode = task.operationCode;
   bool done = false;
   {
-    auto device = AcquireDevice(state);
-    if (device.owns_lock() && OpenDevice(state, state.Port().PortText(), OpenFailure::Reason) == 0) {
+    auto device = AcquireDevice(state, state.Pacing());
+    if (device.owns_lock() && OpenDeviceOf(state, task.connection) == 0) {
       switch (operationCode) {
         case kOperationWriteDevice:
-          done = WriteDeviceSW(state);
+          done = WriteDeviceSW(state, task.values);
           break;
         case kOperationSelfTest:
           done = DeviceSelfTest(state) == TestPrintResult::Sent;
@@ -128,18 +144,18 @@ void Recover(OperationState& state, int operationCode, const char* message) {
 
 }  // namespace
 
-void Execute(OperationState& state, int operationCode) {
+void Execute(OperationState& state, const WorkerTask& task) {
   state.TraceAlways("(ConnectThread)enter Execute()");
   try {
-    if (operationCode < kOperationWriteDevice) {
-      ExecuteRead(state);
+    if (task.operationCode < kOperationWriteDevice) {
+      ExecuteRead(state, task.connection);
     } else {
-      ExecuteDeviceOperation(state, operationCode);
+      ExecuteDeviceOperation(state, task);
     }
   } catch (const std::exception& e) {
-    Recover(state, operationCode, e.what());
+    Recover(state, task.operationCode, e.what());
   } catch (...) {
-    Recover(state, operationCode, "");
+    Recover(state, task.operationCode, "");
   }
 }
 

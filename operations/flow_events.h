@@ -11,6 +11,7 @@
 
 #include "protocol/bank_codec.h"
 #include "operations/outcome.h"
+#include "operations/overloaded.h"
 #include "operations/printer_reading.h"
 
 namespace operations {
@@ -103,12 +104,6 @@ using Event = std::variant<event::LogCleared, event::LogLine, event::ProgressSte
                            event::CharacterSetRead, event::New8x16FontRead, event::Busy, event::Idle,
                            event::ControlEnabled, event::WatchdogArmed, event::WatchdogDisarmed,
                            event::WriteEnded, event::OutcomeShown, event::Finished>;
-
-// For std::visit over an Event with one lambda per kind.
-template <class... Handlers>
-struct Overloaded : Handlers... {
-  using Handlers::operator()...;
-};
 
 // Whether the event shows what a read got (log, progress, values, switches):
 // a read whose values may yet be thrown away holds these back.

@@ -4,10 +4,9 @@
 #include <exception>
 #include <string>
 #include <utility>
+#include <variant>
 
-#include "links/com_port_names.h"
 #include "operations/device_access.h"
-#include "operations/port_text.h"
 #include "operations/tcp_link.h"
 #include "operations/test_prints.h"
 #include "operations/watchdog.h"
@@ -48,7 +47,7 @@ OperationController::OperationController(std::shared_ptr<OperationState> state) 
 
 OperationController::~OperationController() = default;
 
-void OperationController::BTN_ReadSWClick() {
+void OperationController::BTN_ReadSWClick(const Connection& connection) {
   OperationState& state = *state_;
   WindowPort& port = state.Port();
   port.Tell(event::LogCleared{});
@@ -61,90 +60,99 @@ void OperationController::BTN_ReadSWClick() {
   state.SetFailureReason({});
   port.Tell(event::ProgressSet{0});
 
-  const std::string portText = port.PortText();
-  if (KindOfPort(portText) == PortKind::Tcp) {
-    BuildTcpHostText(state);
-    AddressTcpLink(state);
-  } else if (UsesSerialComponent(portText)) {
-    const long number = links::ComPortNumber(portText);
-    if (number >= 1) state.Comm1.SetCommPort(static_cast<links::TComPortNumber>(number - 1));
+  if (const auto* tcp = std::get_if<TcpConnection>(&connection)) {
+    TakeTcpHost(state, *tcp);
+    AddressTcpLink(state, *tcp);
+  } else if (const auto* serial = std::get_if<SerialPortConnection>(&connection)) {
+    ApplySerialLine(state.Comm1, serial->line);
+    if (serial->number >= 1) state.Comm1.SetCommPort(static_cast<links::TComPortNumber>(serial->number - 1));
   }
 
   if (state.LinkErrorFlag) {
     OperationFailed(state);
   } else {
-    StartWorker(kOperationRead);
+    StartWorker({kOperationRead, connection, {}});
   }
 }
 
-void OperationController::BTN_WriteSWClick() {
+void OperationController::BTN_WriteSWClick(const Connection& connection, const WriteValues& values) {
   const UiThreadOperation running(uiThreadOperations_);
   OperationState& state = *state_;
   WindowPort& port = state.Port();
   port.Tell(event::LogCleared{});
   if (!port.ConfirmWrite(WriteWarningBox())) return;
   state.SetFailureReason({});
-  const std::string portText = port.PortText();
-  switch (KindOfPort(portText)) {
-    case PortKind::Usb:
-      StartWorker(kOperationWriteDevice);
-      break;
-    case PortKind::Tcp:
-      ShowWriteOutcome(state, WriteTcp(state));
-      break;
-    case PortKind::Com:
-      if (!UsesSerialComponent(portText)) {
-        StartWorker(kOperationWriteDevice);
-      } else if (auto device = TryAcquireDevice(state); !device.owns_lock()) {
-        // A test print still has the port open by its path.
-        port.Tell(event::WriteEnded{false});
-        port.Tell(event::OutcomeShown{{OutcomeKind::WriteNotSent, {}}});
-        port.Tell(event::Finished{{OutcomeKind::WriteNotSent, {}}, std::nullopt});
-        return;
-      } else {
-        ShowWriteOutcome(state, WriteSerial(state));
-      }
-      break;
-    case PortKind::None:
-      ShowWriteOutcome(state, false);
-      break;
-  }
-  port.Tell(event::ControlEnabled{event::Control::Write, false});
+  const bool started = std::visit(
+      Overloaded{
+          [&](const TcpConnection& tcp) {
+            ShowWriteOutcome(state, WriteTcp(state, tcp, values));
+            return true;
+          },
+          [&](const SerialPortConnection& serial) {
+            if (auto device = TryAcquireDevice(state); !device.owns_lock()) {
+              // A test print still has the port open by its path.
+              port.Tell(event::WriteEnded{false});
+              port.Tell(event::OutcomeShown{{OutcomeKind::WriteNotSent, {}}});
+              port.Tell(event::Finished{{OutcomeKind::WriteNotSent, {}}, std::nullopt});
+              return false;
+            }
+            ShowWriteOutcome(state, WriteSerial(state, serial, values));
+            return true;
+          },
+          [&](const UsbConnection&) {
+            StartWorker({kOperationWriteDevice, connection, values});
+            return true;
+          },
+          [&](const DevicePortConnection&) {
+            StartWorker({kOperationWriteDevice, connection, values});
+            return true;
+          },
+          [&](const NoConnection&) {
+            ShowWriteOutcome(state, false);
+            return true;
+          },
+      },
+      connection);
+  if (started) port.Tell(event::ControlEnabled{event::Control::Write, false});
 }
 
-void OperationController::BTN_SelfTestClick() { TestPrint(kOperationSelfTest); }
+void OperationController::BTN_SelfTestClick(const Connection& connection) {
+  TestPrint(kOperationSelfTest, connection);
+}
 
-void OperationController::BTN_FontTestClick() { TestPrint(kOperationFontTest); }
+void OperationController::BTN_FontTestClick(const Connection& connection) {
+  TestPrint(kOperationFontTest, connection);
+}
 
-void OperationController::TestPrint(int operationCode) {
+void OperationController::TestPrint(int operationCode, const Connection& connection) {
   const UiThreadOperation running(uiThreadOperations_);
   OperationState& state = *state_;
   const bool selfTest = operationCode == kOperationSelfTest;
   state.SetFailureReason({});
-  const PortKind kind = KindOfPort(state.Port().PortText());
-  if (kind == PortKind::Com) {
-    StartWorker(operationCode);  // the worker tells how it went
+  if (std::holds_alternative<SerialPortConnection>(connection) ||
+      std::holds_alternative<DevicePortConnection>(connection)) {
+    StartWorker({operationCode, connection, {}});  // the worker tells how it went
     return;
   }
   GuardedTestPrint(state, operationCode, selfTest ? "(SelfTest)" : "(FontTest)", [&] {
-    switch (kind) {
-      case PortKind::Usb:
-        return selfTest ? SelfTestUsb(state) : FontTestUsb(state);
-      case PortKind::Tcp:
-        return selfTest ? SelfTestTcp(state) : FontTestTcp(state);
-      case PortKind::Com:
-      case PortKind::None:
-        break;
-    }
-    return TestPrintResult::Failed;
+    return std::visit(Overloaded{
+                          [&](const UsbConnection& usb) {
+                            return selfTest ? SelfTestUsb(state, usb.model) : FontTestUsb(state, usb.model);
+                          },
+                          [&](const TcpConnection& tcp) {
+                            return selfTest ? SelfTestTcp(state, tcp.port) : FontTestTcp(state, tcp.port);
+                          },
+                          [](const auto&) { return TestPrintResult::Failed; },
+                      },
+                      connection);
   });
 }
 
 void OperationController::Timer1Timer() { operations::Timer1Timer(*state_); }
 
-void OperationController::StartWorker(int operationCode) {
+void OperationController::StartWorker(WorkerTask task) {
   ReleaseFinishedWorkers();
-  auto worker = std::make_unique<ConnectThread>(state_, operationCode, workers_);
+  auto worker = std::make_unique<ConnectThread>(state_, std::move(task), workers_);
   worker->Start();
   threads_.push_back(std::move(worker));
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "operations/connect_thread.h"
+#include "operations/connection.h"
 #include "operations/operation_state.h"
 
 namespace operations {
@@ -23,20 +24,22 @@ class OperationController {
 
   OperationState& State() const { return *state_; }
 
+  // Each click is given the connection the user chose when clicking.
   // "Read Settings": clears the log, arms the watchdog, makes the window
   // busy, prepares the link and starts a read worker.
-  void BTN_ReadSWClick();
-  // "Write Settings": the warning box, then the write over the port's link;
-  // its outcome box (on the worker links once the worker has written).
-  void BTN_WriteSWClick();
+  void BTN_ReadSWClick(const Connection& connection);
+  // "Write Settings" with the values captured at the click: the warning
+  // box, then the write over the link; its outcome box (on the worker links
+  // once the worker has written).
+  void BTN_WriteSWClick(const Connection& connection, const WriteValues& values);
   // "Self Test" and "Fonts Test": a failure box when the page did not go out.
-  void BTN_SelfTestClick();
-  void BTN_FontTestClick();
+  void BTN_SelfTestClick(const Connection& connection);
+  void BTN_FontTestClick(const Connection& connection);
   // The watchdog's 500 ms tick.
   void Timer1Timer();
 
-  // Starts a worker with an operation code.
-  void StartWorker(int operationCode);
+  // Starts a worker with its task.
+  void StartWorker(WorkerTask task);
   bool WorkerRunning() const { return !workers_->Idle(); }
   // Whether a worker is writing or printing a test page over the device
   // handle: one that must not be cut off, or the printer may stay unlocked.
@@ -56,7 +59,7 @@ class OperationController {
 
  private:
   void ReleaseFinishedWorkers();
-  void TestPrint(int operationCode);
+  void TestPrint(int operationCode, const Connection& connection);
 
   std::shared_ptr<OperationState> state_;
   std::shared_ptr<WorkerCount> workers_ = std::make_shared<WorkerCount>();

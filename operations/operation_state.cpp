@@ -9,15 +9,15 @@
 namespace operations {
 
 OperationState::OperationState(OperationSetup setup)
-    : port_(std::move(setup.port)),
+    : TcpSession(setup.pacing),
+      DeviceSession(setup.pacing),
+      port_(std::move(setup.port)),
       messages_(std::move(setup.messages)),
       trace_(std::move(setup.trace)),
       pacing_(setup.pacing),
       devices_(std::move(setup.devices)),
       quickReplies_(setup.quickReplies),
       uiPause_(std::move(setup.uiPause)),
-      DeviceHandle(pacing_),
-      TcpClient1(pacing_),
       Comm1(*messages_, pacing_, devices_.portMapFolder) {
   TcpClient1.SetErrorHandler([this](int socketError) { TcpClient1Error(socketError); });
   // The line settings the user cannot change.
@@ -95,6 +95,12 @@ void OperationState::Comm1LineLost(int systemError) {
   TraceLine(std::string("(Comm1)line lost: ") + std::strerror(systemError));
   SetFailureReason(std::string("The line was lost in the middle of the exchange: ") + std::strerror(systemError));
   LinkErrorFlag = true;
+}
+
+void ApplySerialLine(links::TComm& comm, const SerialLine& line) {
+  comm.SetBaudRate(line.baudRate);
+  comm.SetParity(line.parity);
+  comm.SetSwHandShaking(line.handshake);
 }
 
 }  // namespace operations

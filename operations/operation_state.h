@@ -20,6 +20,7 @@
 #include "links/tcp_client.h"
 #include "protocol/bank_codec.h"
 #include "protocol/command_codec.h"
+#include "operations/connection.h"
 #include "operations/window_port.h"
 
 namespace operations {
@@ -41,16 +42,58 @@ struct OperationSetup {
   std::function<bool(std::chrono::milliseconds)> uiPause;
 };
 
-// What the window, its click handlers, the watchdog and the operation worker
-// share. The window owns it and every worker holds it by shared ownership, so
-// a worker still running when the window closes never touches freed memory.
+// What the last read found out about the printer, kept for the write after
+// it. The model values are atomics: the worker writes them while the window
+// may look. The reply buffer and bank records are written by a read and read
+// by the write that only a finished read enables.
+struct ReadResults {
+  std::atomic<std::uint8_t> ModelKind{0};
+  std::atomic<bool> HasBank6{false};
+
+  protocol::SwitchReplyBuffer SwitchReplyBuffer{};
+  // Per bank, after the last read: whether the printer gave a usable value,
+  // and the value the read left the switches showing (none when it left them
+  // as they were). A write compares against the shown value and never sends a
+  // bank the read did not get.
+  std::array<bool, protocol::kBankCount> BankGot{};
+  std::array<std::optional<int>, protocol::kBankCount> BankShownValue{};
+};
+
+// The TCP link of a session: the client, kept connected between operations,
+// and the address the last Read or Write click named.
+struct TcpSession {
+  explicit TcpSession(links::Pacing pacing) : TcpClient1(pacing) {}
+
+  links::TcpClient TcpClient1;
+  // Set when Read Settings or Write Settings is clicked.
+  std::string TcpHostText;
+};
+
+// The device handle of a session (USB, COM5 and up, the COM test prints).
+struct DeviceSession {
+  explicit DeviceSession(links::Pacing pacing) : DeviceHandle(pacing) {}
+
+  links::DeviceHandle DeviceHandle;
+  // Held by whoever uses DeviceHandle for a whole operation: a worker from
+  // open to close, a USB test print on the UI thread for its frames. Recursive
+  // so that the failure routine, run by the worker that holds it, may close
+  // the handle too.
+  std::recursive_timed_mutex DeviceBusy;
+};
+
+// The session of one printer: what the window, its click handlers, the
+// watchdog and the operation worker share. It owns the pieces above (a flow
+// that needs only one of them is given that one) and the serial component.
+// The window owns it and every worker holds it by shared ownership, so a
+// worker still running when the window closes never touches freed memory.
 //
 // Create it on the UI thread (the serial component's poll timer lives there).
-// The values both threads touch are atomics written at defined points; the
-// reply buffer and bank records are written by a read and read by the write
-// that only a finished read enables.
-class OperationState : public std::enable_shared_from_this<OperationState> {
-  // Declared first: the links below are built from them.
+// The values both threads touch are atomics written at defined points.
+class OperationState : public ReadResults,
+                       public TcpSession,
+                       public DeviceSession,
+                       public std::enable_shared_from_this<OperationState> {
+  // Declared first: the serial component below is built from them.
   std::shared_ptr<WindowPort> port_;
   std::shared_ptr<links::MessageSink> messages_;
   std::shared_ptr<links::TraceSink> trace_;
@@ -85,9 +128,6 @@ class OperationState : public std::enable_shared_from_this<OperationState> {
   // running read.
   void Comm1LineLost(int systemError);
 
-  std::atomic<std::uint8_t> ModelKind{0};
-  std::atomic<bool> HasBank6{false};
-  std::atomic<std::uint8_t> ChosenModelKind{0};
   std::atomic<bool> LinkErrorFlag{false};
   std::atomic<bool> DebugTrace{false};
 
@@ -96,13 +136,6 @@ class OperationState : public std::enable_shared_from_this<OperationState> {
   // paths of one read only the first acts.
   std::atomic<int> WaitCounter{0};
   std::atomic<bool> Timer1Armed{false};
-
-  protocol::SwitchReplyBuffer SwitchReplyBuffer{};
-  // Per bank, after the last read: whether the printer gave a usable value,
-  // and the value the window's switches were left showing. A write compares
-  // against the shown value and never sends a bank the read did not get.
-  std::array<bool, protocol::kBankCount> BankGot{};
-  std::array<int, protocol::kBankCount> BankShownValue{};
 
   // Told of every frame a flow hands to a link, and whether all of it went
   // out, on the thread that sends it: for a front end that reports what a
@@ -115,9 +148,6 @@ class OperationState : public std::enable_shared_from_this<OperationState> {
   // only while no operation runs; the window leaves it empty.
   std::optional<std::string> ModelBeforeWrite;
 
-  // Set when Read Settings or Write Settings is clicked.
-  std::string TcpHostText;
-
   // Why the last operation failed, in one line for the user, as its log line
   // gives it ("COM3: /dev/ttyUSB0: Device or resource busy"); empty when no
   // reason is known. The first reason of an operation is kept: what fails
@@ -126,19 +156,16 @@ class OperationState : public std::enable_shared_from_this<OperationState> {
   std::string FailureReason() const;
   void SetFailureReason(std::string reason);
 
-  links::DeviceHandle DeviceHandle;
-  links::TcpClient TcpClient1;
   links::TComm Comm1;
-
-  // Held by whoever uses DeviceHandle for a whole operation: a worker from
-  // open to close, a USB test print on the UI thread for its frames. Recursive
-  // so that the failure routine, run by the worker that holds it, may close
-  // the handle too.
-  std::recursive_timed_mutex DeviceBusy;
 
  private:
   mutable std::mutex failureReasonMutex_;
   std::string failureReason_;
 };
+
+// Sets the serial component's line to what the user chose; a setting equal
+// to the current one changes nothing, and an open port takes the others at
+// once.
+void ApplySerialLine(links::TComm& comm, const SerialLine& line);
 
 }  // namespace operations

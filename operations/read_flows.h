@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+#include "protocol/command_codec.h"
 #include "operations/operation_state.h"
 #include "operations/printer_reading.h"
 
@@ -9,10 +12,10 @@ namespace operations {
 // A failure arms the watchdog again (it then reports the failure).
 enum class ReadResult { Shown, Failed };
 
-// Chooses the variant by the port text: USB and COM5 and up only apply what
-// ReadDeviceData got into `reading`; COM1 to COM4 read over the serial
-// component; TCP/IP over the TCP client.
-ReadResult ReadData(OperationState& state, PrinterReading reading = {});
+// Runs `read`, the variant of the link (USB and COM5 and up only apply what
+// ReadDeviceData got into its reading; COM1 to COM4 read over the serial
+// component; TCP/IP over the TCP client); an exception fails the read.
+ReadResult ReadData(OperationState& state, const std::function<ReadResult()>& read);
 
 // The whole read over the connected TCP client.
 ReadResult ReadDataTcp(OperationState& state);
@@ -23,9 +26,9 @@ ReadResult ReadDataSerial(OperationState& state);
 // device failed on the way, or it answered not one request.
 ReadResult ReadDeviceData(OperationState& state, PrinterReading& reading);
 
-// The last step of every read: switch states from the bank replies, the
-// model's captions, the window set up for writing, and the read's end with
-// `reading` completed.
-ReadResult ApplySwitchReplies(OperationState& state, PrinterReading reading);
+// The last step of every read over `link`: switch states from the bank
+// replies, the model's captions, the window set up for writing, and the
+// read's end with `reading` completed.
+ReadResult ApplySwitchReplies(OperationState& state, PrinterReading reading, protocol::LinkKind link);
 
 }  // namespace operations

@@ -80,10 +80,10 @@ void ClearPrinterInformation(ReadPass& pass) {
   pass.shown.Tell(event::LogCleared{});
 }
 
-void RecognizeModel(OperationState& state, std::string_view name) {
+void RecognizeModel(ReadResults& read, std::string_view name) {
   if (const auto model = catalog::RecognizeModel(name)) {
-    state.ModelKind = model->kind;
-    if (model->setsHasBank6) state.HasBank6 = true;
+    read.ModelKind = model->kind;
+    if (model->setsHasBank6) read.HasBank6 = true;
   }
 }
 

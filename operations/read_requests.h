@@ -46,7 +46,7 @@ void ClearPrinterInformation(ReadPass& pass);
 
 // Sets ModelKind (and HasBank6 where the model has it) from a reported name;
 // a name that matches no model changes nothing.
-void RecognizeModel(OperationState& state, std::string_view name);
+void RecognizeModel(ReadResults& read, std::string_view name);
 
 // One model-name attempt over TCP or the serial component: trace "(<tag>)read
 // model name failed cc=<attempt>, tmp=<reply>" and, when `reply` is an answer,

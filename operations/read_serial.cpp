@@ -156,7 +156,8 @@ ReadResult ReadDataSerial(OperationState& state) {
   }
   PrinterReading reading;
   const PassEnd end = RunReadPasses(state, reading, [&](ReadPass& pass) { return ExchangeSerial(state, pass); });
-  return end == PassEnd::Finished ? ApplySwitchReplies(state, std::move(reading)) : FailRead(state);
+  return end == PassEnd::Finished ? ApplySwitchReplies(state, std::move(reading), protocol::LinkKind::Serial)
+                                  : FailRead(state);
 }
 
 }  // namespace operations

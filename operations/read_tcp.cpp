@@ -144,7 +144,8 @@ ReadResult ReadDataTcp(OperationState& state) {
   }
   PrinterReading reading;
   const PassEnd end = RunReadPasses(state, reading, [&](ReadPass& pass) { return ExchangeTcp(state, pass); });
-  return end == PassEnd::Finished ? ApplySwitchReplies(state, std::move(reading)) : FailRead(state);
+  return end == PassEnd::Finished ? ApplySwitchReplies(state, std::move(reading), protocol::LinkKind::Tcp)
+                                  : FailRead(state);
 }
 
 }  // namespace operations

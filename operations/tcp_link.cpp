@@ -1,7 +1,6 @@
 #include "operations/tcp_link.h"
 
 #include <chrono>
-#include <cstdint>
 
 namespace operations {
 
@@ -10,35 +9,28 @@ using namespace std::chrono_literals;
 constexpr auto kConnectDataWait = 2000ms;
 }  // namespace
 
-void BuildTcpHostText(OperationState& state) {
-  std::uint32_t address = 0;
-  if (state.Port().IpAddress(address)) state.TcpHostText = links::TcpHostText(address);
+void TakeTcpHost(TcpSession& session, const TcpConnection& tcp) {
+  if (tcp.host) session.TcpHostText = *tcp.host;
 }
 
 namespace {
 
 // A host or port that differs from the stored one closes an open socket.
-void SetRemote(OperationState& state) {
-  state.TcpClient1.SetRemoteHost(state.TcpHostText);
-  state.TcpClient1.SetRemotePort(state.Port().PortBoxText());
-}
-
-void Address(OperationState& state) {
-  SetRemote(state);
-  // Returns at once while no socket is open.
-  state.TcpClient1.WaitForData(kConnectDataWait);
+void SetRemote(TcpSession& session, const std::string& port) {
+  session.TcpClient1.SetRemoteHost(session.TcpHostText);
+  session.TcpClient1.SetRemotePort(port);
 }
 
 bool Connected(links::TcpClient& tcp) { return tcp.active() && tcp.connected(); }
 
 }  // namespace
 
-void AddressTcpLink(OperationState& state) {
+void AddressTcpLink(TcpSession& session, const TcpConnection& tcp) {
   // A read talks to the printer the window names: a connection to another
   // address or port is closed here, and only one to this very printer is
   // used again.
-  SetRemote(state);
-  if (!Connected(state.TcpClient1)) state.TcpClient1.WaitForData(kConnectDataWait);
+  SetRemote(session, tcp.port);
+  if (!Connected(session.TcpClient1)) session.TcpClient1.WaitForData(kConnectDataWait);
 }
 
 bool SendPaced(OperationState& state, const protocol::Frame& frame, std::chrono::milliseconds pause) {
@@ -49,11 +41,13 @@ bool SendPaced(OperationState& state, const protocol::Frame& frame, std::chrono:
   return whole;
 }
 
-bool ConnectTcpLink(OperationState& state) {
-  links::TcpClient& tcp = state.TcpClient1;
+bool ConnectTcpLink(TcpSession& session, const std::string& port) {
+  links::TcpClient& tcp = session.TcpClient1;
   if (!Connected(tcp)) {
     tcp.Activate();
-    Address(state);
+    SetRemote(session, port);
+    // Returns at once while no socket is open.
+    tcp.WaitForData(kConnectDataWait);
     tcp.Connect();
   }
   return tcp.connected();

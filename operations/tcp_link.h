@@ -1,8 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 
 #include "protocol/command_codec.h"
+#include "operations/connection.h"
 #include "operations/operation_state.h"
 
 namespace operations {
@@ -15,17 +17,19 @@ inline constexpr std::chrono::milliseconds kReplyTimeout{200};
 // every byte went out.
 bool SendPaced(OperationState& state, const protocol::Frame& frame, std::chrono::milliseconds pause = kReplyTimeout);
 
-// Reads the IP address control into TcpHostText ("%u.%u.%u.%u"); without the
-// control the text stays as it was.
-void BuildTcpHostText(OperationState& state);
+// A Read or Write click's address becomes TcpHostText, the one its
+// operation and the later test prints use; without an address control the
+// text stays as it was.
+void TakeTcpHost(TcpSession& session, const TcpConnection& tcp);
 
 // The read's part before the worker connects: address the client to
-// TcpHostText and the port box. A connection stays open only when it goes to
+// TcpHostText and `tcp`'s port. A connection stays open only when it goes to
 // that address and port.
-void AddressTcpLink(OperationState& state);
+void AddressTcpLink(TcpSession& session, const TcpConnection& tcp);
 
 // The connect of the writes and test prints: unless the client is connected,
-// address it to TcpHostText and the port box and connect. True when connected.
-bool ConnectTcpLink(OperationState& state);
+// address it to TcpHostText and `port` (the port box's text) and connect.
+// True when connected.
+bool ConnectTcpLink(TcpSession& session, const std::string& port);
 
 }  // namespace operations

@@ -24,10 +24,10 @@ TestPrintResult SentOrFailed(bool sent) { return sent ? TestPrintResult::Sent : 
 // Runs `print` on the USB printer, opened unless a test left it open.
 // Nothing is printed when there is none, or while a worker uses the device.
 template <class Print>
-TestPrintResult OnUsbPrinter(OperationState& state, Print print) {
+TestPrintResult OnUsbPrinter(OperationState& state, std::uint8_t model, Print print) {
   auto device = TryAcquireDevice(state);
   if (!device.owns_lock()) return TestPrintResult::DeviceBusy;
-  if (!state.DeviceHandle.IsOpen()) OpenDevice(state, "USB");
+  if (!state.DeviceHandle.IsOpen()) OpenUsbDevice(state, model);
   return SentOrFailed(state.DeviceHandle.IsOpen() && print());
 }
 
@@ -51,24 +51,26 @@ bool FontFrames(OperationState& state, Write write) {
 
 }  // namespace
 
-TestPrintResult SelfTestUsb(OperationState& state) {
-  return OnUsbPrinter(state, [&] {
+TestPrintResult SelfTestUsb(OperationState& state, std::uint8_t model) {
+  return OnUsbPrinter(state, model, [&] {
     const bool sent = WriteFrame(state, protocol::MakeSelfTest(kSelfTestFrame));
     state.Pause(kUsbSelfTestPause);
     return sent;
   });
 }
 
-TestPrintResult SelfTestTcp(OperationState& state) {
-  return SentOrFailed(ConnectTcpLink(state) && SendPaced(state, protocol::MakeSelfTest(kSelfTestFrame)));
+TestPrintResult SelfTestTcp(OperationState& state, const std::string& port) {
+  return SentOrFailed(ConnectTcpLink(state, port) && SendPaced(state, protocol::MakeSelfTest(kSelfTestFrame)));
 }
 
-TestPrintResult FontTestUsb(OperationState& state) {
-  return OnUsbPrinter(state, [&] { return FontFrames(state, [&](const protocol::Frame& f) { return WriteFrame(state, f); }); });
+TestPrintResult FontTestUsb(OperationState& state, std::uint8_t model) {
+  return OnUsbPrinter(state, model, [&] {
+    return FontFrames(state, [&](const protocol::Frame& f) { return WriteFrame(state, f); });
+  });
 }
 
-TestPrintResult FontTestTcp(OperationState& state) {
-  if (!ConnectTcpLink(state)) return TestPrintResult::Failed;
+TestPrintResult FontTestTcp(OperationState& state, const std::string& port) {
+  if (!ConnectTcpLink(state, port)) return TestPrintResult::Failed;
   return SentOrFailed(FontFrames(state, [&](const protocol::Frame& f) { return SendPaced(state, f, 0ms); }));
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "operations/operation_state.h"
 
 namespace operations {
@@ -10,12 +13,13 @@ enum class TestPrintResult {
   DeviceBusy,  // a worker uses the USB printer: nothing was sent
 };
 
-// The test prints over the links served on the UI thread: a USB printer (left
-// open for the next test) and the TCP connection. They read nothing back.
-TestPrintResult SelfTestUsb(OperationState& state);
-TestPrintResult SelfTestTcp(OperationState& state);
-TestPrintResult FontTestUsb(OperationState& state);
-TestPrintResult FontTestTcp(OperationState& state);
+// The test prints over the links served on the UI thread: the USB printer
+// discovery accepts for `model` (left open for the next test) and the TCP
+// connection (made to TcpHostText and `port` unless open). They read nothing back.
+TestPrintResult SelfTestUsb(OperationState& state, std::uint8_t model);
+TestPrintResult SelfTestTcp(OperationState& state, const std::string& port);
+TestPrintResult FontTestUsb(OperationState& state, std::uint8_t model);
+TestPrintResult FontTestTcp(OperationState& state, const std::string& port);
 
 // The worker's test prints over the open device handle of a COM port; the
 // handle is closed afterwards. Failed when no handle is open or a frame did

@@ -11,11 +11,11 @@ using namespace std::chrono_literals;
 constexpr auto kBankPause = 500ms;
 }  // namespace
 
-bool WriteDeviceSW(OperationState& state) {
+bool WriteDeviceSW(OperationState& state, const WriteValues& values) {
   links::DeviceHandle& device = state.DeviceHandle;
   if (!device.IsOpen() || !SameModelBeforeWrite(state, protocol::LinkKind::DeviceHandle)) return false;
   const bool sent = SendWriteSteps(
-      WriteSequence(state, TakeWriteValues(state), protocol::LinkKind::DeviceHandle),
+      WriteSequence(state, values, protocol::LinkKind::DeviceHandle),
       [&](const protocol::Frame& frame) {
         const bool written = WriteFrame(state, frame);
         device.WaitForCompletion();

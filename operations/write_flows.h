@@ -1,27 +1,15 @@
 #pragma once
 
-#include <array>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "protocol/command_codec.h"
+#include "operations/connection.h"
 #include "operations/operation_state.h"
+#include "operations/write_values.h"
 
 namespace operations {
-
-// What a write sends, taken from the window when it runs.
-struct WriteValues {
-  int codePage = 0;
-  std::string codePageName;
-  // Nothing when the character set list holds a typed text that names no set:
-  // the printer's character set is then left as it is.
-  std::optional<int> characterSet;
-  bool new8x16Font = false;
-  std::array<int, protocol::kBankCount> banks{};  // BankValue of each bank's switches
-};
-WriteValues TakeWriteValues(OperationState& state);
 
 // One step of the write sequence: its frames (a bank on the device handle
 // takes two writes), and for a bank the bank and its log line.
@@ -34,7 +22,7 @@ struct WriteStep {
 // Unlock, code page, code page name, character set, new 8x16 font, the banks
 // the user changed since the read in the order 3, 5, 6, 2, 4, 1 (bank 6 only
 // on the models that have it, and never a bank the read did not get), lock.
-std::vector<WriteStep> WriteSequence(const OperationState& state, const WriteValues& values, protocol::LinkKind link);
+std::vector<WriteStep> WriteSequence(const ReadResults& read, const WriteValues& values, protocol::LinkKind link);
 
 // Sends the steps in order: each frame through `send` (true when it went
 // out), then `after(step)`. The first step is the unlock; once it has gone
@@ -57,22 +45,23 @@ std::string WriteLogLine(int bank, int value);
 // Whether a write may send a bank: only when the read got it from the
 // printer. A bank the printer did not answer shows all OFF, but its real bits
 // are unknown: a write of it, changed or not, would flip switches nobody chose.
-bool BankWritable(const OperationState& state, int bank);
+bool BankWritable(const ReadResults& read, int bank);
 
 // The Write Settings click, on the UI thread, for the links it serves there:
 // true when every frame went out.
-bool WriteTcp(OperationState& state);
-bool WriteSerial(OperationState& state);
+bool WriteTcp(OperationState& state, const TcpConnection& tcp, const WriteValues& values);
+bool WriteSerial(OperationState& state, const SerialPortConnection& serial, const WriteValues& values);
 
-// Banks 4 and 1 once more after a TCP write, each between unlock and lock.
-// 0 when sent (or nothing to send), -1 when not connected, a send failed or
-// an exception was raised.
-int WriteSW4(OperationState& state);
-int WriteSW1(OperationState& state);
+// Banks 4 and 1 of `values` once more after a TCP write, each between unlock
+// and lock, connecting to TcpHostText and `port` unless connected. 0 when
+// sent (or nothing to send), -1 when not connected, a send failed or an
+// exception was raised.
+int WriteSW4(OperationState& state, const std::string& port, const WriteValues& values);
+int WriteSW1(OperationState& state, const std::string& port, const WriteValues& values);
 
 // The write over the open device handle, on the worker; closes the handle.
 // True when every frame went out.
-bool WriteDeviceSW(OperationState& state);
+bool WriteDeviceSW(OperationState& state, const WriteValues& values);
 
 // The failure reason of a write or test print when the link gave none.
 inline constexpr char kNotEveryFrameSent[] = "Not every frame reached the printer.";

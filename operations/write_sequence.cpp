@@ -2,7 +2,6 @@
 #include <string>
 #include <utility>
 
-#include "catalog/language_settings.h"
 #include "operations/write_flows.h"
 
 namespace operations {
@@ -11,22 +10,11 @@ namespace {
 
 constexpr int kBankWriteOrder[] = {3, 5, 6, 2, 4, 1};
 
-bool BankChanged(const OperationState& state, const WriteValues& values, int bank) {
-  return values.banks[bank - 1] != state.BankShownValue[bank - 1];
+bool BankChanged(const ReadResults& read, const WriteValues& values, int bank) {
+  return values.banks[bank - 1] != read.BankShownValue[bank - 1];
 }
 
 }  // namespace
-
-WriteValues TakeWriteValues(OperationState& state) {
-  WindowPort& port = state.Port();
-  WriteValues values;
-  values.codePage = catalog::CodePageNumberToWrite(port.SelectedCodePageIndex());
-  values.codePageName = port.CodePageNameText();
-  values.characterSet = catalog::CharacterSetToWrite(port.SelectedCharSetIndex(), port.CharSetText());
-  values.new8x16Font = catalog::New8x16FontToWrite(port.SelectedNew8x16FontIndex());
-  for (int bank = 1; bank <= protocol::kBankCount; ++bank) values.banks[bank - 1] = protocol::EncodeBank(port.SwitchStates(bank));
-  return values;
-}
 
 std::string WriteLogLine(int bank, int value) {
   return "Write Software Switch " + std::to_string(bank) + " = " + std::to_string(value) + "\r\n";
@@ -38,7 +26,7 @@ WriteStep Single(protocol::Frame frame) { return WriteStep{{std::move(frame)}, 0
 
 }  // namespace
 
-std::vector<WriteStep> WriteSequence(const OperationState& state, const WriteValues& values, protocol::LinkKind link) {
+std::vector<WriteStep> WriteSequence(const ReadResults& read, const WriteValues& values, protocol::LinkKind link) {
   std::vector<WriteStep> steps;
   steps.push_back(Single(protocol::MakeUnlock()));
   steps.push_back(Single(protocol::MakeCodePageWrite(values.codePage)));
@@ -46,8 +34,8 @@ std::vector<WriteStep> WriteSequence(const OperationState& state, const WriteVal
   if (values.characterSet) steps.push_back(Single(protocol::MakeCharacterSetWrite(*values.characterSet)));
   steps.push_back(Single(protocol::MakeNew8x16FontWrite(values.new8x16Font)));
   for (int bank : kBankWriteOrder) {
-    if (bank == 6 && !state.HasBank6) continue;
-    if (!BankWritable(state, bank) || !BankChanged(state, values, bank)) continue;
+    if (bank == 6 && !read.HasBank6) continue;
+    if (!BankWritable(read, bank) || !BankChanged(read, values, bank)) continue;
     const int value = values.banks[bank - 1];
     steps.push_back({protocol::MakeBankWrite(bank, value, link), bank, WriteLogLine(bank, value)});
   }
@@ -73,7 +61,7 @@ bool SendWriteSteps(const std::vector<WriteStep>& steps, const std::function<boo
   return sent;
 }
 
-bool BankWritable(const OperationState& state, int bank) { return state.BankGot[bank - 1]; }
+bool BankWritable(const ReadResults& read, int bank) { return read.BankGot[bank - 1]; }
 
 void ShowWriteOutcome(OperationState& state, bool written) {
   state.Port().Tell(event::WriteEnded{written});

@@ -2,7 +2,6 @@
 #include <chrono>
 #include <string>
 
-#include "links/com_port_names.h"
 #include "operations/write_flows.h"
 
 namespace operations {
@@ -12,9 +11,10 @@ using namespace std::chrono_literals;
 constexpr auto kFramePause = 200ms;
 }  // namespace
 
-bool WriteSerial(OperationState& state) {
+bool WriteSerial(OperationState& state, const SerialPortConnection& serial, const WriteValues& values) {
   links::TComm& comm = state.Comm1;
-  const long number = links::ComPortNumber(state.Port().PortText());
+  const long number = serial.number;
+  ApplySerialLine(comm, serial.line);
   if (!comm.PortOpen() && number >= 1) {
     comm.SetCommPort(static_cast<links::TComPortNumber>(number - 1));
     comm.SetPortOpen(true);
@@ -27,7 +27,7 @@ bool WriteSerial(OperationState& state) {
   } closeAtEnd{comm};
   if (!SameModelBeforeWrite(state, protocol::LinkKind::Serial)) return false;
   return SendWriteSteps(
-      WriteSequence(state, TakeWriteValues(state), protocol::LinkKind::Serial),
+      WriteSequence(state, values, protocol::LinkKind::Serial),
       [&](const protocol::Frame& frame) {
         const bool sent = comm.OutputByte(frame);
         if (state.FrameSent) state.FrameSent(frame, sent);

@@ -11,14 +11,14 @@ namespace operations {
 
 namespace {
 
-int RewriteBank(OperationState& state, int bank, const char* tag) {
+int RewriteBank(OperationState& state, const std::string& port, const WriteValues& values, int bank,
+                const char* tag) {
   try {
     if (!BankWritable(state, bank)) return 0;
-    const WriteValues values = TakeWriteValues(state);
     const std::vector<WriteStep> steps{{{protocol::MakeUnlock()}, 0, {}},
                                        {protocol::MakeBankWrite(bank, values.banks[bank - 1], protocol::LinkKind::Tcp), bank, {}},
                                        {{protocol::MakeLock()}, 0, {}}};
-    if (!ConnectTcpLink(state)) return -1;
+    if (!ConnectTcpLink(state, port)) return -1;
     const bool sent = SendWriteSteps(
         steps, [&](const protocol::Frame& frame) { return SendPaced(state, frame); }, [](const WriteStep&) {});
     return sent ? 0 : -1;
@@ -30,22 +30,26 @@ int RewriteBank(OperationState& state, int bank, const char* tag) {
 
 }  // namespace
 
-int WriteSW4(OperationState& state) { return RewriteBank(state, 4, "(WriteSW4)"); }
-int WriteSW1(OperationState& state) { return RewriteBank(state, 1, "(WriteSW1)"); }
+int WriteSW4(OperationState& state, const std::string& port, const WriteValues& values) {
+  return RewriteBank(state, port, values, 4, "(WriteSW4)");
+}
+int WriteSW1(OperationState& state, const std::string& port, const WriteValues& values) {
+  return RewriteBank(state, port, values, 1, "(WriteSW1)");
+}
 
-bool WriteTcp(OperationState& state) {
-  BuildTcpHostText(state);
-  if (!ConnectTcpLink(state) || !SameModelBeforeWrite(state, protocol::LinkKind::Tcp)) return false;
+bool WriteTcp(OperationState& state, const TcpConnection& tcp, const WriteValues& values) {
+  TakeTcpHost(state, tcp);
+  if (!ConnectTcpLink(state, tcp.port) || !SameModelBeforeWrite(state, protocol::LinkKind::Tcp)) return false;
   bool sent = SendWriteSteps(
-      WriteSequence(state, TakeWriteValues(state), protocol::LinkKind::Tcp),
+      WriteSequence(state, values, protocol::LinkKind::Tcp),
       [&](const protocol::Frame& frame) { return SendPaced(state, frame); },
       [&](const WriteStep& step) {
         if (!step.logLine.empty()) state.Port().Tell(event::LogLine{step.logLine});
       });
   state.Pause(kReplyTimeout);
-  sent = WriteSW4(state) == 0 && sent;
+  sent = WriteSW4(state, tcp.port, values) == 0 && sent;
   state.Pause(kReplyTimeout);
-  sent = WriteSW1(state) == 0 && sent;
+  sent = WriteSW1(state, tcp.port, values) == 0 && sent;
   state.Pause(kReplyTimeout);
   return sent;
 }

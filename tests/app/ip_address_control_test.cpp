@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <variant>
 
 #include "form_fixture.h"
 #include "links/tcp_client.h"
-#include "operations/tcp_link.h"
+#include "operations/connection.h"
 
 namespace {
 
@@ -89,12 +91,14 @@ TEST_F(IpAddressControlTest, DisablingTheControlDisablesEveryField) {
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(control_.Field(i)->isEnabled());
 }
 
-TEST_F(FormTest, TcpHostTextIsBuiltFromTheAddressControl) {
+TEST_F(FormTest, TcpConnectionTakesItsHostFromTheAddressControl) {
   app::TForm2& form = Start();
-  auto* control = Find<app::IpAddressControl>("IpAddressControl");
-  control->SetAddress(0x0A000007);
-  operations::BuildTcpHostText(form.State());
-  EXPECT_EQ(form.State().TcpHostText, "10.0.0.7");
+  auto* ports = Find<QComboBox>("CMB_KRPortSelection");
+  ports->setCurrentIndex(ports->findText("TCP/IP"));
+  Find<app::IpAddressControl>("IpAddressControl")->SetAddress(0x0A000007);
+  const auto tcp = std::get<operations::TcpConnection>(form.ChosenConnection());
+  EXPECT_EQ(tcp.host, "10.0.0.7");
+  EXPECT_EQ(tcp.port, "9100");
 }
 
 }  // namespace

@@ -4,9 +4,18 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <variant>
+
 #include "form_fixture.h"
+#include "operations/connection.h"
 
 namespace {
+
+// The model a USB connection of the window looks for ("USB" is the port the
+// window starts with).
+std::uint8_t ChosenUsbModel(const app::TForm2& form) {
+  return std::get<operations::UsbConnection>(form.ChosenConnection()).model;
+}
 
 enum class Saved { Nothing, Text, Folder };
 
@@ -33,7 +42,7 @@ TEST_P(ModelChoiceTest, StartUpRestoresTheSavedChoiceAndSavesItAgain) {
   auto* models = Find<QComboBox>("CMB_ModelList");
   ASSERT_EQ(models->count(), 18);
   EXPECT_EQ(models->currentIndex(), c.index);
-  EXPECT_EQ(form.State().ChosenModelKind.load(), c.kind);
+  EXPECT_EQ(ChosenUsbModel(form), c.kind);
   EXPECT_EQ(form.State().ModelKind.load(), catalog::MODEL_NONE);
   const std::vector<links::MessageBox> boxes = messages_.Boxes();
   if (c.written != nullptr) {
@@ -63,7 +72,7 @@ TEST_F(FormTest, ChoosingAModelSetsTheChosenKindAndSavesIt) {
   auto* models = Find<QComboBox>("CMB_ModelList");
   models->setCurrentIndex(3);
   emit models->activated(3);
-  EXPECT_EQ(form.State().ChosenModelKind.load(), catalog::MODEL_KR4200);
+  EXPECT_EQ(ChosenUsbModel(form), catalog::MODEL_KR4200);
   EXPECT_EQ(ReadFile("modelno.dat"), "3");
   EXPECT_EQ(form.State().ModelKind.load(), catalog::MODEL_NONE);
 }
@@ -75,7 +84,7 @@ TEST_F(FormTest, AChoiceThatCannotBeSavedStillTakesEffect) {
   auto* models = Find<QComboBox>("CMB_ModelList");
   models->setCurrentIndex(4);
   emit models->activated(4);
-  EXPECT_EQ(form.State().ChosenModelKind.load(), catalog::MODEL_KR4200X);
+  EXPECT_EQ(ChosenUsbModel(form), catalog::MODEL_KR4200X);
   ASSERT_EQ(messages_.Boxes().size(), 1u);
   EXPECT_EQ(messages_.Boxes()[0].text, "Can't save default com port setting !!");
 }

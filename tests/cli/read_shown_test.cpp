@@ -137,7 +137,7 @@ TEST_F(ReadShownAgainstWindow, BanksWithoutAValueKeepTheirSwitches) {
   read(catalog::MODEL_KR5500, {0, 0, 0x70, std::nullopt, 0, 0});
   read(catalog::MODEL_KR4200X, {0, 0, std::nullopt, 0, 0, 0});
   for (int bank = 1; bank <= 6; ++bank) {
-    const protocol::BankSwitches sent = frontEnd.SwitchStates(bank);
+    const protocol::BankSwitches sent = cli::SwitchesToWrite(frontEnd.Choice(), bank);
     for (int sw = 1; sw <= 8; ++sw) {
       EXPECT_EQ(sent[static_cast<std::size_t>(sw - 1)], form_.Components().RBG_SW[bank - 1][sw - 1]->ItemIndex())
           << catalog::SwitchName(catalog::SwitchIndex(bank, sw));

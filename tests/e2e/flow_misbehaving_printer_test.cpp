@@ -140,15 +140,15 @@ TEST(MisbehavingPrinter, EveryOperationEndsWithOneHonestOutcome) {
           std::vector<Frame> expected;
           switch (op) {
             case Operation::Write:
-              rig.controller->BTN_WriteSWClick();
+              rig.ClickWrite();
               expected = {wire::Hex(wire::kUnlock), wire::Hex(wire::kLock)};
               break;
             case Operation::SelfTest:
-              rig.controller->BTN_SelfTestClick();
+              rig.ClickSelfTest();
               expected = {wire::Hex(link.comNumber == 0 ? "1D 28 41 02 00 00 02" : "1D 28 41 02 00 00 02 00")};
               break;
             case Operation::FontTest:
-              rig.controller->BTN_FontTestClick();
+              rig.ClickFontTest();
               expected = wire::FontTestFrames();
               break;
           }

@@ -138,7 +138,7 @@ class UsbRead : public ::testing::Test {
 
 TEST_F(UsbRead, PrinterOfTheChosenModelIsRead) {
   Attach("0338");
-  rig.state->ChosenModelKind = catalog::MODEL_KR5400;
+  rig.usbModel = catalog::MODEL_KR5400;
   ASSERT_TRUE(rig.Read());
   EXPECT_TRUE(rig.Boxes().empty());
   EXPECT_EQ(rig.port->ValueText(PrinterValue::ModelName), "KR-5400 ");
@@ -148,7 +148,7 @@ TEST_F(UsbRead, PrinterOfTheChosenModelIsRead) {
 
 TEST_F(UsbRead, PrinterWithoutModelAnswerCompletesWithTheKindDiscoverySet) {
   Attach("0338");
-  rig.state->ChosenModelKind = catalog::MODEL_KR5400;
+  rig.usbModel = catalog::MODEL_KR5400;
   sim::Faults faults;
   faults.perQuery[sim::IdQuery(protocol::kIdModelName)] = {sim::Misbehaviour::Silent};
   printer.core.SetFaults(faults);
@@ -165,7 +165,7 @@ TEST_F(UsbRead, PrinterWithoutModelAnswerCompletesWithTheKindDiscoverySet) {
 }
 
 TEST_F(UsbRead, NoPrinterGivesOpenUsbFailed) {
-  rig.state->ChosenModelKind = catalog::MODEL_KR5400;
+  rig.usbModel = catalog::MODEL_KR5400;
   ASSERT_TRUE(rig.Read());
   EXPECT_EQ(rig.BoxTexts(), std::vector<std::string>{"Open usb FAILED"});
   EXPECT_TRUE(rig.port->Enabled(Control::Read));
@@ -173,7 +173,7 @@ TEST_F(UsbRead, NoPrinterGivesOpenUsbFailed) {
 
 TEST_F(UsbRead, PrinterOfAnotherModelIsNotTaken) {
   Attach("0338");
-  rig.state->ChosenModelKind = catalog::MODEL_KR6000;
+  rig.usbModel = catalog::MODEL_KR6000;
   ASSERT_TRUE(rig.Read());
   EXPECT_EQ(rig.BoxTexts(), std::vector<std::string>{"Open usb FAILED"});
   EXPECT_TRUE(printer.Received().empty());

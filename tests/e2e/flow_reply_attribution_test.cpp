@@ -50,7 +50,7 @@ const AttributionLink kLinks[] = {
     {"USB", 750ms,
      [](FlowRig& rig, SimPrinter& printer) {
        rig.usb.AddPrinter(links::kUsbVendorId, "0338", printer.Pty().slavePath());
-       rig.state->ChosenModelKind = catalog::MODEL_KR5400;
+       rig.usbModel = catalog::MODEL_KR5400;
        rig.SetPortText("USB");
      }},
 };

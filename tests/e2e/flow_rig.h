@@ -20,9 +20,11 @@
 
 #include "links/pacing.h"
 #include "links/platform_sinks.h"
+#include "operations/connection.h"
 #include "operations/operation_controller.h"
 #include "operations/operation_state.h"
 #include "operations/read_requests.h"
+#include "operations/write_values.h"
 #include "protocol/command_codec.h"
 #include "protocol/hex_bytes.h"
 #include "sim/fake_usb_tree.h"
@@ -173,9 +175,41 @@ class FlowRig {
     return false;
   }
 
+  // The connection the recording window's controls name now.
+  operations::Connection Connection() {
+    operations::ConnectionChoice choice;
+    {
+      auto lock = port->Lock();
+      choice.portText = port->portText;
+      if (port->hasIpControl) choice.address = port->ipAddress;
+      choice.tcpPort = port->portBoxText;
+    }
+    choice.usbModel = usbModel;
+    return operations::ParseConnection(choice);
+  }
+
+  // What the recording window's lists and switches make a write send.
+  operations::WriteValues ValuesToWrite() {
+    auto lock = port->Lock();
+    operations::WriteChoices choices;
+    choices.codePageIndex = port->codePageIndex;
+    choices.codePageName = port->codePageName;
+    choices.charSetIndex = port->charSetIndex;
+    choices.charSetText = port->charSetText;
+    choices.new8x16FontIndex = port->fontIndex;
+    choices.switches = port->switches;
+    return operations::ValuesToWrite(choices);
+  }
+
+  // The clicks, each given what the controls hold at that moment.
+  void ClickRead() { controller->BTN_ReadSWClick(Connection()); }
+  void ClickWrite() { controller->BTN_WriteSWClick(Connection(), ValuesToWrite()); }
+  void ClickSelfTest() { controller->BTN_SelfTestClick(Connection()); }
+  void ClickFontTest() { controller->BTN_FontTestClick(Connection()); }
+
   // A read started by the Read Settings click, played to its end.
   bool Read() {
-    controller->BTN_ReadSWClick();
+    ClickRead();
     return RunUntilIdle();
   }
 
@@ -192,6 +226,7 @@ class FlowRig {
   sim::FakeUsbTree usb;
   std::shared_ptr<operations::OperationState> state;
   std::unique_ptr<operations::OperationController> controller;
+  std::uint8_t usbModel = 0;  // the USB settings box's model
 
  private:
   QTemporaryDir temp_;

@@ -34,7 +34,7 @@ class TcpTestPrints : public ::testing::Test {
 };
 
 TEST_F(TcpTestPrints, SelfTestSendsTheSevenBytesOnTheReadsConnection) {
-  rig.controller->BTN_SelfTestClick();
+  rig.ClickSelfTest();
   EXPECT_TRUE(ReceivedExactly(printer, kSelfTest));
   EXPECT_EQ(printer.Tcp().acceptedConnections(), 1u);
   EXPECT_TRUE(rig.Boxes().empty());
@@ -42,7 +42,7 @@ TEST_F(TcpTestPrints, SelfTestSendsTheSevenBytesOnTheReadsConnection) {
 }
 
 TEST_F(TcpTestPrints, FontTestSendsTheFourHundredNinetyBytesOfTheSevenFrames) {
-  rig.controller->BTN_FontTestClick();
+  rig.ClickFontTest();
   const Bytes received = printer.AwaitReceived(490);
   EXPECT_EQ(received.size(), 490u);
   EXPECT_EQ(received, Concat(wire::FontTestFrames()));
@@ -57,7 +57,7 @@ TEST(TestPrints, ComSelfTestRightAfterAReadOverTheSamePortUsesTheDeviceHandle) {
   ASSERT_TRUE(rig.Read());
   printer.core.ClearRecords();
 
-  rig.controller->BTN_SelfTestClick();
+  rig.ClickSelfTest();
   ASSERT_TRUE(rig.RunUntilIdle());
   EXPECT_TRUE(ReceivedExactly(printer, WithNul(kSelfTest)));
   EXPECT_FALSE(rig.state->DeviceHandle.IsOpen());
@@ -70,7 +70,7 @@ TEST(TestPrints, ComFontTestSendsTheSevenFrames) {
   FlowRig rig;
   rig.UseComPort(8, printer);
 
-  rig.controller->BTN_FontTestClick();
+  rig.ClickFontTest();
   ASSERT_TRUE(rig.RunUntilIdle());
   EXPECT_TRUE(ReceivedExactly(printer, Concat(wire::FontTestFrames())));
   EXPECT_FALSE(rig.state->DeviceHandle.IsOpen());
@@ -79,9 +79,9 @@ TEST(TestPrints, ComFontTestSendsTheSevenFrames) {
 TEST(TestPrints, MissingComPortSaysTheTestPrintsFailed) {
   FlowRig rig;
   rig.SetPortText("COM7");
-  rig.controller->BTN_SelfTestClick();
+  rig.ClickSelfTest();
   ASSERT_TRUE(rig.RunUntilIdle());
-  rig.controller->BTN_FontTestClick();
+  rig.ClickFontTest();
   ASSERT_TRUE(rig.RunUntilIdle());
   EXPECT_EQ(rig.BoxTexts(), (std::vector<std::string>{"Self test FAILED", "Fonts test FAILED"}));
   EXPECT_TRUE(rig.port->Log().empty());
@@ -99,8 +99,8 @@ TEST(TestPrints, TcpPrinterSwitchedOffSaysTheTestPrintsFailed) {
     auto lock = rig.port->Lock();
     rig.port->portBoxText = std::to_string(closedPort);
   }
-  rig.controller->BTN_SelfTestClick();
-  rig.controller->BTN_FontTestClick();
+  rig.ClickSelfTest();
+  rig.ClickFontTest();
   EXPECT_EQ(rig.BoxTexts(), (std::vector<std::string>{"Self test FAILED", "Fonts test FAILED"}));
 }
 
@@ -116,16 +116,16 @@ class UsbTestPrints : public ::testing::Test {
 };
 
 TEST_F(UsbTestPrints, TwoSelfTestsOpenThePrinterOnce) {
-  rig.controller->BTN_SelfTestClick();
+  rig.ClickSelfTest();
   EXPECT_TRUE(ReceivedExactly(printer, kSelfTest));
   EXPECT_TRUE(rig.state->DeviceHandle.IsOpen());
 
   // Unplugged from discovery's view: a second test that opened again would
   // find nothing; it uses the handle the first left open.
   rig.usb.Remove(device);
-  rig.controller->BTN_SelfTestClick();
+  rig.ClickSelfTest();
   EXPECT_TRUE(ReceivedExactly(printer, Concat({kSelfTest, kSelfTest})));
-  rig.controller->BTN_FontTestClick();
+  rig.ClickFontTest();
   EXPECT_EQ(printer.AwaitReceived(2 * kSelfTest.size() + 490).size(), 2 * kSelfTest.size() + 490);
 }
 
@@ -163,8 +163,8 @@ class DeviceHolder {
 TEST_F(UsbTestPrints, TestPrintWhileAWorkerUsesTheDeviceIsRefused) {
   {
     DeviceHolder worker(*rig.state);
-    rig.controller->BTN_SelfTestClick();
-    rig.controller->BTN_FontTestClick();
+    rig.ClickSelfTest();
+    rig.ClickFontTest();
   }
   EXPECT_TRUE(printer.Received().empty());
   const auto boxes = rig.Boxes();
@@ -180,7 +180,7 @@ TEST_F(UsbTestPrints, TestPrintWhileAWorkerUsesTheDeviceIsRefused) {
   }
 
   // Once the worker is done, the test prints.
-  rig.controller->BTN_SelfTestClick();
+  rig.ClickSelfTest();
   EXPECT_TRUE(ReceivedExactly(printer, kSelfTest));
 }
 
@@ -190,7 +190,7 @@ TEST(TestPrints, ComTestWaitsForTheWorkerThatUsesTheDevice) {
   rig.UseComPort(6, printer);
   {
     DeviceHolder worker(*rig.state);
-    rig.controller->BTN_SelfTestClick();
+    rig.ClickSelfTest();
     EXPECT_TRUE(rig.controller->WorkerRunning());
     EXPECT_FALSE(rig.controller->WaitForWorkers(std::chrono::milliseconds(50)));
   }

@@ -88,7 +88,7 @@ class TcpWrite : public ::testing::Test {
 };
 
 TEST_F(TcpWrite, NothingChangedSendsTheLanguageSettingsAndTheTwoRewrites) {
-  rig.controller->BTN_WriteSWClick();
+  rig.ClickWrite();
 
   // KR-5400 banks: 1 = 8, 4 = 16.
   EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({}), Rewrite(4, 16), Rewrite(1, 8)})));
@@ -100,7 +100,7 @@ TEST_F(TcpWrite, NothingChangedSendsTheLanguageSettingsAndTheTwoRewrites) {
 
 TEST_F(TcpWrite, ChangedSwitchWritesItsBankAndANewReadShowsIt) {
   SetSwitch(*rig.port, 3, 1, 1);  // SW3-1 OFF: bank 3 becomes 241 (SW3-5 to SW3-8 are OFF)
-  rig.controller->BTN_WriteSWClick();
+  rig.ClickWrite();
 
   EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({wire::TcpBankWrite(3, 241)}),
                                       Rewrite(4, 16), Rewrite(1, 8)})));
@@ -120,7 +120,7 @@ TEST_F(TcpWrite, ChangedSwitchWritesItsBankAndANewReadShowsIt) {
 
 TEST_F(TcpWrite, ModelWithoutBankSixNeverGetsABankSixWrite) {
   SetSwitch(*rig.port, 6, 1, 1);
-  rig.controller->BTN_WriteSWClick();
+  rig.ClickWrite();
   EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({}), Rewrite(4, 16), Rewrite(1, 8)})));
 }
 
@@ -134,7 +134,7 @@ TEST_F(TcpWriteBankSix, ModelWithBankSixGetsItInItsPlace) {
   SetSwitch(*rig.port, 6, 1, 1);
   SetSwitch(*rig.port, 2, 8, 1);
   SetSwitch(*rig.port, 1, 1, 0);
-  rig.controller->BTN_WriteSWClick();
+  rig.ClickWrite();
   EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({wire::TcpBankWrite(6, 5), wire::TcpBankWrite(2, 128),
                                                     wire::TcpBankWrite(1, 0)}),
                                       Rewrite(4, 16), Rewrite(1, 0)})));
@@ -155,21 +155,21 @@ TEST(TcpWriteMissingBank, BankTheReadDidNotGetIsNeverSent) {
   printer.core.ClearRecords();
 
   // Bank 4 shows all OFF; left as it is, the printer's real setting is kept.
-  rig.controller->BTN_WriteSWClick();
+  rig.ClickWrite();
   EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({}), Rewrite(1, 8)})));
   EXPECT_EQ(printer.core.state().banks[3], 16);
 
   // Changed, it is still not sent: its other seven bits are unknown.
   printer.core.ClearRecords();
   SetSwitch(*rig.port, 4, 8, 0);
-  rig.controller->BTN_WriteSWClick();
+  rig.ClickWrite();
   EXPECT_TRUE(ReceivedExactly(printer, Join({MainSequence({}), Rewrite(1, 8)})));
   EXPECT_EQ(printer.core.state().banks[3], 16);
 }
 
 TEST_F(TcpWrite, PrinterSwitchedOffShowsTheFailureAndSendsNothing) {
   printer.tcp.reset();
-  rig.controller->BTN_WriteSWClick();
+  rig.ClickWrite();
   EXPECT_EQ(Described(rig.Boxes()), Described({kWarningBox, kFailedBox}));
   EXPECT_TRUE(printer.Received().empty());
   EXPECT_FALSE(rig.port->Enabled(Control::Write));
@@ -185,7 +185,7 @@ TEST(SerialWrite, BankThreeFrameIsEightBytesAndTheOthersNine) {
 
   SetSwitch(*rig.port, 3, 1, 1);  // bank 3 = 241
   SetSwitch(*rig.port, 2, 1, 1);  // bank 2 = 3
-  rig.controller->BTN_WriteSWClick();
+  rig.ClickWrite();
 
   const Bytes bank3{0x1D, 0x67, 0x38, 0x29, '2', '4', '1', 0};
   const Bytes bank2{0x1D, 0x67, 0x38, 0x28, '3', 0, 0, 0, 0};
@@ -210,7 +210,7 @@ class DeviceWrite : public ::testing::Test {
 TEST_F(DeviceWrite, ChangedBankGoesAsTwoFourByteWritesAndTheOutcomeFollowsTheWorker) {
   SetSwitch(*rig.port, 5, 2, 1);  // bank 5 = 2
   const auto clicked = sim::Clock::now();
-  rig.controller->BTN_WriteSWClick();
+  rig.ClickWrite();
   ASSERT_TRUE(rig.RunUntilIdle());
 
   const Bytes header{0x1D, 0x67, 0x38, 0x2B};
@@ -237,7 +237,7 @@ TEST_F(DeviceWrite, ChangedBankGoesAsTwoFourByteWritesAndTheOutcomeFollowsTheWor
 
 TEST_F(DeviceWrite, MissingPortShowsTheFailureAfterTheWorker) {
   rig.SetPortText("COM9");
-  rig.controller->BTN_WriteSWClick();
+  rig.ClickWrite();
   ASSERT_TRUE(rig.RunUntilIdle());
   EXPECT_EQ(Described(rig.Boxes()), Described({kWarningBox, kFailedBox}));
   EXPECT_TRUE(rig.port->Log().empty());
@@ -247,13 +247,13 @@ TEST(UsbWrite, WritesOverTheUsbPrinter) {
   SimPrinter printer("KR-5400");
   FlowRig rig;
   rig.usb.AddPrinter(links::kUsbVendorId, "0338", printer.Pty().slavePath());
-  rig.state->ChosenModelKind = catalog::MODEL_KR5400;
+  rig.usbModel = catalog::MODEL_KR5400;
   rig.SetPortText("USB");
   ASSERT_TRUE(rig.Read());
   WindowAfterRead(*rig.port);
   printer.core.ClearRecords();
 
-  rig.controller->BTN_WriteSWClick();
+  rig.ClickWrite();
   ASSERT_TRUE(rig.RunUntilIdle());
   EXPECT_TRUE(ReceivedExactly(printer, MainSequence({})));
   EXPECT_EQ(Described(rig.Boxes()), Described({kWarningBox, kFinishBox}));
@@ -276,7 +276,7 @@ TEST(WriteGuard, LockFollowsTheUnlockWhenTheWindowFailsMidWrite) {
       rig.port->throwOnLogLine = true;
     }
     try {
-      rig.controller->BTN_WriteSWClick();
+      rig.ClickWrite();
     } catch (const std::runtime_error&) {
       // The links served on the UI thread pass the window's failure on.
     }

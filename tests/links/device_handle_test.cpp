@@ -37,8 +37,11 @@ class DeviceHandleTest : public ::testing::Test {
   void MapPort(const std::string& name, const fs::path& target) const {
     fs::create_symlink(target, fs::path(portMap.path().toStdString()) / name);
   }
-  links::DeviceOpenResult Open(links::DeviceHandle& h, std::string_view portText, std::uint8_t chosen = 0) {
-    return links::OpenDevice(h, portText, chosen, Seams());
+  links::DeviceOpenResult OpenCom(links::DeviceHandle& h, long number) {
+    return links::OpenComDevice(h, number, Seams());
+  }
+  links::DeviceOpenResult OpenUsb(links::DeviceHandle& h, std::uint8_t chosen = 0) {
+    return links::OpenUsbDevice(h, chosen, Seams());
   }
 
   QTemporaryDir portMap;
@@ -47,17 +50,21 @@ class DeviceHandleTest : public ::testing::Test {
   links::DeviceHandle handle{pacing};
 };
 
-TEST_F(DeviceHandleTest, PortTextsThatOpenNothing) {
+TEST_F(DeviceHandleTest, PortsThatOpenNothing) {
   MapPort("COM7", fs::path(portMap.path().toStdString()) / "no-such-device");
   MapPort("COM8", "/dev/null");  // a device, but not a serial port
   struct Case {
-    const char* text;
+    const char* what;
+    std::function<links::DeviceOpenResult()> open;
     int code;
-  } cases[] = {{"COM7", 14}, {"COM8", 14}, {"COM", 14}, {"USB", 1}, {"TCP/IP", 0}, {"", 0}};
+  } cases[] = {{"COM7", [&] { return OpenCom(handle, 7); }, 14},
+               {"COM8", [&] { return OpenCom(handle, 8); }, 14},
+               {"COM without a number", [&] { return OpenCom(handle, 0); }, 14},
+               {"USB without a printer", [&] { return OpenUsb(handle); }, 1}};
   const int before = OpenDescriptorCount();
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    const auto result = Open(handle, c.text);
+    SCOPED_TRACE(c.what);
+    const auto result = c.open();
     EXPECT_EQ(result.code, c.code);
     EXPECT_FALSE(result.modelKind.has_value());
     EXPECT_FALSE(handle.IsOpen());
@@ -69,22 +76,22 @@ TEST_F(DeviceHandleTest, PortHeldByAnotherOpenerGives14) {
   Pty port;
   MapPort("COM9", port.slavePath());
   links::DeviceHandle other{pacing};
-  ASSERT_EQ(Open(other, "COM9").code, 0);
+  ASSERT_EQ(OpenCom(other, 9).code, 0);
 
-  EXPECT_EQ(Open(handle, "COM9").code, links::kComPortOpenFailed);
+  EXPECT_EQ(OpenCom(handle, 9).code, links::kComPortOpenFailed);
   EXPECT_FALSE(handle.IsOpen());
   EXPECT_TRUE(other.IsOpen());
 
   // Reopening through the holder itself works: its own lock is let go first.
-  EXPECT_EQ(Open(other, "COM9").code, 0);
+  EXPECT_EQ(OpenCom(other, 9).code, 0);
   other.Close();
-  EXPECT_EQ(Open(handle, "COM9").code, 0);
+  EXPECT_EQ(OpenCom(handle, 9).code, 0);
 }
 
 TEST_F(DeviceHandleTest, ReadReturnsAtOnceAndTakesTheReplyOnceItCame) {
   Pty printer;
   MapPort("COM12", printer.slavePath());
-  ASSERT_EQ(Open(handle, "COM12").code, 0);
+  ASSERT_EQ(OpenCom(handle, 12).code, 0);
 
   // Raw both ways: LF, CR and NUL pass unchanged and nothing is echoed.
   const std::string frame("\x1d\x67\x34\x0a\x0d\x00", 6);
@@ -107,7 +114,7 @@ TEST_F(DeviceHandleTest, ReadReturnsAtOnceAndTakesTheReplyOnceItCame) {
 TEST_F(DeviceHandleTest, PurgeDropsALateReply) {
   Pty printer;
   MapPort("COM5", printer.slavePath());
-  ASSERT_EQ(Open(handle, "COM5").code, 0);
+  ASSERT_EQ(OpenCom(handle, 5).code, 0);
   printer.Send("_old");
   ASSERT_TRUE(printer.SlaveHasInputWithin());
 
@@ -123,7 +130,7 @@ TEST_F(DeviceHandleTest, PurgeDropsALateReply) {
 TEST_F(DeviceHandleTest, WriteToADeviceThatStopsTakingBytesGivesUp) {
   Pty printer;  // never reads, so its queue fills
   MapPort("COM6", printer.slavePath());
-  ASSERT_EQ(Open(handle, "COM6").code, 0);
+  ASSERT_EQ(OpenCom(handle, 6).code, 0);
   const std::string flood(1 << 20, 'z');
 
   const auto start = std::chrono::steady_clock::now();
@@ -152,7 +159,7 @@ TEST_F(DeviceHandleTest, UnpluggedPrinterEndsTheExchangeAndLeavesNothingOpen) {
     auto printer = std::make_unique<Pty>();
     bus.AddPrinter(kVendor, "0338", printer->slavePath());
     links::DeviceSeams seams{{bus.sysfsRoot(), bus.deviceFolder()}, std::string(kVendor), {}};
-    ASSERT_EQ(links::OpenDevice(handle, "USB", 3, seams).modelKind, 3);
+    ASSERT_EQ(links::OpenUsbDevice(handle, 3, seams).modelKind, 3);
 
     if (c.replyBeforePull) printer->Send("_KR-5400");
     printer->Pull();
@@ -168,11 +175,11 @@ TEST_F(DeviceHandleTest, UnpluggedPrinterEndsTheExchangeAndLeavesNothingOpen) {
 TEST_F(DeviceHandleTest, OpeningUsbAgainReplacesTheOpenHandle) {
   Pty printer;
   tree.AddPrinter(kVendor, "036b", printer.slavePath());
-  ASSERT_EQ(Open(handle, "USB").code, 0);
+  ASSERT_EQ(OpenUsb(handle).code, 0);
   const int held = OpenDescriptorCount();
 
   // The printer node takes one opener: the old descriptor goes before the new open.
-  const auto again = Open(handle, "USB");
+  const auto again = OpenUsb(handle);
   EXPECT_EQ(again.code, 0);
   EXPECT_FALSE(again.modelKind.has_value());
   EXPECT_EQ(OpenDescriptorCount(), held);
@@ -183,7 +190,7 @@ TEST_F(DeviceHandleTest, OpeningUsbAgainReplacesTheOpenHandle) {
 TEST_F(DeviceHandleTest, PrinterNodeThatIsNotATerminal) {
   // /dev/null: nothing ever waits; /dev/zero: it never runs dry.
   tree.AddPrinter(kVendor, "036b", "/dev/null");
-  ASSERT_EQ(Open(handle, "USB").code, 0);
+  ASSERT_EQ(OpenUsb(handle).code, 0);
   EXPECT_TRUE(handle.Write(Bytes("\x1d(A\x02\x00\x00\x02")));
   EXPECT_TRUE(handle.WaitForCompletion());
   EXPECT_TRUE(handle.Purge());
@@ -193,7 +200,7 @@ TEST_F(DeviceHandleTest, PrinterNodeThatIsNotATerminal) {
   sim::FakeUsbTree chatty;
   chatty.AddPrinter(kVendor, "036b", "/dev/zero");
   ASSERT_EQ(
-      links::OpenDevice(handle, "USB", 0, {{chatty.sysfsRoot(), chatty.deviceFolder()}, std::string(kVendor), {}}).code,
+      links::OpenUsbDevice(handle, 0, {{chatty.sysfsRoot(), chatty.deviceFolder()}, std::string(kVendor), {}}).code,
       0);
   EXPECT_TRUE(handle.Purge());
   EXPECT_EQ(handle.Read(buffer), static_cast<int>(links::DeviceHandle::kReadLimit));

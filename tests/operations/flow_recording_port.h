@@ -50,7 +50,8 @@ class RecordingPort : public operations::WindowPort {
   std::vector<operations::event::Finished> ends;  // every operation's end, in order
   std::vector<std::string> events;                // every event, by kind, in order
 
-  // --- inputs a test sets
+  // --- what the window's controls hold, which a click turns into the
+  // connection and the values to write (with `switches` above)
   std::string portText = "TCP/IP";
   std::uint32_t ipAddress = 0x7F000001;
   bool hasIpControl = true;
@@ -167,23 +168,6 @@ class RecordingPort : public operations::WindowPort {
     // outside the lock, as the window would run it between two events.
     work();
   }
-
-  std::string PortText() override { return Read(portText); }
-  bool IpAddress(std::uint32_t& address) override {
-    auto lock = Lock();
-    address = ipAddress;
-    return hasIpControl;
-  }
-  std::string PortBoxText() override { return Read(portBoxText); }
-  BankStates SwitchStates(int bank) override {
-    auto lock = Lock();
-    return switches.at(bank - 1);
-  }
-  int SelectedCodePageIndex() override { return Read(codePageIndex); }
-  std::string CodePageNameText() override { return Read(codePageName); }
-  int SelectedCharSetIndex() override { return Read(charSetIndex); }
-  int SelectedNew8x16FontIndex() override { return Read(fontIndex); }
-  std::string CharSetText() override { return Read(charSetText); }
 
  private:
   // Under the lock.

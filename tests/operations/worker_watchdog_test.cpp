@@ -2,8 +2,11 @@
 // recording window port (no printer needed).
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -11,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "operations/connection.h"
 #include "operations/operation_controller.h"
 #include "operations/watchdog.h"
 #include "tests/operations/flow_recording_port.h"
@@ -24,14 +28,28 @@ using operations::event::Control;
 using Trace = testsupport::CapturingTrace;
 
 std::shared_ptr<operations::OperationState> MakeState(std::shared_ptr<RecordingPort> port,
-                                                      std::shared_ptr<Trace> trace) {
+                                                      std::shared_ptr<Trace> trace,
+                                                      const std::filesystem::path& portMapFolder = {}) {
   operations::OperationSetup setup;
   setup.port = std::move(port);
   setup.messages = std::make_shared<testsupport::CapturingMessages>();
   setup.trace = std::move(trace);
   setup.pacing = links::Pacing(0.01);
+  setup.devices.portMapFolder = portMapFolder;
   return std::make_shared<operations::OperationState>(std::move(setup));
 }
+
+// A port map folder in which COM9 leads to no device: opening it fails, and
+// the read logs why.
+class MissingCom9 {
+ public:
+  MissingCom9() { std::filesystem::create_symlink(Folder() / "no-such-device", Folder() / "COM9"); }
+  std::filesystem::path Folder() const { return temp_.path().toStdString(); }
+  static operations::Connection Connection() { return operations::DevicePortConnection{9}; }
+
+ private:
+  QTemporaryDir temp_;
+};
 
 class Watchdog : public ::testing::Test {
  protected:
@@ -130,24 +148,22 @@ TEST_F(Watchdog, FlowCannotClaimAWatchdogThatAlreadyFailedTheRead) {
   EXPECT_FALSE(port->Armed());
 }
 
-// A window whose port list cannot be read: the worker's guard catches it.
-class ThrowingPort : public RecordingPort {
- public:
-  std::string PortText() override { throw std::runtime_error("port list gone"); }
-};
-
 TEST(Worker, ExceptionInTheWorkerIsTracedAndFailsTheReadAtOnce) {
-  auto port = std::make_shared<ThrowingPort>();
+  // A window that fails under the log line telling why the port did not
+  // open: the worker's guard catches it.
+  auto port = std::make_shared<RecordingPort>();
+  port->throwOnLogLine = true;
   auto trace = std::make_shared<Trace>();
-  auto state = MakeState(port, trace);
+  const MissingCom9 ports;
+  auto state = MakeState(port, trace, ports.Folder());
   operations::OperationController controller(state);
   operations::ArmWatchdog(*state);
-  controller.StartWorker(operations::kOperationRead);
+  controller.StartWorker({operations::kOperationRead, ports.Connection(), {}});
   ASSERT_TRUE(controller.WaitForWorkers(5s));
 
   const auto lines = trace->Lines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "(ConnectThread)enter Execute()"), lines.end());
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "port list gone"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "the window failed"), lines.end());
   ASSERT_EQ(port->Boxes().size(), 1u);
   EXPECT_EQ(port->Boxes()[0].text, "Read software switch FAILED");
   EXPECT_FALSE(port->Armed());
@@ -155,14 +171,14 @@ TEST(Worker, ExceptionInTheWorkerIsTracedAndFailsTheReadAtOnce) {
 
 TEST(Worker, ReleasedWorkerFinishesOnItsOwnHoldingTheState) {
   auto port = std::make_shared<RecordingPort>();
-  port->portText = "COM9";  // no such port here
+  const MissingCom9 ports;
   auto count = std::make_shared<operations::WorkerCount>();
   std::weak_ptr<operations::OperationState> weak;
   {
-    auto state = MakeState(port, std::make_shared<Trace>());
+    auto state = MakeState(port, std::make_shared<Trace>(), ports.Folder());
     weak = state;
     operations::ArmWatchdog(*state);
-    operations::ConnectThread worker(state, operations::kOperationRead, count);
+    operations::ConnectThread worker(state, {operations::kOperationRead, ports.Connection(), {}}, count);
     worker.Start();
   }
   // The window let go of the state and of the worker; the worker ends its

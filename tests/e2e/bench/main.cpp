@@ -11,6 +11,7 @@
 
 #include "links/pacing.h"
 #include "links/platform_sinks.h"
+#include "operations/connection.h"
 #include "operations/operation_controller.h"
 #include "operations/window_port.h"
 #include "sim/printer_core.h"
@@ -21,12 +22,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A window without a screen: keeps the log and the boxes, takes the inputs
-// given. Calls come from the worker and are made on the spot.
+// A window without a screen: keeps the log and the boxes. Calls come from
+// the worker and are made on the spot.
 class HeadlessPort : public operations::WindowPort, public links::MessageSink, public links::TraceSink {
  public:
-  explicit HeadlessPort(std::uint16_t tcpPort) : tcpPort_(std::to_string(tcpPort)) {}
-
   std::vector<std::string> log;
   std::vector<std::string> boxes;
 
@@ -43,18 +42,6 @@ class HeadlessPort : public operations::WindowPort, public links::MessageSink, p
                event);
   }
   void RunOnUiThread(const std::function<void()>& work) override { work(); }
-  std::string PortText() override { return "TCP/IP"; }
-  bool IpAddress(std::uint32_t& address) override {
-    address = 0x7F000001;
-    return true;
-  }
-  std::string PortBoxText() override { return tcpPort_; }
-  protocol::BankSwitches SwitchStates(int) override { return {-1, -1, -1, -1, -1, -1, -1, -1}; }
-  int SelectedCodePageIndex() override { return -1; }
-  std::string CodePageNameText() override { return {}; }
-  int SelectedCharSetIndex() override { return -1; }
-  std::string CharSetText() override { return {}; }
-  int SelectedNew8x16FontIndex() override { return -1; }
 
   void Show(const links::MessageBox& box) override { Locked([&] { boxes.push_back(box.text); }); }
   void Write(std::string_view) override {}
@@ -65,7 +52,6 @@ class HeadlessPort : public operations::WindowPort, public links::MessageSink, p
     std::lock_guard lock(mutex_);
     f();
   }
-  std::string tcpPort_;
   std::mutex mutex_;
 };
 
@@ -74,7 +60,7 @@ class HeadlessPort : public operations::WindowPort, public links::MessageSink, p
 int main() {
   sim::PrinterCore printer(sim::DefaultPrinterState("KR-5400"));
   sim::TcpTransport transport(printer);
-  auto port = std::make_shared<HeadlessPort>(transport.port());
+  auto port = std::make_shared<HeadlessPort>();
 
   operations::OperationSetup setup;
   setup.port = port;
@@ -85,7 +71,7 @@ int main() {
   operations::OperationController controller(state);
 
   const auto start = std::chrono::steady_clock::now();
-  controller.BTN_ReadSWClick();
+  controller.BTN_ReadSWClick(operations::TcpConnection{"127.0.0.1", std::to_string(transport.port())});
   if (!controller.WaitForWorkers(60s)) {
     std::fprintf(stderr, "the read did not end within 60 s\n");
     return 1;
