@@ -7,7 +7,7 @@ set(SWUTIL_COMMON_HEADERS <algorithm> <array> <atomic> <chrono> <cstdint> <files
 
 # Every source folder builds the same way: its *.cpp files form one static
 # library, and each subfolder that holds a main.cpp is an executable named
-# after the subfolder (sim/printer-sim/main.cpp -> printer-sim). New files are
+# after the subfolder (app/swutil/main.cpp -> swutil). New files are
 # picked up without editing the build.
 function(swutil_folder_library target)
   cmake_parse_arguments(ARG "QT" "" "DEPS;PCH" ${ARGN})

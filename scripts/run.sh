@@ -32,7 +32,7 @@ trap 'exit 130' INT TERM
 # HOST:PORT line it prints first.
 start_sim() {
   : >"$sim_out"
-  build/sim/printer-sim --model KR-5400 --tcp "127.0.0.1:$1" >"$sim_out" 2>"$sim_err" &
+  build/printer-sim/printer-sim --model KR-5400 --tcp "127.0.0.1:$1" >"$sim_out" 2>"$sim_err" &
   sim_pid=$!
   for _ in $(seq 100); do
     if [ "$(wc -l <"$sim_out")" -ge 1 ]; then

@@ -9,7 +9,7 @@ build=build-test
 launcher=()
 # A compiler cache, when installed, makes rebuilds after a checkout cheap.
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-echo "Building the sanitizer build (about 6 minutes on 2 cores the first time)..."
+echo "Building the sanitizer build (the first time takes several minutes)..."
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${launcher[@]}" \
   -DSWUTIL_SANITIZE=ON -DSWUTIL_WERROR=ON -DSWUTIL_TESTS=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
@@ -18,9 +18,14 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
-echo "Running the tests (about 4 minutes on 2 cores)..."
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -LE package "$@"
+echo "Running the tests..."
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -LE package -E '^WireRecordings\.' "$@"
+# The wire recordings run at the printer's real pace and compare the pauses
+# between frames: they run after the others, on a machine not busy building
+# or running sanitizer tests, two at a time (they mostly wait).
+echo "Comparing what the printer receives with the wire recordings (about 2 minutes)..."
+ctest --test-dir "$build" --output-on-failure -j 2 -R '^WireRecordings\.' "$@"
 # The Debian package, last: its test builds the release in build-release/,
 # the folder scripts/package.sh builds in, so a second run only packages.
-echo "Building the release package and checking it (about 5 minutes on 2 cores the first time)..."
+echo "Building the release package and checking it (the first time takes several minutes)..."
 ctest --test-dir "$build" --output-on-failure -L package "$@"

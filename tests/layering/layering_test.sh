@@ -9,10 +9,10 @@ cd "$1" || exit 1
 
 # Lowest first; a folder may use the folders of the layers below its own.
 layers=(
-  "protocol catalog links"
+  "protocol"
+  "catalog links sim"
   "operations settings json_doc"
-  "sim"
-  "app cli switch-catalog"
+  "app cli switch-catalog printer-sim"
 )
 declare -A layer_of
 for i in "${!layers[@]}"; do

@@ -13,7 +13,7 @@
 
 #include "catalog/terminal_text.h"
 #include "sim/line_output.h"
-#include "sim/printer-sim/usb_bus.h"
+#include "printer-sim/usb_bus.h"
 #include "sim/printer_core.h"
 #include "sim/pty_transport.h"
 #include "sim/sim_options.h"

@@ -1,4 +1,4 @@
-#include "sim/printer-sim/usb_bus.h"
+#include "printer-sim/usb_bus.h"
 
 #include <algorithm>
 #include <cctype>
