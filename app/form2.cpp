@@ -7,7 +7,7 @@
 #include "app/fonts.h"
 #include "app/logo.h"
 #include "app/settings_file_chooser.h"
-#include "app/window_port_qt.h"
+#include "app/window_front_end.h"
 
 namespace app {
 
@@ -22,7 +22,7 @@ TForm2::TForm2(std::filesystem::path currentDirectory, links::MessageSink& messa
       pacing_(pacing),
       portMapFolder_(std::move(portMapFolder)),
       usbPaths_(std::move(usbPaths)),
-      port_(std::make_shared<QtWindowPort>(*this)),
+      port_(std::make_shared<WindowFrontEnd>(*this)),
       state_(std::make_shared<WindowState>(port_->Setup())),
       controller_(std::make_unique<operations::OperationController>(state_)) {
   setObjectName(QStringLiteral("Form2"));

@@ -32,7 +32,7 @@ struct PrinterSettings;
 
 namespace app {
 
-class QtWindowPort;
+class WindowFrontEnd;
 class SettingsFileChooser;
 
 inline constexpr char kWindowCaption[] = "Norvane Software Switch Utility v2.0.9";
@@ -40,7 +40,7 @@ inline constexpr char kApplicationTitle[] = "Norvane Software Switch Utility";
 
 // The main window: every control, the state the operations share, the
 // operation log, the connection settings panel, start-up and shut-down.
-// The flows reach it only through its window port, on the UI thread; the
+// The flows reach it only through its front end, on the UI thread; the
 // link error events and the traces are the operation state's.
 class TForm2 : public QWidget {
   Q_OBJECT
@@ -124,7 +124,7 @@ class TForm2 : public QWidget {
   QAction* DisconnectAction() const { return disconnectAction_; }
   QAction* SaveSettingsAction() const { return saveSettingsAction_; }
   QAction* LoadSettingsAction() const { return loadSettingsAction_; }
-  // An operation has ended (the window port tells it): the title names the
+  // An operation has ended (the front end tells it): the title names the
   // printer after a successful read, and the status bar confirms.
   void OperationEnded(operations::Operation operation, bool succeeded);
   // The file name Save Settings offers: model, serial number and date.
@@ -219,7 +219,7 @@ class TForm2 : public QWidget {
   links::UsbPaths usbPaths_;
   // The operations reach the window through the port; the state (with the
   // links) is shared with every worker, which may outlive the window.
-  std::shared_ptr<QtWindowPort> port_;
+  std::shared_ptr<WindowFrontEnd> port_;
   std::shared_ptr<WindowState> state_;
   std::unique_ptr<operations::OperationController> controller_;
 

@@ -15,7 +15,7 @@
 #include "app/form2.h"
 #include "app/radio_group.h"
 #include "catalog/language_settings.h"
-#include "app/window_port_qt.h"
+#include "app/window_front_end.h"
 #include "protocol/bank_codec.h"
 #include "operations/write_flows.h"
 

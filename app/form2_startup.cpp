@@ -11,7 +11,7 @@
 #include "app/display_text.h"
 #include "app/fonts.h"
 #include "app/form2.h"
-#include "app/window_port_qt.h"
+#include "app/window_front_end.h"
 #include "app/ip_address_control.h"
 #include "app/radio_group.h"
 #include "app/serial_choice_texts.h"

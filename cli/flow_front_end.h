@@ -11,7 +11,7 @@
 #include "cli/terminal_output.h"
 #include "cli/ui_thread.h"
 #include "links/pacing.h"
-#include "operations/window_port.h"
+#include "operations/front_end.h"
 #include "operations/write_values.h"
 
 namespace cli {
@@ -32,7 +32,7 @@ operations::WriteValues ValuesToWrite(const WriteChoice& choice);
 // kept with its outcome and, for a read, what it got. Every call is carried
 // over to the UI thread (the one that made this object) and waited for, as
 // the window does; the watchdog is a timer of that thread.
-class FlowFrontEnd : public operations::WindowPort {
+class FlowFrontEnd : public operations::FrontEnd {
  public:
   FlowFrontEnd(WriteChoice choice, std::shared_ptr<TerminalOutput> output, bool verbose, links::Pacing pacing);
 

@@ -83,7 +83,7 @@ Session::Session(const ReadOptions& options, std::ostream& err, bool errIsTermin
       output_(std::make_shared<TerminalOutput>(err, errIsTerminal)),
       port_(std::make_shared<FlowFrontEnd>(WriteChoice{}, output_, options.verbose, pacing_)) {
   operations::OperationSetup setup;
-  setup.port = port_;
+  setup.front = port_;
   setup.messages = std::make_shared<LineMessages>(output_);
   setup.trace = std::make_shared<LineTrace>(output_, options.trace);
   setup.pacing = pacing_;

@@ -13,7 +13,7 @@
 namespace operations {
 
 ReadResult ApplySwitchReplies(OperationState& state, PrinterReading reading, protocol::LinkKind link) {
-  WindowPort& port = state.Port();
+  FrontEnd& front = state.Front();
   // Decoding marks a bank without a reply as "_255", as the trace shows it.
   std::array<std::optional<protocol::BankSwitches>, protocol::kBankCount> decoded;
   for (int bank = 1; bank <= protocol::kBankCount; ++bank) {
@@ -34,27 +34,27 @@ ReadResult ApplySwitchReplies(OperationState& state, PrinterReading reading, pro
     // A value outside 0..255 leaves the switches as they were.
     state.BankShownValue[bank - 1].reset();
     if (const auto& states = decoded[bank - 1]) {
-      port.Tell(event::BankShown{bank, *states});
+      front.Tell(event::BankShown{bank, *states});
       state.BankShownValue[bank - 1] = protocol::EncodeBank(*states);
       reading.banksShown[bank - 1] = protocol::EncodeBank(*states);
       if (state.BankGot[bank - 1]) reading.banks[bank - 1] = protocol::EncodeBank(*states);
     }
-    port.Tell(event::BankEditable{bank, state.BankGot[bank - 1]});
+    front.Tell(event::BankEditable{bank, state.BankGot[bank - 1]});
   }
   reading.modelKind = state.ModelKind;
   reading.hasBank6 = state.HasBank6;
 
-  port.Tell(event::CaptionsLoaded{state.ModelKind});
-  port.Tell(event::ControlEnabled{event::Control::Write, true});
-  port.Tell(event::ControlEnabled{event::Control::FontTest, true});
-  port.Tell(event::ControlEnabled{event::Control::SelfTest, true});
-  if (link == protocol::LinkKind::Tcp) port.Tell(event::ControlEnabled{event::Control::Address, false});
-  port.Tell(event::ControlEnabled{event::Control::PortList, false});
-  port.Tell(event::ProgressSet{100});
+  front.Tell(event::CaptionsLoaded{state.ModelKind});
+  front.Tell(event::ControlEnabled{event::Control::Write, true});
+  front.Tell(event::ControlEnabled{event::Control::FontTest, true});
+  front.Tell(event::ControlEnabled{event::Control::SelfTest, true});
+  if (link == protocol::LinkKind::Tcp) front.Tell(event::ControlEnabled{event::Control::Address, false});
+  front.Tell(event::ControlEnabled{event::Control::PortList, false});
+  front.Tell(event::ProgressSet{100});
   if (state.Comm1.PortOpen()) state.Comm1.SetPortOpen(false);
   if (state.DeviceHandle.IsOpen()) state.DeviceHandle.Close();
-  port.Tell(event::ControlEnabled{event::Control::Read, true});
-  port.Tell(event::Finished{{OutcomeKind::ReadDone, {}}, std::move(reading)});
+  front.Tell(event::ControlEnabled{event::Control::Read, true});
+  front.Tell(event::Finished{{OutcomeKind::ReadDone, {}}, std::move(reading)});
   return ReadResult::Shown;
 }
 

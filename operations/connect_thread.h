@@ -13,16 +13,11 @@
 
 namespace operations {
 
-// The codes a worker is given.
-inline constexpr int kOperationRead = 1;
-inline constexpr int kOperationWriteDevice = 2;
-inline constexpr int kOperationSelfTest = 3;
-inline constexpr int kOperationFontTest = 4;
-
-// What a worker is started with: its operation code, the link, and for a
-// write the values it sends.
+// What a worker is started with: its operation (a read over any link; a
+// write or test print only over the device handle, the others run on the UI
+// thread), the link, and for a write the values it sends.
 struct WorkerTask {
-  int operationCode = kOperationRead;
+  Operation operation = Operation::Read;
   Connection connection;
   WriteValues values;
 };
@@ -56,7 +51,7 @@ class ConnectThread {
 
   void Start();
   bool Finished() const { return finished_->load(); }
-  int OperationCode() const { return task_.operationCode; }
+  Operation Kind() const { return task_.operation; }
 
  private:
   std::shared_ptr<OperationState> state_;
@@ -66,9 +61,8 @@ class ConnectThread {
   std::thread thread_;
 };
 
-// The worker body: opens the link the task's connection names and runs the
-// operation of its code (below 2 read, 2 write, 3 self test, 4 font test
-// over the device handle).
+// The worker body: opens the link the task's connection names and runs its
+// operation.
 void Execute(OperationState& state, const WorkerTask& task);
 
 }  // namespace operations

@@ -30,7 +30,7 @@ void TellOpenFailure(OperationState& state, long portNumber, const std::filesyst
   const auto target = std::filesystem::read_symlink(device, ec);
   std::string reason = "COM" + std::to_string(portNumber) + ": " + (ec ? device : target).string() + ": " +
                        std::strerror(error);
-  if (log) state.Port().Tell(event::LogLine{reason + "\r\n"});
+  if (log) state.Front().Tell(event::LogLine{reason + "\r\n"});
   state.SetFailureReason(std::move(reason));
 }
 

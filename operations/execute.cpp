@@ -94,28 +94,28 @@ int OpenDeviceOf(OperationState& state, const Connection& connection) {
                     connection);
 }
 
-void ShowDeviceOutcome(OperationState& state, int operationCode, bool done) {
-  if (operationCode == kOperationWriteDevice) {
+void ShowDeviceOutcome(OperationState& state, Operation operation, bool done) {
+  if (operation == Operation::Write) {
     ShowWriteOutcome(state, done);
-  } else if (operationCode == kOperationSelfTest || operationCode == kOperationFontTest) {
-    ShowTestPrintOutcome(state, operationCode, done ? TestPrintResult::Sent : TestPrintResult::Failed);
+  } else if (operation == Operation::SelfTest || operation == Operation::FontTest) {
+    ShowTestPrintOutcome(state, operation, done ? TestPrintResult::Sent : TestPrintResult::Failed);
   }
 }
 
 void ExecuteDeviceOperation(OperationState& state, const WorkerTask& task) {
-  const int operationCode = task.operationCode;
+  const Operation operation = task.operation;
   bool done = false;
   {
     auto device = AcquireDevice(state, state.Pacing());
     if (device.owns_lock() && OpenDeviceOf(state, task.connection) == 0) {
-      switch (operationCode) {
-        case kOperationWriteDevice:
+      switch (operation) {
+        case Operation::Write:
           done = WriteDeviceSW(state, task.values);
           break;
-        case kOperationSelfTest:
+        case Operation::SelfTest:
           done = DeviceSelfTest(state) == TestPrintResult::Sent;
           break;
-        case kOperationFontTest:
+        case Operation::FontTest:
           done = DeviceFontTest(state) == TestPrintResult::Sent;
           break;
         default:
@@ -125,13 +125,13 @@ void ExecuteDeviceOperation(OperationState& state, const WorkerTask& task) {
     if (device.owns_lock() && state.DeviceHandle.IsOpen()) state.DeviceHandle.Close();
   }
   // The outcome, once the device is free again.
-  ShowDeviceOutcome(state, operationCode, done);
+  ShowDeviceOutcome(state, operation, done);
 }
 
-void Recover(OperationState& state, int operationCode, const char* message) {
+void Recover(OperationState& state, Operation operation, const char* message) {
   state.TraceAlways(message);
   state.SetFailureReason(std::string("The operation broke off: ") + message);
-  if (operationCode < kOperationWriteDevice) {
+  if (operation == Operation::Read) {
     // The flow may have disarmed the watchdog already; the failure must
     // still be reported and the window made idle.
     FailRead(state);
@@ -139,7 +139,7 @@ void Recover(OperationState& state, int operationCode, const char* message) {
     return;
   }
   ReleaseLinks(state);
-  ShowDeviceOutcome(state, operationCode, false);
+  ShowDeviceOutcome(state, operation, false);
 }
 
 }  // namespace
@@ -147,15 +147,15 @@ void Recover(OperationState& state, int operationCode, const char* message) {
 void Execute(OperationState& state, const WorkerTask& task) {
   state.TraceAlways("(ConnectThread)enter Execute()");
   try {
-    if (task.operationCode < kOperationWriteDevice) {
+    if (task.operation == Operation::Read) {
       ExecuteRead(state, task.connection);
     } else {
       ExecuteDeviceOperation(state, task);
     }
   } catch (const std::exception& e) {
-    Recover(state, task.operationCode, e.what());
+    Recover(state, task.operation, e.what());
   } catch (...) {
-    Recover(state, task.operationCode, "");
+    Recover(state, task.operation, "");
   }
 }
 

@@ -19,14 +19,14 @@ namespace {
 // A test print on the UI thread: its failure is shown; an exception also
 // leaves a trace.
 template <class Print>
-void GuardedTestPrint(OperationState& state, int operationCode, const char* tag, Print print) {
+void GuardedTestPrint(OperationState& state, Operation operation, const char* tag, Print print) {
   TestPrintResult printed = TestPrintResult::Failed;
   try {
     printed = print();
   } catch (const std::exception& e) {
     state.TraceLine(std::string(tag) + e.what());
   }
-  ShowTestPrintOutcome(state, operationCode, printed);
+  ShowTestPrintOutcome(state, operation, printed);
 }
 
 // Counts an operation that runs on the UI thread for as long as it runs.
@@ -49,16 +49,16 @@ OperationController::~OperationController() = default;
 
 void OperationController::BTN_ReadSWClick(const Connection& connection) {
   OperationState& state = *state_;
-  WindowPort& port = state.Port();
-  port.Tell(event::LogCleared{});
-  port.Tell(event::ProgressStepSet{5});
+  FrontEnd& front = state.Front();
+  front.Tell(event::LogCleared{});
+  front.Tell(event::ProgressStepSet{5});
   ArmWatchdog(state);
-  port.Tell(event::Busy{});
+  front.Tell(event::Busy{});
   state.LinkErrorFlag = false;
   state.ModelKind = 0;
   state.HasBank6 = false;
   state.SetFailureReason({});
-  port.Tell(event::ProgressSet{0});
+  front.Tell(event::ProgressSet{0});
 
   if (const auto* tcp = std::get_if<TcpConnection>(&connection)) {
     TakeTcpHost(state, *tcp);
@@ -71,16 +71,16 @@ void OperationController::BTN_ReadSWClick(const Connection& connection) {
   if (state.LinkErrorFlag) {
     OperationFailed(state);
   } else {
-    StartWorker({kOperationRead, connection, {}});
+    StartWorker({Operation::Read, connection, {}});
   }
 }
 
 void OperationController::BTN_WriteSWClick(const Connection& connection, const WriteValues& values) {
   const UiThreadOperation running(uiThreadOperations_);
   OperationState& state = *state_;
-  WindowPort& port = state.Port();
-  port.Tell(event::LogCleared{});
-  if (!port.ConfirmWrite(WriteWarningBox())) return;
+  FrontEnd& front = state.Front();
+  front.Tell(event::LogCleared{});
+  if (!front.ConfirmWrite(WriteWarningBox())) return;
   state.SetFailureReason({});
   const bool started = std::visit(
       Overloaded{
@@ -91,20 +91,20 @@ void OperationController::BTN_WriteSWClick(const Connection& connection, const W
           [&](const SerialPortConnection& serial) {
             if (auto device = TryAcquireDevice(state); !device.owns_lock()) {
               // A test print still has the port open by its path.
-              port.Tell(event::WriteEnded{false});
-              port.Tell(event::OutcomeShown{{OutcomeKind::WriteNotSent, {}}});
-              port.Tell(event::Finished{{OutcomeKind::WriteNotSent, {}}, std::nullopt});
+              front.Tell(event::WriteEnded{false});
+              front.Tell(event::OutcomeShown{{OutcomeKind::WriteNotSent, {}}});
+              front.Tell(event::Finished{{OutcomeKind::WriteNotSent, {}}, std::nullopt});
               return false;
             }
             ShowWriteOutcome(state, WriteSerial(state, serial, values));
             return true;
           },
           [&](const UsbConnection&) {
-            StartWorker({kOperationWriteDevice, connection, values});
+            StartWorker({Operation::Write, connection, values});
             return true;
           },
           [&](const DevicePortConnection&) {
-            StartWorker({kOperationWriteDevice, connection, values});
+            StartWorker({Operation::Write, connection, values});
             return true;
           },
           [&](const NoConnection&) {
@@ -113,28 +113,28 @@ void OperationController::BTN_WriteSWClick(const Connection& connection, const W
           },
       },
       connection);
-  if (started) port.Tell(event::ControlEnabled{event::Control::Write, false});
+  if (started) front.Tell(event::ControlEnabled{event::Control::Write, false});
 }
 
 void OperationController::BTN_SelfTestClick(const Connection& connection) {
-  TestPrint(kOperationSelfTest, connection);
+  TestPrint(Operation::SelfTest, connection);
 }
 
 void OperationController::BTN_FontTestClick(const Connection& connection) {
-  TestPrint(kOperationFontTest, connection);
+  TestPrint(Operation::FontTest, connection);
 }
 
-void OperationController::TestPrint(int operationCode, const Connection& connection) {
+void OperationController::TestPrint(Operation operation, const Connection& connection) {
   const UiThreadOperation running(uiThreadOperations_);
   OperationState& state = *state_;
-  const bool selfTest = operationCode == kOperationSelfTest;
+  const bool selfTest = operation == Operation::SelfTest;
   state.SetFailureReason({});
   if (std::holds_alternative<SerialPortConnection>(connection) ||
       std::holds_alternative<DevicePortConnection>(connection)) {
-    StartWorker({operationCode, connection, {}});  // the worker tells how it went
+    StartWorker({operation, connection, {}});  // the worker tells how it went
     return;
   }
-  GuardedTestPrint(state, operationCode, selfTest ? "(SelfTest)" : "(FontTest)", [&] {
+  GuardedTestPrint(state, operation, selfTest ? "(SelfTest)" : "(FontTest)", [&] {
     return std::visit(Overloaded{
                           [&](const UsbConnection& usb) {
                             return selfTest ? SelfTestUsb(state, usb.model) : FontTestUsb(state, usb.model);
@@ -166,13 +166,13 @@ bool OperationController::Disconnect() {
   OperationState& state = *state_;
   state.TcpClient1.Close();
   ReleaseLinks(state);
-  state.Port().Tell(event::Idle{});
+  state.Front().Tell(event::Idle{});
   return true;
 }
 
 bool OperationController::DeviceOperationRunning() const {
   return std::any_of(threads_.begin(), threads_.end(), [](const std::unique_ptr<ConnectThread>& worker) {
-    return worker->OperationCode() >= kOperationWriteDevice && !worker->Finished();
+    return worker->Kind() != Operation::Read && !worker->Finished();
   });
 }
 

@@ -59,7 +59,7 @@ class OperationController {
 
  private:
   void ReleaseFinishedWorkers();
-  void TestPrint(int operationCode, const Connection& connection);
+  void TestPrint(Operation operation, const Connection& connection);
 
   std::shared_ptr<OperationState> state_;
   std::shared_ptr<WorkerCount> workers_ = std::make_shared<WorkerCount>();

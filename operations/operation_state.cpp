@@ -11,7 +11,7 @@ namespace operations {
 OperationState::OperationState(OperationSetup setup)
     : TcpSession(setup.pacing),
       DeviceSession(setup.pacing),
-      port_(std::move(setup.port)),
+      front_(std::move(setup.front)),
       messages_(std::move(setup.messages)),
       trace_(std::move(setup.trace)),
       pacing_(setup.pacing),

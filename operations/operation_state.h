@@ -21,13 +21,13 @@
 #include "protocol/bank_codec.h"
 #include "protocol/command_codec.h"
 #include "operations/connection.h"
-#include "operations/window_port.h"
+#include "operations/front_end.h"
 
 namespace operations {
 
 // What the operations need from the outside world, fixed when the state is made.
 struct OperationSetup {
-  std::shared_ptr<WindowPort> port;
+  std::shared_ptr<FrontEnd> front;
   std::shared_ptr<links::MessageSink> messages;  // the serial component's own boxes
   std::shared_ptr<links::TraceSink> trace;
   links::Pacing pacing;
@@ -94,7 +94,7 @@ class OperationState : public ReadResults,
                        public DeviceSession,
                        public std::enable_shared_from_this<OperationState> {
   // Declared first: the serial component below is built from them.
-  std::shared_ptr<WindowPort> port_;
+  std::shared_ptr<FrontEnd> front_;
   std::shared_ptr<links::MessageSink> messages_;
   std::shared_ptr<links::TraceSink> trace_;
   links::Pacing pacing_;
@@ -108,7 +108,7 @@ class OperationState : public ReadResults,
   OperationState(const OperationState&) = delete;
   OperationState& operator=(const OperationState&) = delete;
 
-  WindowPort& Port() const { return *port_; }
+  FrontEnd& Front() const { return *front_; }
   const links::Pacing& Pacing() const { return pacing_; }
   const links::DeviceSeams& DeviceSeams() const { return devices_; }
   bool QuickReplies() const { return quickReplies_; }

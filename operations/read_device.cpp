@@ -113,7 +113,7 @@ class DeviceRequests {
 };
 
 PassEnd ExchangeDevice(OperationState& state, ReadPass& pass) {
-  WindowPort& shown = pass.shown;
+  FrontEnd& shown = pass.shown;
   ClearPrinterInformation(pass);
   state.SwitchReplyBuffer = {};
   DeviceRequests link(state, pass.quick);

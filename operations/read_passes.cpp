@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "operations/held_port.h"
+#include "operations/held_front_end.h"
 
 namespace operations {
 
@@ -11,7 +11,7 @@ PassEnd RunReadPasses(OperationState& state, PrinterReading& reading, const Pass
     // A USB printer's kind comes from discovery; the paced pass starts from it again.
     const std::uint8_t kind = state.ModelKind;
     const bool bank6 = state.HasBank6;
-    HeldPort held(state.Port());
+    HeldFrontEnd held(state.Front());
     ReadPass quick{held, true, false, {}, reading};
     const PassEnd end = body(quick);
     if (end != PassEnd::Doubtful) {
@@ -19,12 +19,12 @@ PassEnd RunReadPasses(OperationState& state, PrinterReading& reading, const Pass
       reading = std::move(quick.reading);
       return end;
     }
-    state.Port().Tell(event::LogLine{"Quick read dropped: " + quick.doubt + "; reading again paced\r\n"});
+    state.Front().Tell(event::LogLine{"Quick read dropped: " + quick.doubt + "; reading again paced\r\n"});
     state.ModelKind = kind;
     state.HasBank6 = bank6;
     state.SwitchReplyBuffer = {};
   }
-  ReadPass paced{state.Port(), false, state.QuickReplies(), {}, reading};
+  ReadPass paced{state.Front(), false, state.QuickReplies(), {}, reading};
   const PassEnd end = body(paced);
   reading = std::move(paced.reading);
   return end;
@@ -32,7 +32,7 @@ PassEnd RunReadPasses(OperationState& state, PrinterReading& reading, const Pass
 
 namespace {
 
-void TellAnsweredLate(OperationState& state, WindowPort& shown) {
+void TellAnsweredLate(OperationState& state, FrontEnd& shown) {
   shown.Tell(event::LogLine{std::string(kAnsweredLate) + "\r\n"});
   state.SetFailureReason(kAnsweredLate);
 }

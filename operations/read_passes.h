@@ -14,14 +14,14 @@
 #include "operations/operation_state.h"
 #include "operations/printer_reading.h"
 #include "operations/reply_ledger.h"
-#include "operations/window_port.h"
+#include "operations/front_end.h"
 
 namespace operations {
 
 enum class PassEnd { Finished, Failed, Doubtful };
 
 struct ReadPass {
-  WindowPort& shown;   // where the pass's values go
+  FrontEnd& shown;   // where the pass's values go
   bool quick = false;  // goes on once a reply has ended
   bool again = false;  // a doubtful pass came before: its late bytes may still come
   std::string doubt;   // why a doubtful pass was thrown away

@@ -92,7 +92,7 @@ void CopyReply(const std::vector<std::uint8_t>& bytes, std::array<std::uint8_t, 
 }
 
 PassEnd ExchangeSerial(OperationState& state, ReadPass& pass) {
-  WindowPort& shown = pass.shown;
+  FrontEnd& shown = pass.shown;
   ClearPrinterInformation(pass);
   // Bank 6 is asked for only on the models that have it: no slot may keep
   // what an earlier read put there.

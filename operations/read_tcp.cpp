@@ -89,7 +89,7 @@ class TcpRequests {
 };
 
 PassEnd ExchangeTcp(OperationState& state, ReadPass& pass) {
-  WindowPort& shown = pass.shown;
+  FrontEnd& shown = pass.shown;
   ClearPrinterInformation(pass);
   state.TraceLine("(ReadData) Port = \"TCP/IP\"");
   TcpRequests link(state, pass.quick);

@@ -88,8 +88,8 @@ TestPrintResult DeviceFontTest(OperationState& state) {
   return SentOrFailed(sent);
 }
 
-void ShowTestPrintOutcome(OperationState& state, int operationCode, TestPrintResult result) {
-  const bool selfTest = operationCode == kOperationSelfTest;
+void ShowTestPrintOutcome(OperationState& state, Operation operation, TestPrintResult result) {
+  const bool selfTest = operation == Operation::SelfTest;
   Outcome outcome;
   switch (result) {
     case TestPrintResult::Sent:
@@ -103,8 +103,8 @@ void ShowTestPrintOutcome(OperationState& state, int operationCode, TestPrintRes
       outcome.kind = selfTest ? OutcomeKind::SelfTestNotSent : OutcomeKind::FontTestNotSent;
       break;
   }
-  if (OutcomeBox(outcome.kind)) state.Port().Tell(event::OutcomeShown{outcome});
-  state.Port().Tell(event::Finished{outcome, std::nullopt});
+  if (OutcomeBox(outcome.kind)) state.Front().Tell(event::OutcomeShown{outcome});
+  state.Front().Tell(event::Finished{outcome, std::nullopt});
 }
 
 }  // namespace operations

@@ -30,6 +30,6 @@ TestPrintResult DeviceFontTest(OperationState& state);
 // The test print's outcome: a box when it did not go out ("Self test
 // FAILED", "Fonts test FAILED" with the reason, or the busy printer's), none
 // when it did; then its end.
-void ShowTestPrintOutcome(OperationState& state, int operationCode, TestPrintResult result);
+void ShowTestPrintOutcome(OperationState& state, Operation operation, TestPrintResult result);
 
 }  // namespace operations

@@ -21,12 +21,12 @@ void TraceTick(OperationState& state, int count) {
 void ArmWatchdog(OperationState& state) {
   state.WaitCounter = 0;
   state.Timer1Armed = true;
-  state.Port().Tell(event::WatchdogArmed{});
+  state.Front().Tell(event::WatchdogArmed{});
 }
 
 bool ClaimWatchdog(OperationState& state) {
   if (!state.Timer1Armed.exchange(false)) return false;
-  state.Port().Tell(event::WatchdogDisarmed{});
+  state.Front().Tell(event::WatchdogDisarmed{});
   return true;
 }
 
@@ -45,21 +45,21 @@ void Timer1Timer(OperationState& state) {
 
 void OperationFailed(OperationState& state, OutcomeKind kind) {
   if (!state.Timer1Armed.exchange(false)) return;
-  WindowPort& port = state.Port();
-  port.Tell(event::WatchdogDisarmed{});
+  FrontEnd& front = state.Front();
+  front.Tell(event::WatchdogDisarmed{});
   state.WaitCounter = 0;
-  port.Tell(event::ProgressSet{0});
+  front.Tell(event::ProgressSet{0});
   // A read that failed without a reason of its own ran out of time: the link
   // did not open, or the printer said nothing.
   if (kind != OutcomeKind::UsbPrinterNotOpened) state.SetFailureReason(kNothingAnswered);
   const Outcome outcome{kind, state.FailureReason()};
-  port.Tell(event::OutcomeShown{outcome});
-  port.Tell(event::Idle{});
+  front.Tell(event::OutcomeShown{outcome});
+  front.Tell(event::Idle{});
   // The address fields name the next printer to read, and a connection
   // kept open would be used again whatever they name.
   state.TcpClient1.Close();
   ReleaseLinks(state);
-  port.Tell(event::Finished{outcome, std::nullopt});
+  front.Tell(event::Finished{outcome, std::nullopt});
 }
 
 void ReleaseLinks(OperationState& state) {

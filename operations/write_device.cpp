@@ -24,7 +24,7 @@ bool WriteDeviceSW(OperationState& state, const WriteValues& values) {
       [&](const WriteStep& step) {
         if (step.bank == 0) return;
         state.Pacing().Sleep(kBankPause);
-        state.Port().Tell(event::LogLine{step.logLine});
+        state.Front().Tell(event::LogLine{step.logLine});
       });
   device.Close();
   return sent;

@@ -64,12 +64,12 @@ bool SendWriteSteps(const std::vector<WriteStep>& steps, const std::function<boo
 bool BankWritable(const ReadResults& read, int bank) { return read.BankGot[bank - 1]; }
 
 void ShowWriteOutcome(OperationState& state, bool written) {
-  state.Port().Tell(event::WriteEnded{written});
+  state.Front().Tell(event::WriteEnded{written});
   if (!written) state.SetFailureReason(kNotEveryFrameSent);
   const Outcome outcome{written ? OutcomeKind::Written : OutcomeKind::WriteFailed,
                         written ? std::string() : state.FailureReason()};
-  state.Port().Tell(event::OutcomeShown{outcome});
-  state.Port().Tell(event::Finished{outcome, std::nullopt});
+  state.Front().Tell(event::OutcomeShown{outcome});
+  state.Front().Tell(event::Finished{outcome, std::nullopt});
 }
 
 }  // namespace operations

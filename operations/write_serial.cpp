@@ -35,7 +35,7 @@ bool WriteSerial(OperationState& state, const SerialPortConnection& serial, cons
         return sent;
       },
       [&](const WriteStep& step) {
-        if (!step.logLine.empty()) state.Port().Tell(event::LogLine{step.logLine});
+        if (!step.logLine.empty()) state.Front().Tell(event::LogLine{step.logLine});
       });
 }
 

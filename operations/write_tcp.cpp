@@ -44,7 +44,7 @@ bool WriteTcp(OperationState& state, const TcpConnection& tcp, const WriteValues
       WriteSequence(state, values, protocol::LinkKind::Tcp),
       [&](const protocol::Frame& frame) { return SendPaced(state, frame); },
       [&](const WriteStep& step) {
-        if (!step.logLine.empty()) state.Port().Tell(event::LogLine{step.logLine});
+        if (!step.logLine.empty()) state.Front().Tell(event::LogLine{step.logLine});
       });
   state.Pause(kReplyTimeout);
   sent = WriteSW4(state, tcp.port, values) == 0 && sent;

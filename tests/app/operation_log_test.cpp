@@ -46,18 +46,18 @@ TEST_F(OperationLogTest, ProgressStepsStayWithinTheRange) {
   EXPECT_EQ(form.ProgressPosition(), 0);
 }
 
-// A worker's changes go through the window port: they happen on the UI
+// A worker's changes go through the window's front end: they happen on the UI
 // thread, in the worker's order, and the worker waits for each.
 TEST_F(OperationLogTest, WorkerChangesRunOnTheUiThreadInOrder) {
   app::TForm2& form = Start();
-  operations::WindowPort& port = form.State().Port();
+  operations::FrontEnd& front = form.State().Front();
   std::atomic<bool> done{false};
   std::atomic<int> offUiThread{0};
   std::atomic<int> logged{0};
   std::thread worker([&] {
     for (int i = 0; i < 20; ++i) {
-      port.Tell(operations::event::LogLine{"Line " + std::to_string(i) + "\r\n"});
-      port.RunOnUiThread([&] {
+      front.Tell(operations::event::LogLine{"Line " + std::to_string(i) + "\r\n"});
+      front.RunOnUiThread([&] {
         if (QThread::currentThread() != form.thread()) ++offUiThread;
         // The line was added before the call that added it returned.
         if (form.LogLines().size() == static_cast<size_t>(i + 1)) ++logged;

@@ -29,14 +29,14 @@ TEST_F(ShutDownTest, ExitClosesTheWindowAndReleasesTheDeviceHandle) {
 
 TEST_F(ShutDownTest, NoChangeIsMadeForAWorkerOnceTheWindowHasClosed) {
   app::TForm2& form = Start();
-  operations::WindowPort& port = form.State().Port();
+  operations::FrontEnd& front = form.State().Front();
   form.close();
   std::atomic<bool> done{false};
   std::atomic<bool> ran{false};
   std::thread worker([&] {
-    port.Tell(operations::event::LogLine{"late\r\n"});
-    port.RunOnUiThread([&] { ran = true; });
-    port.Tell(operations::event::OutcomeShown{{operations::OutcomeKind::ReadFailed, "late"}});
+    front.Tell(operations::event::LogLine{"late\r\n"});
+    front.RunOnUiThread([&] { ran = true; });
+    front.Tell(operations::event::OutcomeShown{{operations::OutcomeKind::ReadFailed, "late"}});
     done = true;
   });
   EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 5000));

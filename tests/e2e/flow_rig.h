@@ -1,6 +1,6 @@
 #pragma once
 
-// The operations wired to a recording window port and a simulated printer,
+// The operations wired to a recording front end and a simulated printer,
 // with every pause scaled down. The test thread plays the UI thread: it runs
 // the click handlers and, in RunUntilIdle, the watchdog ticks and the events
 // the serial component posts to it.
@@ -116,7 +116,7 @@ class FlowRig {
     trace = std::make_shared<CapturingTrace>();
     std::filesystem::create_directories(PortMapFolder());
     operations::OperationSetup setup;
-    setup.port = port;
+    setup.front = port;
     setup.messages = messages;
     setup.trace = trace;
     setup.pacing = pacing_;

@@ -1,6 +1,6 @@
 #pragma once
 
-// A WindowPort for tests: it keeps the window's state in plain members and
+// A FrontEnd for tests: it keeps the window's state in plain members and
 // records every change in order, so a test can check what a flow showed
 // without a window. Calls may come from the test thread (standing in for the
 // UI thread) and from a worker; a mutex keeps them whole and ordered.
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "operations/window_port.h"
+#include "operations/front_end.h"
 #include "tests/support/capturing_sinks.h"
 
 namespace flowtest {
@@ -22,7 +22,7 @@ namespace flowtest {
 using testsupport::CapturingMessages;
 using testsupport::CapturingTrace;
 
-class RecordingPort : public operations::WindowPort {
+class RecordingPort : public operations::FrontEnd {
  public:
   using PrinterValue = operations::PrinterValue;
   using Control = operations::event::Control;

@@ -1,5 +1,5 @@
 // The watchdog, the failure routine and the worker's guard, against the
-// recording window port (no printer needed).
+// recording front end (no printer needed).
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -31,7 +31,7 @@ std::shared_ptr<operations::OperationState> MakeState(std::shared_ptr<RecordingP
                                                       std::shared_ptr<Trace> trace,
                                                       const std::filesystem::path& portMapFolder = {}) {
   operations::OperationSetup setup;
-  setup.port = std::move(port);
+  setup.front = std::move(port);
   setup.messages = std::make_shared<testsupport::CapturingMessages>();
   setup.trace = std::move(trace);
   setup.pacing = links::Pacing(0.01);
@@ -158,7 +158,7 @@ TEST(Worker, ExceptionInTheWorkerIsTracedAndFailsTheReadAtOnce) {
   auto state = MakeState(port, trace, ports.Folder());
   operations::OperationController controller(state);
   operations::ArmWatchdog(*state);
-  controller.StartWorker({operations::kOperationRead, ports.Connection(), {}});
+  controller.StartWorker({operations::Operation::Read, ports.Connection(), {}});
   ASSERT_TRUE(controller.WaitForWorkers(5s));
 
   const auto lines = trace->Lines();
@@ -178,7 +178,7 @@ TEST(Worker, ReleasedWorkerFinishesOnItsOwnHoldingTheState) {
     auto state = MakeState(port, std::make_shared<Trace>(), ports.Folder());
     weak = state;
     operations::ArmWatchdog(*state);
-    operations::ConnectThread worker(state, {operations::kOperationRead, ports.Connection(), {}}, count);
+    operations::ConnectThread worker(state, {operations::Operation::Read, ports.Connection(), {}}, count);
     worker.Start();
   }
   // The window let go of the state and of the worker; the worker ends its

@@ -13,7 +13,7 @@
 #include "links/platform_sinks.h"
 #include "operations/connection.h"
 #include "operations/operation_controller.h"
-#include "operations/window_port.h"
+#include "operations/front_end.h"
 #include "sim/printer_core.h"
 #include "sim/printer_state.h"
 #include "sim/tcp_transport.h"
@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 
 // A window without a screen: keeps the log and the boxes. Calls come from
 // the worker and are made on the spot.
-class HeadlessPort : public operations::WindowPort, public links::MessageSink, public links::TraceSink {
+class HeadlessPort : public operations::FrontEnd, public links::MessageSink, public links::TraceSink {
  public:
   std::vector<std::string> log;
   std::vector<std::string> boxes;
@@ -63,7 +63,7 @@ int main() {
   auto port = std::make_shared<HeadlessPort>();
 
   operations::OperationSetup setup;
-  setup.port = port;
+  setup.front = port;
   setup.messages = std::shared_ptr<links::MessageSink>(port, static_cast<links::MessageSink*>(port.get()));
   setup.trace = std::shared_ptr<links::TraceSink>(port, static_cast<links::TraceSink*>(port.get()));
   setup.pacing = links::Pacing(1.0);

@@ -8,7 +8,7 @@
 
 #include "links/platform_sinks.h"
 #include "operations/operation_state.h"
-#include "operations/window_port.h"
+#include "operations/front_end.h"
 
 namespace app {
 
@@ -24,12 +24,12 @@ class TForm2;
 // It is also the operations' message and trace sink: boxes go to the
 // window's sink on the UI thread, traces to the window's trace sink, both
 // only while the window is open.
-class QtWindowPort : public operations::WindowPort,
+class WindowFrontEnd : public operations::FrontEnd,
                      public links::MessageSink,
                      public links::TraceSink,
-                     public std::enable_shared_from_this<QtWindowPort> {
+                     public std::enable_shared_from_this<WindowFrontEnd> {
  public:
-  explicit QtWindowPort(TForm2& form);
+  explicit WindowFrontEnd(TForm2& form);
 
   // What the window's operation state is made from.
   operations::OperationSetup Setup();

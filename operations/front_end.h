@@ -18,9 +18,9 @@ namespace operations {
 // front end sees the events in the worker's order. After the window has
 // closed, every call does nothing. What the user chose reaches the flows with
 // the click: the connection, and for a write the values to write.
-class WindowPort {
+class FrontEnd {
  public:
-  virtual ~WindowPort() = default;
+  virtual ~FrontEnd() = default;
 
   // One change for the front end; see flow_events.h.
   virtual void Tell(const Event& event) = 0;

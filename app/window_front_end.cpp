@@ -1,4 +1,4 @@
-#include "app/window_port_qt.h"
+#include "app/window_front_end.h"
 
 #include <array>
 #include <variant>
@@ -86,12 +86,12 @@ void ShowListText(QComboBox* list, QLineEdit* box, QLineEdit* duplicate) {
 
 }  // namespace
 
-QtWindowPort::QtWindowPort(TForm2& form) : form_(&form), trace_(form.Trace()) {}
+WindowFrontEnd::WindowFrontEnd(TForm2& form) : form_(&form), trace_(form.Trace()) {}
 
-operations::OperationSetup QtWindowPort::Setup() {
+operations::OperationSetup WindowFrontEnd::Setup() {
   operations::OperationSetup setup;
   const auto self = shared_from_this();
-  setup.port = self;
+  setup.front = self;
   setup.messages = std::shared_ptr<links::MessageSink>(self, static_cast<links::MessageSink*>(this));
   setup.trace = std::shared_ptr<links::TraceSink>(self, static_cast<links::TraceSink*>(this));
   setup.pacing = form_->Pacing();
@@ -111,12 +111,12 @@ operations::OperationSetup QtWindowPort::Setup() {
   return setup;
 }
 
-void QtWindowPort::Close() {
+void WindowFrontEnd::Close() {
   std::lock_guard lock(traceMutex_);
   closed_ = true;
 }
 
-void QtWindowPort::OnUi(const std::function<void(TForm2&)>& work) {
+void WindowFrontEnd::OnUi(const std::function<void(TForm2&)>& work) {
   if (closed_) return;
   QCoreApplication* application = QCoreApplication::instance();
   if (application == nullptr) return;
@@ -132,11 +132,11 @@ void QtWindowPort::OnUi(const std::function<void(TForm2&)>& work) {
   }
 }
 
-void QtWindowPort::Tell(const operations::Event& event) {
+void WindowFrontEnd::Tell(const operations::Event& event) {
   OnUi([&](TForm2& f) { Apply(f, event); });
 }
 
-void QtWindowPort::Apply(TForm2& f, const operations::Event& event) {
+void WindowFrontEnd::Apply(TForm2& f, const operations::Event& event) {
   const FormComponents& c = f.Components();
   std::visit(
       operations::Overloaded{
@@ -210,21 +210,21 @@ void QtWindowPort::Apply(TForm2& f, const operations::Event& event) {
       event);
 }
 
-void QtWindowPort::Show(const links::MessageBox& box) {
+void WindowFrontEnd::Show(const links::MessageBox& box) {
   OnUi([&](TForm2& f) { f.Messages().Show(box); });
 }
 
-bool QtWindowPort::ConfirmWrite(const links::MessageBox& box) {
+bool WindowFrontEnd::ConfirmWrite(const links::MessageBox& box) {
   bool confirmed = false;
   OnUi([&](TForm2& f) { confirmed = f.ConfirmWrite(box); });
   return confirmed;
 }
 
-void QtWindowPort::RunOnUiThread(const std::function<void()>& work) {
+void WindowFrontEnd::RunOnUiThread(const std::function<void()>& work) {
   OnUi([&](TForm2&) { work(); });
 }
 
-void QtWindowPort::Write(std::string_view line) {
+void WindowFrontEnd::Write(std::string_view line) {
   std::lock_guard lock(traceMutex_);
   if (!closed_) trace_.Write(line);
 }

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "operations/window_port.h"
+#include "operations/front_end.h"
 
 namespace operations {
 
-class HeldPort final : public WindowPort {
+class HeldFrontEnd final : public FrontEnd {
  public:
-  explicit HeldPort(WindowPort& window) : window_(window) {}
+  explicit HeldFrontEnd(FrontEnd& window) : window_(window) {}
 
   // Tells what was held, in the order it came, and holds nothing more.
   void Release();
@@ -26,7 +26,7 @@ class HeldPort final : public WindowPort {
   void RunOnUiThread(const std::function<void()>& work) override { window_.RunOnUiThread(work); }
 
  private:
-  WindowPort& window_;
+  FrontEnd& window_;
   std::vector<Event> held_;
   bool released_ = false;
 };

@@ -1,14 +1,14 @@
-#include "operations/held_port.h"
+#include "operations/held_front_end.h"
 
 namespace operations {
 
-void HeldPort::Release() {
+void HeldFrontEnd::Release() {
   released_ = true;
   for (const Event& event : held_) window_.Tell(event);
   held_.clear();
 }
 
-void HeldPort::Tell(const Event& event) {
+void HeldFrontEnd::Tell(const Event& event) {
   if (released_ || !ShowsReadValues(event)) {
     window_.Tell(event);
   } else {
