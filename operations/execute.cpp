@@ -9,6 +9,7 @@
 #include "operations/device_access.h"
 #include "operations/read_flows.h"
 #include "operations/read_requests.h"
+#include "operations/tcp_printer_link.h"
 #include "operations/test_prints.h"
 #include "operations/watchdog.h"
 #include "operations/write_flows.h"
@@ -60,7 +61,8 @@ void ExecuteRead(OperationState& state, const Connection& connection) {
                    if (!state.TcpClient1.connected() || state.LinkErrorFlag) {
                      OperationFailed(state);
                    } else {
-                     ReadData(state, [&] { return ReadDataTcp(state); });
+                     TcpPrinterLink link(state.TcpClient1, state.LinkErrorFlag);
+                     ReadData(state, [&] { return ReadDataTcp(state, link); });
                    }
                  },
                  [&](const UsbConnection& usb) {

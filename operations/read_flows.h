@@ -4,6 +4,7 @@
 
 #include "protocol/command_codec.h"
 #include "operations/operation_state.h"
+#include "operations/printer_link.h"
 #include "operations/printer_reading.h"
 
 namespace operations {
@@ -17,8 +18,8 @@ enum class ReadResult { Shown, Failed };
 // component; TCP/IP over the TCP client); an exception fails the read.
 ReadResult ReadData(OperationState& state, const std::function<ReadResult()>& read);
 
-// The whole read over the connected TCP client.
-ReadResult ReadDataTcp(OperationState& state);
+// The whole read over `link`, the connected TCP client's.
+ReadResult ReadDataTcp(OperationState& state, StreamLink& link);
 // The whole read over the open serial component (COM1 to COM4).
 ReadResult ReadDataSerial(OperationState& state);
 // The exchange over the open device handle (USB, COM5 and up), into

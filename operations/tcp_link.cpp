@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "operations/tcp_printer_link.h"
+
 namespace operations {
 
 namespace {
@@ -33,12 +35,16 @@ void AddressTcpLink(TcpSession& session, const TcpConnection& tcp) {
   if (!Connected(session.TcpClient1)) session.TcpClient1.WaitForData(kConnectDataWait);
 }
 
-bool SendPaced(OperationState& state, const protocol::Frame& frame, std::chrono::milliseconds pause) {
-  const auto sent = state.TcpClient1.Send(frame.data(), frame.size());
-  const bool whole = sent >= 0 && static_cast<std::size_t>(sent) == frame.size();
-  if (state.FrameSent) state.FrameSent(frame, whole);
+bool SendPaced(OperationState& state, PrinterLink& link, const protocol::Frame& frame,
+               std::chrono::milliseconds pause) {
+  const bool whole = SendFrame(state, link, frame);
   state.Pause(pause);
   return whole;
+}
+
+bool SendPaced(OperationState& state, const protocol::Frame& frame, std::chrono::milliseconds pause) {
+  TcpPrinterLink link(state.TcpClient1, state.LinkErrorFlag);
+  return SendPaced(state, link, frame, pause);
 }
 
 bool ConnectTcpLink(TcpSession& session, const std::string& port) {

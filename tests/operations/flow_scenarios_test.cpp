@@ -1,0 +1,254 @@
+// The read flows against a scripted printer link, in process: what each
+// flow sends, what it shows, how it ends, when the printer answers, stays
+// silent, answers late, answers twice or hangs up.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "operations/operation_state.h"
+#include "operations/read_flows.h"
+#include "operations/watchdog.h"
+#include "tests/operations/fake_link.h"
+#include "tests/operations/flow_recording_port.h"
+#include "tests/protocol/wire_bytes.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using fakelink::Answer;
+using fakelink::Bytes;
+using fakelink::FakeLink;
+using operations::OutcomeKind;
+using operations::PrinterValue;
+using protocol::LinkKind;
+
+constexpr double kScale = 0.02;
+
+// What the healthy printer answers: the model, bank b's value 10 * b, and
+// a text of its own for every information request (in wire::
+// kInformationRequests' order; the last three are the language settings).
+constexpr char kModel[] = "KR-5400";
+const std::array<const char*, 12> kInformationTexts = {
+    "KR5400 V2.11", "1532", "877", "2021/03/15", "3", "1290455", "KR5400A0012345", "LM-7", "FR-B2", "16", "2", "1"};
+const std::array<std::optional<PrinterValue>, 12> kInformationValues = {
+    PrinterValue::FirmwareRevision, PrinterValue::HoursPowered, PrinterValue::CutPaperCount,
+    PrinterValue::InstallationDate, PrinterValue::FailedPaperCut, PrinterValue::LinesPrinted,
+    PrinterValue::SerialNumber,     PrinterValue::LanguageModel, PrinterValue::FontRom,
+    std::nullopt,                   std::nullopt,                std::nullopt};
+
+int BankValue(int bank) { return 10 * bank; }
+
+// A request by what it asks for: the model name, bank 1..6, or an
+// information request by its log name.
+struct Request {
+  enum Kind { ModelName, Bank, Information } kind;
+  int bank = 0;
+  const char* name = nullptr;
+
+  Bytes On(LinkKind link) const {
+    if (kind == ModelName) return wire::Hex(wire::ModelNameQuery(link));
+    if (kind == Bank) return wire::Hex(wire::kBankQueries[bank - 1]);
+    return wire::Hex(wire::kInformationRequests[Index()].On(link));
+  }
+  // What the healthy printer answers.
+  std::string Text() const {
+    if (kind == ModelName) return kModel;
+    if (kind == Bank) return std::to_string(BankValue(bank));
+    return kInformationTexts[Index()];
+  }
+
+ private:
+  std::size_t Index() const {
+    for (std::size_t i = 0; i < std::size(wire::kInformationRequests); ++i) {
+      if (std::string(wire::kInformationRequests[i].name) == name) return i;
+    }
+    throw std::invalid_argument(name);
+  }
+};
+const Request kModelName{Request::ModelName};
+Request BankRequest(int bank) { return {Request::Bank, bank}; }
+Request Info(const char* name) { return {Request::Information, 0, name}; }
+
+std::vector<Request> EveryRequest() {
+  std::vector<Request> requests{kModelName};
+  for (int bank = 1; bank <= protocol::kBankCount; ++bank) requests.push_back(BankRequest(bank));
+  for (const auto& request : wire::kInformationRequests) requests.push_back(Info(request.name));
+  return requests;
+}
+
+// One scenario: the answers that differ from the healthy printer's, and what
+// the read must come to.
+struct Scenario {
+  const char* name;
+  std::vector<std::pair<Request, Answer>> answers;
+  OutcomeKind outcome;
+  // The frames sent: the model-name query, each bank's query, and the first
+  // `informationSends` information requests.
+  int modelSends;
+  std::vector<int> bankSends;
+  int informationSends;
+  // The values shown, each with the healthy printer's text; every other is absent.
+  std::vector<PrinterValue> shown;
+  // The banks whose value the read got (a finished read only).
+  std::vector<int> banks;
+};
+
+// "1D 67 34 2B": a frame as a failure message shows it.
+std::string HexOf(const Bytes& frame) {
+  std::string text;
+  char byte[4];
+  for (const std::uint8_t b : frame) {
+    std::snprintf(byte, sizeof byte, text.empty() ? "%02X" : " %02X", b);
+    text += byte;
+  }
+  return text;
+}
+
+std::vector<std::string> HexOf(const std::vector<Bytes>& frames) {
+  std::vector<std::string> texts;
+  for (const Bytes& frame : frames) texts.push_back(HexOf(frame));
+  return texts;
+}
+
+std::vector<Bytes> ExpectedFrames(LinkKind link, const Scenario& s) {
+  std::vector<Bytes> frames(static_cast<std::size_t>(s.modelSends), wire::Hex(wire::ModelNameQuery(link)));
+  for (std::size_t bank = 0; bank < s.bankSends.size(); ++bank) {
+    for (int send = 0; send < s.bankSends[bank]; ++send) frames.push_back(wire::Hex(wire::kBankQueries[bank]));
+  }
+  for (int i = 0; i < s.informationSends; ++i) frames.push_back(wire::Hex(wire::kInformationRequests[i].On(link)));
+  return frames;
+}
+
+// How a link kind runs a read and what its bounds are.
+struct LinkCase {
+  LinkKind link;
+  int lateLooks;                        // the looks a late reply waits out
+  std::chrono::milliseconds perFrame;   // the most one request may take, nominal
+  std::string valueSuffix;              // the blank the device-handle read adds
+  std::function<operations::ReadResult(operations::OperationState&, FakeLink&, operations::PrinterReading&)> read;
+};
+
+class FlowScenarios : public ::testing::Test {
+ protected:
+  std::shared_ptr<flowtest::RecordingPort> port = std::make_shared<flowtest::RecordingPort>();
+  std::shared_ptr<operations::OperationState> state = MakeState();
+
+  std::shared_ptr<operations::OperationState> MakeState() {
+    operations::OperationSetup setup;
+    setup.port = port;
+    setup.messages = std::make_shared<testsupport::CapturingMessages>();
+    setup.trace = std::make_shared<testsupport::CapturingTrace>();
+    setup.pacing = links::Pacing(kScale);
+    return std::make_shared<operations::OperationState>(std::move(setup));
+  }
+
+  std::map<PrinterValue, std::string> ValuesOf(const LinkCase& link, const std::vector<PrinterValue>& shown) {
+    std::map<PrinterValue, std::string> values;
+    for (const PrinterValue value : shown) {
+      std::string text = kModel;
+      for (std::size_t i = 0; i < kInformationValues.size(); ++i) {
+        if (kInformationValues[i] == value) text = kInformationTexts[i];
+      }
+      values[value] = text + link.valueSuffix;
+    }
+    return values;
+  }
+
+  void Run(const LinkCase& link, const Scenario& s) {
+    SCOPED_TRACE(s.name);
+    FakeLink fake(state->Pacing(), link.lateLooks);
+    for (const Request& request : EveryRequest()) fake.On(request.On(link.link), {Answer::Reply, request.Text()});
+    for (const auto& [request, answer] : s.answers) fake.On(request.On(link.link), {answer, request.Text()});
+
+    operations::ArmWatchdog(*state);
+    operations::PrinterReading reading;
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = link.read(*state, fake, reading);
+    const auto took = std::chrono::steady_clock::now() - start;
+    // A failed read is reported when the watchdog runs out.
+    if (result == operations::ReadResult::Failed) operations::OperationFailed(*state);
+
+    EXPECT_EQ(HexOf(fake.Sent()), HexOf(ExpectedFrames(link.link, s)));
+    const auto frames = static_cast<int>(fake.Sent().size());
+    EXPECT_LE(took, state->Pacing().Scaled(link.perFrame * frames) + 2s);
+
+    auto lock = port->Lock();
+    ASSERT_EQ(port->ends.size(), 1u);
+    const auto& end = port->ends.front();
+    EXPECT_EQ(end.outcome.kind, s.outcome);
+    const auto expected = ValuesOf(link, s.shown);
+    EXPECT_EQ(port->values, expected);
+    if (s.outcome != OutcomeKind::ReadDone) {
+      EXPECT_FALSE(end.reading.has_value());
+      return;
+    }
+    ASSERT_TRUE(end.reading.has_value());
+    EXPECT_EQ(end.reading->values, expected);
+    for (int bank = 1; bank <= protocol::kBankCount; ++bank) {
+      const bool got = std::find(s.banks.begin(), s.banks.end(), bank) != s.banks.end();
+      EXPECT_EQ(end.reading->banks[bank - 1], got ? std::optional<int>(BankValue(bank)) : std::nullopt)
+          << "bank " << bank;
+    }
+    EXPECT_EQ(end.reading->language.codePage, std::optional<long>(16));
+    EXPECT_EQ(end.reading->language.characterSet, std::optional<long>(2));
+  }
+};
+
+const std::vector<PrinterValue> kEveryValue = {
+    PrinterValue::ModelName,      PrinterValue::FirmwareRevision, PrinterValue::HoursPowered,
+    PrinterValue::CutPaperCount,  PrinterValue::InstallationDate, PrinterValue::FailedPaperCut,
+    PrinterValue::LinesPrinted,   PrinterValue::SerialNumber,     PrinterValue::LanguageModel,
+    PrinterValue::FontRom};
+
+std::vector<PrinterValue> EveryValueBut(PrinterValue missing) {
+  std::vector<PrinterValue> values;
+  for (const PrinterValue value : kEveryValue) {
+    if (value != missing) values.push_back(value);
+  }
+  return values;
+}
+
+const LinkCase kTcp{LinkKind::Tcp, 1, 1400ms, "",
+                    [](operations::OperationState& state, FakeLink& link, operations::PrinterReading&) {
+                      return operations::ReadDataTcp(state, link);
+                    }};
+
+TEST_F(FlowScenarios, TcpRead) {
+  const std::vector<int> everyBankOnce{1, 1, 1, 1, 1, 1};
+  const std::vector<int> everyBank{1, 2, 3, 4, 5, 6};
+  const Scenario scenarios[] = {
+      {"answered", {}, OutcomeKind::ReadDone, 3, everyBankOnce, 12, kEveryValue, everyBank},
+      {"silent", {{kModelName, Answer::Silent}}, OutcomeKind::ReadFailed, 3, {}, 0, {}, {}},
+      {"firmware late, not taken for the hours powered",
+       {{Info("Firmware Revision"), Answer::Late}},
+       OutcomeKind::ReadDone, 3, everyBankOnce, 12, EveryValueBut(PrinterValue::FirmwareRevision), everyBank},
+      {"bank 5 late: the second query's answer is not taken for bank 6",
+       {{BankRequest(5), Answer::Late}},
+       OutcomeKind::ReadDone, 3, {1, 1, 1, 1, 2, 1}, 12, kEveryValue, everyBank},
+      {"hours powered doubled, the copy not taken for the cut count",
+       {{Info("Hours Powered"), Answer::Doubled}},
+       OutcomeKind::ReadDone, 3, everyBankOnce, 12, kEveryValue, everyBank},
+      {"hang-up at bank 2", {{BankRequest(2), Answer::HangUp}}, OutcomeKind::ReadFailed, 3, {1, 1}, 0,
+       {PrinterValue::ModelName}, {}},
+      {"bank 3 silent, the rest answered",
+       {{BankRequest(3), Answer::Silent}},
+       OutcomeKind::ReadDone, 3, {1, 1, 4, 1, 1, 1}, 12, kEveryValue, {1, 2, 4, 5, 6}},
+  };
+  for (const Scenario& scenario : scenarios) {
+    port = std::make_shared<flowtest::RecordingPort>();
+    state = MakeState();
+    Run(kTcp, scenario);
+  }
+}
+
+}  // namespace
