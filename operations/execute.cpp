@@ -7,6 +7,7 @@
 
 #include "operations/connect_thread.h"
 #include "operations/device_access.h"
+#include "operations/device_printer_link.h"
 #include "operations/read_flows.h"
 #include "operations/read_requests.h"
 #include "operations/tcp_printer_link.h"
@@ -26,7 +27,8 @@ void ReadOverDevice(OperationState& state, const std::function<int()>& open, boo
   auto device = AcquireDevice(state, state.Pacing());
   const int opened = device.owns_lock() ? open() : -1;
   PrinterReading reading;
-  if (opened == 0 && ReadDeviceData(state, reading) == ReadResult::Shown) {
+  DevicePrinterLink link(state.DeviceHandle);
+  if (opened == 0 && ReadDeviceData(state, link, reading) == ReadResult::Shown) {
     ReadData(state, [&] {
       return ApplySwitchReplies(state, std::move(reading), protocol::LinkKind::DeviceHandle);
     });

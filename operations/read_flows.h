@@ -22,10 +22,10 @@ ReadResult ReadData(OperationState& state, const std::function<ReadResult()>& re
 ReadResult ReadDataTcp(OperationState& state, StreamLink& link);
 // The whole read over the open serial component (COM1 to COM4).
 ReadResult ReadDataSerial(OperationState& state);
-// The exchange over the open device handle (USB, COM5 and up), into
-// `reading`; ReadData then applies it. Failed when no handle is open, the
-// device failed on the way, or it answered not one request.
-ReadResult ReadDeviceData(OperationState& state, PrinterReading& reading);
+// The exchange over `link`, the open device handle's (USB, COM5 and up),
+// into `reading`; ReadData then applies it. Failed when no handle is open,
+// the device failed on the way, or it answered not one request.
+ReadResult ReadDeviceData(OperationState& state, PrinterLink& link, PrinterReading& reading);
 
 // The last step of every read over `link`: switch states from the bank
 // replies, the model's captions, the window set up for writing, and the

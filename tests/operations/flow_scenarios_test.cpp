@@ -135,7 +135,7 @@ struct LinkCase {
   int lateLooks;                        // the looks a late reply waits out
   std::chrono::milliseconds perFrame;   // the most one request may take, nominal
   std::string valueSuffix;              // the blank the device-handle read adds
-  std::function<operations::ReadResult(operations::OperationState&, FakeLink&, operations::PrinterReading&)> read;
+  std::function<operations::ReadResult(operations::OperationState&, FakeLink&)> read;
 };
 
 class FlowScenarios : public ::testing::Test {
@@ -164,16 +164,18 @@ class FlowScenarios : public ::testing::Test {
     return values;
   }
 
+  // Runs the scenario on a fresh session.
   void Run(const LinkCase& link, const Scenario& s) {
     SCOPED_TRACE(s.name);
+    port = std::make_shared<flowtest::RecordingPort>();
+    state = MakeState();
     FakeLink fake(state->Pacing(), link.lateLooks);
     for (const Request& request : EveryRequest()) fake.On(request.On(link.link), {Answer::Reply, request.Text()});
     for (const auto& [request, answer] : s.answers) fake.On(request.On(link.link), {answer, request.Text()});
 
     operations::ArmWatchdog(*state);
-    operations::PrinterReading reading;
     const auto start = std::chrono::steady_clock::now();
-    const auto result = link.read(*state, fake, reading);
+    const auto result = link.read(*state, fake);
     const auto took = std::chrono::steady_clock::now() - start;
     // A failed read is reported when the watchdog runs out.
     if (result == operations::ReadResult::Failed) operations::OperationFailed(*state);
@@ -218,17 +220,32 @@ std::vector<PrinterValue> EveryValueBut(PrinterValue missing) {
   return values;
 }
 
-const LinkCase kTcp{LinkKind::Tcp, 1, 1400ms, "",
-                    [](operations::OperationState& state, FakeLink& link, operations::PrinterReading&) {
+// Every request of the read gets `answer`.
+std::vector<std::pair<Request, Answer>> Everything(Answer answer) {
+  std::vector<std::pair<Request, Answer>> answers;
+  for (const Request& request : EveryRequest()) answers.emplace_back(request, answer);
+  return answers;
+}
+
+// Per request: the pause, the receive's bound, the wait for a reply owed.
+const LinkCase kTcp{LinkKind::Tcp, 1, 1400ms, "", [](operations::OperationState& state, FakeLink& link) {
                       return operations::ReadDataTcp(state, link);
                     }};
+
+// Per request: three paced reads and the wait for a reply owed.
+const LinkCase kDevice{LinkKind::DeviceHandle, 3, 1000ms, " ", [](operations::OperationState& state, FakeLink& link) {
+                         operations::PrinterReading reading;
+                         const auto result = operations::ReadDeviceData(state, link, reading);
+                         if (result != operations::ReadResult::Shown) return result;
+                         return operations::ApplySwitchReplies(state, std::move(reading), LinkKind::DeviceHandle);
+                       }};
 
 TEST_F(FlowScenarios, TcpRead) {
   const std::vector<int> everyBankOnce{1, 1, 1, 1, 1, 1};
   const std::vector<int> everyBank{1, 2, 3, 4, 5, 6};
   const Scenario scenarios[] = {
       {"answered", {}, OutcomeKind::ReadDone, 3, everyBankOnce, 12, kEveryValue, everyBank},
-      {"silent", {{kModelName, Answer::Silent}}, OutcomeKind::ReadFailed, 3, {}, 0, {}, {}},
+      {"silent", Everything(Answer::Silent), OutcomeKind::ReadFailed, 3, {}, 0, {}, {}},
       {"firmware late, not taken for the hours powered",
        {{Info("Firmware Revision"), Answer::Late}},
        OutcomeKind::ReadDone, 3, everyBankOnce, 12, EveryValueBut(PrinterValue::FirmwareRevision), everyBank},
@@ -238,17 +255,45 @@ TEST_F(FlowScenarios, TcpRead) {
       {"hours powered doubled, the copy not taken for the cut count",
        {{Info("Hours Powered"), Answer::Doubled}},
        OutcomeKind::ReadDone, 3, everyBankOnce, 12, kEveryValue, everyBank},
+      {"model name late on every ask: the second ask takes the first's answer",
+       {{kModelName, Answer::Late}},
+       OutcomeKind::ReadDone, 3, everyBankOnce, 12, kEveryValue, everyBank},
       {"hang-up at bank 2", {{BankRequest(2), Answer::HangUp}}, OutcomeKind::ReadFailed, 3, {1, 1}, 0,
        {PrinterValue::ModelName}, {}},
       {"bank 3 silent, the rest answered",
        {{BankRequest(3), Answer::Silent}},
        OutcomeKind::ReadDone, 3, {1, 1, 4, 1, 1, 1}, 12, kEveryValue, {1, 2, 4, 5, 6}},
   };
-  for (const Scenario& scenario : scenarios) {
-    port = std::make_shared<flowtest::RecordingPort>();
-    state = MakeState();
-    Run(kTcp, scenario);
-  }
+  for (const Scenario& scenario : scenarios) Run(kTcp, scenario);
+}
+
+// A KR-5400 has no bank 6: the device handle asks for banks 1 to 5, each
+// once, and goes on past a request without an answer.
+TEST_F(FlowScenarios, DeviceHandleRead) {
+  const std::vector<int> everyBankOnce{1, 1, 1, 1, 1};
+  const std::vector<int> everyBank{1, 2, 3, 4, 5};
+  const Scenario scenarios[] = {
+      {"answered", {}, OutcomeKind::ReadDone, 1, everyBankOnce, 12, kEveryValue, everyBank},
+      {"silent", Everything(Answer::Silent), OutcomeKind::ReadFailed, 1, everyBankOnce, 12, {}, {}},
+      {"firmware late, not taken for the hours powered",
+       {{Info("Firmware Revision"), Answer::Late}},
+       OutcomeKind::ReadDone, 1, everyBankOnce, 12, EveryValueBut(PrinterValue::FirmwareRevision), everyBank},
+      {"bank 5 late, not taken for the firmware revision",
+       {{BankRequest(5), Answer::Late}},
+       OutcomeKind::ReadDone, 1, everyBankOnce, 12, kEveryValue, {1, 2, 3, 4}},
+      {"hours powered doubled, the copy not taken for the cut count",
+       {{Info("Hours Powered"), Answer::Doubled}},
+       OutcomeKind::ReadDone, 1, everyBankOnce, 12, kEveryValue, everyBank},
+      {"model name late: no name, the rest read",
+       {{kModelName, Answer::Late}},
+       OutcomeKind::ReadDone, 1, everyBankOnce, 12, EveryValueBut(PrinterValue::ModelName), everyBank},
+      {"hang-up at bank 2", {{BankRequest(2), Answer::HangUp}}, OutcomeKind::ReadFailed, 1, {1, 1}, 0,
+       {PrinterValue::ModelName}, {}},
+      {"bank 3 silent, the rest answered",
+       {{BankRequest(3), Answer::Silent}},
+       OutcomeKind::ReadDone, 1, everyBankOnce, 12, kEveryValue, {1, 2, 4, 5}},
+  };
+  for (const Scenario& scenario : scenarios) Run(kDevice, scenario);
 }
 
 }  // namespace
