@@ -10,6 +10,7 @@
 #include "operations/device_printer_link.h"
 #include "operations/read_flows.h"
 #include "operations/read_requests.h"
+#include "operations/serial_printer_link.h"
 #include "operations/tcp_printer_link.h"
 #include "operations/test_prints.h"
 #include "operations/watchdog.h"
@@ -48,7 +49,8 @@ void ReadOverSerialComponent(OperationState& state, long portNumber) {
   if (!state.Comm1.PortOpen() || state.LinkErrorFlag) {
     OperationFailed(state);
   } else {
-    ReadData(state, [&] { return ReadDataSerial(state); });
+    SerialPrinterLink link(state.Comm1, state.LinkErrorFlag);
+    ReadData(state, [&] { return ReadDataSerial(state, link); });
   }
 }
 

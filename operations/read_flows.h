@@ -20,8 +20,8 @@ ReadResult ReadData(OperationState& state, const std::function<ReadResult()>& re
 
 // The whole read over `link`, the connected TCP client's.
 ReadResult ReadDataTcp(OperationState& state, StreamLink& link);
-// The whole read over the open serial component (COM1 to COM4).
-ReadResult ReadDataSerial(OperationState& state);
+// The whole read over `link`, the open serial component's (COM1 to COM4).
+ReadResult ReadDataSerial(OperationState& state, PrinterLink& link);
 // The exchange over `link`, the open device handle's (USB, COM5 and up),
 // into `reading`; ReadData then applies it. Failed when no handle is open,
 // the device failed on the way, or it answered not one request.

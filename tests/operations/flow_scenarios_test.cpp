@@ -232,6 +232,11 @@ const LinkCase kTcp{LinkKind::Tcp, 1, 1400ms, "", [](operations::OperationState&
                       return operations::ReadDataTcp(state, link);
                     }};
 
+// Per request: the pause and the wait for a reply owed.
+const LinkCase kSerial{LinkKind::Serial, 1, 400ms, "", [](operations::OperationState& state, FakeLink& link) {
+                         return operations::ReadDataSerial(state, link);
+                       }};
+
 // Per request: three paced reads and the wait for a reply owed.
 const LinkCase kDevice{LinkKind::DeviceHandle, 3, 1000ms, " ", [](operations::OperationState& state, FakeLink& link) {
                          operations::PrinterReading reading;
@@ -240,60 +245,103 @@ const LinkCase kDevice{LinkKind::DeviceHandle, 3, 1000ms, " ", [](operations::Op
                          return operations::ApplySwitchReplies(state, std::move(reading), LinkKind::DeviceHandle);
                        }};
 
-TEST_F(FlowScenarios, TcpRead) {
-  const std::vector<int> everyBankOnce{1, 1, 1, 1, 1, 1};
-  const std::vector<int> everyBank{1, 2, 3, 4, 5, 6};
-  const Scenario scenarios[] = {
-      {"answered", {}, OutcomeKind::ReadDone, 3, everyBankOnce, 12, kEveryValue, everyBank},
-      {"silent", Everything(Answer::Silent), OutcomeKind::ReadFailed, 3, {}, 0, {}, {}},
-      {"firmware late, not taken for the hours powered",
-       {{Info("Firmware Revision"), Answer::Late}},
-       OutcomeKind::ReadDone, 3, everyBankOnce, 12, EveryValueBut(PrinterValue::FirmwareRevision), everyBank},
-      {"bank 5 late: the second query's answer is not taken for bank 6",
-       {{BankRequest(5), Answer::Late}},
-       OutcomeKind::ReadDone, 3, {1, 1, 1, 1, 2, 1}, 12, kEveryValue, everyBank},
-      {"hours powered doubled, the copy not taken for the cut count",
-       {{Info("Hours Powered"), Answer::Doubled}},
-       OutcomeKind::ReadDone, 3, everyBankOnce, 12, kEveryValue, everyBank},
-      {"model name late on every ask: the second ask takes the first's answer",
-       {{kModelName, Answer::Late}},
-       OutcomeKind::ReadDone, 3, everyBankOnce, 12, kEveryValue, everyBank},
-      {"hang-up at bank 2", {{BankRequest(2), Answer::HangUp}}, OutcomeKind::ReadFailed, 3, {1, 1}, 0,
+// The frames and banks of a read where nothing goes wrong: the model name
+// asked `modelSends` times, banks 1 to `banks` once each.
+struct HealthyRead {
+  int modelSends;
+  int banks;
+
+  std::vector<int> EveryBankOnce() const { return std::vector<int>(static_cast<std::size_t>(banks), 1); }
+  std::vector<int> EveryBank() const {
+    std::vector<int> all;
+    for (int bank = 1; bank <= banks; ++bank) all.push_back(bank);
+    return all;
+  }
+  std::vector<int> EveryBankBut(int missing) const {
+    auto all = EveryBank();
+    std::erase(all, missing);
+    return all;
+  }
+  Scenario Row(const char* name, std::vector<std::pair<Request, Answer>> answers,
+               std::vector<PrinterValue> shown = kEveryValue) const {
+    return {name, std::move(answers), OutcomeKind::ReadDone, modelSends, EveryBankOnce(), 12, std::move(shown),
+            EveryBank()};
+  }
+};
+
+// What every link does alike.
+std::vector<Scenario> EveryLinkScenarios(const HealthyRead& read) {
+  return {
+      read.Row("answered", {}),
+      read.Row("firmware late, not taken for the hours powered", {{Info("Firmware Revision"), Answer::Late}},
+               EveryValueBut(PrinterValue::FirmwareRevision)),
+      read.Row("hours powered doubled, the copy not taken for the cut count",
+               {{Info("Hours Powered"), Answer::Doubled}}),
+      {"hang-up at bank 2", {{BankRequest(2), Answer::HangUp}}, OutcomeKind::ReadFailed, read.modelSends, {1, 1}, 0,
        {PrinterValue::ModelName}, {}},
-      {"bank 3 silent, the rest answered",
-       {{BankRequest(3), Answer::Silent}},
-       OutcomeKind::ReadDone, 3, {1, 1, 4, 1, 1, 1}, 12, kEveryValue, {1, 2, 4, 5, 6}},
   };
+}
+
+// The links that ask for every bank once and go on past a silent one.
+std::vector<Scenario> OneAskPerBankScenarios(const HealthyRead& read) {
+  auto late = read.Row("bank 5 late, not taken for the next request", {{BankRequest(5), Answer::Late}});
+  late.banks = read.EveryBankBut(5);
+  auto silent = read.Row("bank 3 silent, the rest answered", {{BankRequest(3), Answer::Silent}});
+  silent.banks = read.EveryBankBut(3);
+  return {late, silent};
+}
+
+// The links that ask for the model name three times and need it to go on.
+std::vector<Scenario> ModelAskedThriceScenarios(const HealthyRead& read) {
+  return {
+      {"silent", Everything(Answer::Silent), OutcomeKind::ReadFailed, 3, {}, 0, {}, {}},
+      read.Row("model name late on every ask: the second ask takes the first's answer",
+               {{kModelName, Answer::Late}}),
+  };
+}
+
+void Append(std::vector<Scenario>& to, std::vector<Scenario> more) {
+  to.insert(to.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
+// TCP asks for all six banks, a bank up to four times while nothing waits.
+TEST_F(FlowScenarios, TcpRead) {
+  const HealthyRead read{3, 6};
+  auto scenarios = EveryLinkScenarios(read);
+  Append(scenarios, ModelAskedThriceScenarios(read));
+  auto late = read.Row("bank 5 late: the second query's answer is not taken for bank 6",
+                       {{BankRequest(5), Answer::Late}});
+  late.bankSends = {1, 1, 1, 1, 2, 1};
+  auto silent = read.Row("bank 3 silent, the rest answered", {{BankRequest(3), Answer::Silent}});
+  silent.bankSends = {1, 1, 4, 1, 1, 1};
+  silent.banks = read.EveryBankBut(3);
+  Append(scenarios, {late, silent});
   for (const Scenario& scenario : scenarios) Run(kTcp, scenario);
 }
 
-// A KR-5400 has no bank 6: the device handle asks for banks 1 to 5, each
-// once, and goes on past a request without an answer.
+// A KR-5400 has no bank 6: the device handle asks for banks 1 to 5, and the
+// model name once; it goes on past a request without an answer.
 TEST_F(FlowScenarios, DeviceHandleRead) {
-  const std::vector<int> everyBankOnce{1, 1, 1, 1, 1};
-  const std::vector<int> everyBank{1, 2, 3, 4, 5};
-  const Scenario scenarios[] = {
-      {"answered", {}, OutcomeKind::ReadDone, 1, everyBankOnce, 12, kEveryValue, everyBank},
-      {"silent", Everything(Answer::Silent), OutcomeKind::ReadFailed, 1, everyBankOnce, 12, {}, {}},
-      {"firmware late, not taken for the hours powered",
-       {{Info("Firmware Revision"), Answer::Late}},
-       OutcomeKind::ReadDone, 1, everyBankOnce, 12, EveryValueBut(PrinterValue::FirmwareRevision), everyBank},
-      {"bank 5 late, not taken for the firmware revision",
-       {{BankRequest(5), Answer::Late}},
-       OutcomeKind::ReadDone, 1, everyBankOnce, 12, kEveryValue, {1, 2, 3, 4}},
-      {"hours powered doubled, the copy not taken for the cut count",
-       {{Info("Hours Powered"), Answer::Doubled}},
-       OutcomeKind::ReadDone, 1, everyBankOnce, 12, kEveryValue, everyBank},
-      {"model name late: no name, the rest read",
-       {{kModelName, Answer::Late}},
-       OutcomeKind::ReadDone, 1, everyBankOnce, 12, EveryValueBut(PrinterValue::ModelName), everyBank},
-      {"hang-up at bank 2", {{BankRequest(2), Answer::HangUp}}, OutcomeKind::ReadFailed, 1, {1, 1}, 0,
-       {PrinterValue::ModelName}, {}},
-      {"bank 3 silent, the rest answered",
-       {{BankRequest(3), Answer::Silent}},
-       OutcomeKind::ReadDone, 1, everyBankOnce, 12, kEveryValue, {1, 2, 4, 5}},
-  };
+  const HealthyRead read{1, 5};
+  auto scenarios = EveryLinkScenarios(read);
+  Append(scenarios, OneAskPerBankScenarios(read));
+  auto silent = read.Row("silent", Everything(Answer::Silent), {});
+  silent.outcome = OutcomeKind::ReadFailed;
+  Append(scenarios, {silent, read.Row("model name late: no name, the rest read", {{kModelName, Answer::Late}},
+                                      EveryValueBut(PrinterValue::ModelName))});
   for (const Scenario& scenario : scenarios) Run(kDevice, scenario);
+}
+
+// The serial component asks for banks 1 to 5 (a KR-5400 has no bank 6);
+// a printer silent on bank 1 is not there.
+TEST_F(FlowScenarios, SerialComponentRead) {
+  const HealthyRead read{3, 5};
+  auto scenarios = EveryLinkScenarios(read);
+  Append(scenarios, OneAskPerBankScenarios(read));
+  Append(scenarios, ModelAskedThriceScenarios(read));
+  Append(scenarios, {{"bank 1 silent", {{BankRequest(1), Answer::Silent}}, OutcomeKind::ReadFailed, 3, {1}, 0,
+                      {PrinterValue::ModelName}, {}}});
+  for (const Scenario& scenario : scenarios) Run(kSerial, scenario);
 }
 
 }  // namespace
