@@ -23,4 +23,11 @@ bool SendFrame(OperationState& state, PrinterLink& link, const protocol::Frame& 
   return sent;
 }
 
+bool SendPaced(OperationState& state, PrinterLink& link, const protocol::Frame& frame,
+               std::chrono::milliseconds pause) {
+  const bool whole = SendFrame(state, link, frame);
+  state.Pause(pause);
+  return whole;
+}
+
 }  // namespace operations

@@ -5,6 +5,7 @@
 // device handle) lets the flows run over any of them, and a test run them
 // over a scripted fake.
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -51,5 +52,8 @@ bool TakeWaiting(PrinterLink& link, std::vector<std::uint8_t>& into);
 
 // Sends `frame` and tells the state's FrameSent whether it all went out.
 bool SendFrame(OperationState& state, PrinterLink& link, const protocol::Frame& frame);
+// The same, then the pause `pause`.
+bool SendPaced(OperationState& state, PrinterLink& link, const protocol::Frame& frame,
+               std::chrono::milliseconds pause);
 
 }  // namespace operations

@@ -43,7 +43,7 @@ class TcpRequests {
   void Send(const protocol::Frame& frame) {
     ledger_.Asked();
     if (!quick_) {
-      SendPaced(state_, link_, frame);
+      SendPaced(state_, link_, frame, kReplyTimeout);
       return;
     }
     const auto start = std::chrono::steady_clock::now();

@@ -35,13 +35,6 @@ void AddressTcpLink(TcpSession& session, const TcpConnection& tcp) {
   if (!Connected(session.TcpClient1)) session.TcpClient1.WaitForData(kConnectDataWait);
 }
 
-bool SendPaced(OperationState& state, PrinterLink& link, const protocol::Frame& frame,
-               std::chrono::milliseconds pause) {
-  const bool whole = SendFrame(state, link, frame);
-  state.Pause(pause);
-  return whole;
-}
-
 bool SendPaced(OperationState& state, const protocol::Frame& frame, std::chrono::milliseconds pause) {
   TcpPrinterLink link(state.TcpClient1, state.LinkErrorFlag);
   return SendPaced(state, link, frame, pause);

@@ -14,11 +14,8 @@ namespace operations {
 // time to answer; nothing waits for an answer).
 inline constexpr std::chrono::milliseconds kReplyTimeout{200};
 
-// Sends the whole frame on `link`, then pauses `pause`. True when every byte
-// went out.
-bool SendPaced(OperationState& state, PrinterLink& link, const protocol::Frame& frame,
-               std::chrono::milliseconds pause = kReplyTimeout);
-// The same on the session's TCP client.
+// Sends the whole frame on the session's TCP client, then pauses `pause`.
+// True when every byte went out.
 bool SendPaced(OperationState& state, const protocol::Frame& frame, std::chrono::milliseconds pause = kReplyTimeout);
 
 // A Read or Write click's address becomes TcpHostText, the one its

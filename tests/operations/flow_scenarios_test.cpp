@@ -18,6 +18,7 @@
 #include "operations/operation_state.h"
 #include "operations/read_flows.h"
 #include "operations/watchdog.h"
+#include "operations/write_flows.h"
 #include "tests/operations/fake_link.h"
 #include "tests/operations/flow_recording_port.h"
 #include "tests/protocol/wire_bytes.h"
@@ -342,6 +343,64 @@ TEST_F(FlowScenarios, SerialComponentRead) {
   Append(scenarios, {{"bank 1 silent", {{BankRequest(1), Answer::Silent}}, OutcomeKind::ReadFailed, 3, {1}, 0,
                       {PrinterValue::ModelName}, {}}});
   for (const Scenario& scenario : scenarios) Run(kSerial, scenario);
+}
+
+// A write over TCP/IP or the serial component after a read of banks 1 to 5
+// with the healthy printer's values, bank 3 changed to 7: unlock, the four
+// language frames, bank 3, lock, each followed by its pause.
+struct WriteLink {
+  LinkKind link;
+  const char* bankThree;  // the bank 3 write: 9 bytes on TCP, 8 on the serial link
+};
+
+struct WriteScenario {
+  const char* name;
+  std::optional<std::size_t> hangUpAt;  // the frame after which the printer hangs up
+  bool sent;
+  std::size_t framesTaken;
+};
+
+TEST_F(FlowScenarios, WriteOverTcpAndSerial) {
+  const WriteLink links[] = {{LinkKind::Tcp, "1D 67 38 29 37 00 00 00 00"},
+                             {LinkKind::Serial, "1D 67 38 29 37 00 00 00"}};
+  const WriteScenario scenarios[] = {
+      {"taken", std::nullopt, true, 7},
+      {"hang-up after the unlock", 0, false, 1},
+      {"hang-up after bank 3", 5, false, 6},
+  };
+  for (const WriteLink& link : links) {
+    for (const WriteScenario& s : scenarios) {
+      SCOPED_TRACE(std::string(s.name) + (link.link == LinkKind::Tcp ? " over TCP" : " over serial"));
+      port = std::make_shared<flowtest::RecordingPort>();
+      state = MakeState();
+      operations::WriteValues values;
+      values.codePageName = "Standard";
+      values.characterSet = 0;
+      for (int bank = 1; bank <= 5; ++bank) {
+        state->BankGot[bank - 1] = true;
+        state->BankShownValue[bank - 1] = BankValue(bank);
+        values.banks[bank - 1] = BankValue(bank);
+      }
+      values.banks[2] = 7;
+      const std::vector<std::string> frames = {
+          wire::kUnlock,
+          "1D 67 38 21 30 00 00 00",
+          "1D 67 38 24 53 74 61 6E 64 61 72 64 00 00 00 00 00 00 00 00 00 00 00 00 00",
+          "1D 67 38 22 30 00 00",
+          "1D 67 38 25 00 00 00 00",
+          link.bankThree,
+          wire::kLock};
+      FakeLink fake(state->Pacing(), 1);
+      if (s.hangUpAt) fake.On(wire::Hex(frames[*s.hangUpAt]), {Answer::HangUp, ""});
+
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_EQ(operations::SendWritePaced(*state, fake, values, link.link), s.sent);
+      EXPECT_LE(std::chrono::steady_clock::now() - start, state->Pacing().Scaled(200ms * frames.size()) + 2s);
+      const std::vector<std::string> taken(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(s.framesTaken));
+      EXPECT_EQ(HexOf(fake.Sent()), taken);
+      EXPECT_EQ(port->Log(), std::vector<std::string>{"Write Software Switch 3 = 7\r\n"});
+    }
+  }
 }
 
 }  // namespace
