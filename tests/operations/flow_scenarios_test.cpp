@@ -201,6 +201,8 @@ class FlowScenarios : public ::testing::Test {
       const bool got = std::find(s.banks.begin(), s.banks.end(), bank) != s.banks.end();
       EXPECT_EQ(end.reading->banks[bank - 1], got ? std::optional<int>(BankValue(bank)) : std::nullopt)
           << "bank " << bank;
+      // A bank without an answer shows every switch OFF.
+      EXPECT_EQ(end.reading->banksShown[bank - 1], got ? BankValue(bank) : 255) << "bank " << bank;
     }
     EXPECT_EQ(end.reading->language.codePage, std::optional<long>(16));
     EXPECT_EQ(end.reading->language.characterSet, std::optional<long>(2));
