@@ -102,6 +102,9 @@ struct Scenario {
   std::vector<PrinterValue> shown;
   // The banks whose value the read got (a finished read only).
   std::vector<int> banks;
+  // The quick read (the command line's): the information requests its
+  // first pass sent before it was dropped; the paced pass's frames follow.
+  std::optional<int> droppedQuickPassInformationSends = std::nullopt;
 };
 
 // "1D 67 34 2B": a frame as a failure message shows it.
@@ -121,12 +124,20 @@ std::vector<std::string> HexOf(const std::vector<Bytes>& frames) {
   return texts;
 }
 
-std::vector<Bytes> ExpectedFrames(LinkKind link, const Scenario& s) {
-  std::vector<Bytes> frames(static_cast<std::size_t>(s.modelSends), wire::Hex(wire::ModelNameQuery(link)));
+// One pass of the read: the model-name queries, the banks', then the first
+// `informationSends` information requests.
+void AppendPass(std::vector<Bytes>& frames, LinkKind link, const Scenario& s, int informationSends) {
+  for (int i = 0; i < s.modelSends; ++i) frames.push_back(wire::Hex(wire::ModelNameQuery(link)));
   for (std::size_t bank = 0; bank < s.bankSends.size(); ++bank) {
     for (int send = 0; send < s.bankSends[bank]; ++send) frames.push_back(wire::Hex(wire::kBankQueries[bank]));
   }
-  for (int i = 0; i < s.informationSends; ++i) frames.push_back(wire::Hex(wire::kInformationRequests[i].On(link)));
+  for (int i = 0; i < informationSends; ++i) frames.push_back(wire::Hex(wire::kInformationRequests[i].On(link)));
+}
+
+std::vector<Bytes> ExpectedFrames(LinkKind link, const Scenario& s) {
+  std::vector<Bytes> frames;
+  if (s.droppedQuickPassInformationSends) AppendPass(frames, link, s, *s.droppedQuickPassInformationSends);
+  AppendPass(frames, link, s, s.informationSends);
   return frames;
 }
 
@@ -144,8 +155,9 @@ class FlowScenarios : public ::testing::Test {
   std::shared_ptr<flowtest::RecordingPort> port = std::make_shared<flowtest::RecordingPort>();
   std::shared_ptr<operations::OperationState> state = MakeState();
 
-  std::shared_ptr<operations::OperationState> MakeState() {
+  std::shared_ptr<operations::OperationState> MakeState(bool quick = false) {
     operations::OperationSetup setup;
+    setup.quickReplies = quick;
     setup.port = port;
     setup.messages = std::make_shared<testsupport::CapturingMessages>();
     setup.trace = std::make_shared<testsupport::CapturingTrace>();
@@ -169,7 +181,7 @@ class FlowScenarios : public ::testing::Test {
   void Run(const LinkCase& link, const Scenario& s) {
     SCOPED_TRACE(s.name);
     port = std::make_shared<flowtest::RecordingPort>();
-    state = MakeState();
+    state = MakeState(s.droppedQuickPassInformationSends.has_value());
     FakeLink fake(state->Pacing(), link.lateLooks);
     for (const Request& request : EveryRequest()) fake.On(request.On(link.link), {Answer::Reply, request.Text()});
     for (const auto& [request, answer] : s.answers) fake.On(request.On(link.link), {answer, request.Text()});
@@ -272,10 +284,20 @@ struct HealthyRead {
   }
 };
 
+// The quick read goes on as soon as a reply has ended; a printer that
+// answers twice makes the pass doubtful, and the read runs again paced, where
+// the copy is dropped.
+Scenario QuickPassDropped(const HealthyRead& read) {
+  auto doubled = read.Row("quick read, hours powered doubled: read again paced", {{Info("Hours Powered"), Answer::Doubled}});
+  doubled.droppedQuickPassInformationSends = 2;
+  return doubled;
+}
+
 // What every link does alike.
 std::vector<Scenario> EveryLinkScenarios(const HealthyRead& read) {
   return {
       read.Row("answered", {}),
+      QuickPassDropped(read),
       read.Row("firmware late, not taken for the hours powered", {{Info("Firmware Revision"), Answer::Late}},
                EveryValueBut(PrinterValue::FirmwareRevision)),
       read.Row("hours powered doubled, the copy not taken for the cut count",
