@@ -9,6 +9,7 @@
 
 #include "links/com_port_names.h"
 #include "links/serial_termios.h"
+#include "operations/device_printer_link.h"
 
 namespace operations {
 
@@ -47,9 +48,8 @@ std::unique_lock<std::recursive_timed_mutex> TryAcquireDevice(DeviceSession& dev
 }
 
 bool WriteFrame(OperationState& state, const protocol::Frame& frame) {
-  const bool sent = state.DeviceHandle.Write(std::as_bytes(std::span(frame)));
-  if (state.FrameSent) state.FrameSent(frame, sent);
-  return sent;
+  DevicePrinterLink link(state.DeviceHandle);
+  return SendFrame(state, link, frame);
 }
 
 int OpenComDevice(OperationState& state, long portNumber, OpenFailure report) {

@@ -7,8 +7,11 @@
 
 #include "operations/connect_thread.h"
 #include "operations/device_access.h"
+#include "operations/device_printer_link.h"
 #include "operations/read_flows.h"
 #include "operations/read_requests.h"
+#include "operations/serial_printer_link.h"
+#include "operations/tcp_printer_link.h"
 #include "operations/test_prints.h"
 #include "operations/watchdog.h"
 #include "operations/write_flows.h"
@@ -25,7 +28,8 @@ void ReadOverDevice(OperationState& state, const std::function<int()>& open, boo
   auto device = AcquireDevice(state, state.Pacing());
   const int opened = device.owns_lock() ? open() : -1;
   PrinterReading reading;
-  if (opened == 0 && ReadDeviceData(state, reading) == ReadResult::Shown) {
+  DevicePrinterLink link(state.DeviceHandle);
+  if (opened == 0 && ReadDeviceData(state, link, reading) == ReadResult::Shown) {
     ReadData(state, [&] {
       return ApplySwitchReplies(state, std::move(reading), protocol::LinkKind::DeviceHandle);
     });
@@ -45,7 +49,8 @@ void ReadOverSerialComponent(OperationState& state, long portNumber) {
   if (!state.Comm1.PortOpen() || state.LinkErrorFlag) {
     OperationFailed(state);
   } else {
-    ReadData(state, [&] { return ReadDataSerial(state); });
+    SerialPrinterLink link(state.Comm1, state.LinkErrorFlag);
+    ReadData(state, [&] { return ReadDataSerial(state, link); });
   }
 }
 
@@ -60,7 +65,8 @@ void ExecuteRead(OperationState& state, const Connection& connection) {
                    if (!state.TcpClient1.connected() || state.LinkErrorFlag) {
                      OperationFailed(state);
                    } else {
-                     ReadData(state, [&] { return ReadDataTcp(state); });
+                     TcpPrinterLink link(state.TcpClient1, state.LinkErrorFlag);
+                     ReadData(state, [&] { return ReadDataTcp(state, link); });
                    }
                  },
                  [&](const UsbConnection& usb) {

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "catalog/model_catalog.h"
-#include "operations/device_access.h"
 #include "operations/read_flows.h"
 #include "operations/read_passes.h"
 #include "operations/read_requests.h"
@@ -32,15 +31,15 @@ using namespace std::chrono_literals;
 
 constexpr std::size_t kBankBytesKept = 5;
 
-using Chunk = std::array<std::byte, links::DeviceHandle::kReadLimit>;
+using Chunk = std::array<std::uint8_t, links::DeviceHandle::kReadLimit>;
 
 class DeviceRequests {
  public:
-  DeviceRequests(OperationState& state, bool quick)
+  DeviceRequests(OperationState& state, PrinterLink& link, bool quick)
       : state_(state),
-        device_(state.DeviceHandle),
+        link_(link),
         quick_(quick),
-        ledger_(state.Pacing(), quick, [this](std::vector<std::uint8_t>& into) { return TakeWaiting(into); }) {}
+        ledger_(state.Pacing(), quick, [this](std::vector<std::uint8_t>& into) { return TakeWaiting(link_, into); }) {}
 
   ReplyLedger& Ledger() { return ledger_; }
 
@@ -48,7 +47,7 @@ class DeviceRequests {
   bool Ask(const protocol::Frame& frame, std::array<std::uint8_t, 256>& reply) {
     ledger_.Asked();
     reply.fill(0);
-    WriteFrame(state_, frame);
+    SendFrame(state_, link_, frame);
     return quick_ ? GatherReply(reply) : ReadPaced(reply);
   }
 
@@ -59,14 +58,13 @@ class DeviceRequests {
   }
 
   // The device went away under a call: the handle closed itself.
-  bool LinkFailed() const { return !device_.IsOpen(); }
+  bool LinkFailed() const { return link_.Failed(); }
 
  private:
   bool ReadPaced(std::array<std::uint8_t, 256>& reply) {
     for (int read = 0; read < kDeviceReadsPerRequest; ++read) {
       state_.Pacing().Sleep(kDeviceReadPause);
-      const auto into = std::as_writable_bytes(std::span(reply).first(links::DeviceHandle::kReadLimit));
-      const int count = device_.Read(into);
+      const int count = link_.Take(std::span(reply).first(links::DeviceHandle::kReadLimit));
       if (count < 0) return false;
       ledger_.Took(std::span(reply).first(static_cast<std::size_t>(count)));
       if (count > 0 && reply[0] == protocol::kReplyHeader) return true;
@@ -82,9 +80,9 @@ class DeviceRequests {
     bool failed = false;
     WaitWithinPause(state_.Pacing(), std::chrono::steady_clock::now(), kDeviceReadsPerRequest * kDeviceReadPause, [&] {
       Chunk chunk{};
-      const int count = device_.Read(std::span(chunk).first(links::DeviceHandle::kReadLimit - gathered.size()));
+      const int count = link_.Take(std::span(chunk).first(links::DeviceHandle::kReadLimit - gathered.size()));
       if (count < 0) return failed = true;
-      const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(chunk.data()), static_cast<std::size_t>(count));
+      const auto bytes = std::span(chunk).first(static_cast<std::size_t>(count));
       ledger_.Took(bytes);
       gathered.insert(gathered.end(), bytes.begin(), bytes.end());
       if (!gathered.empty() && gathered[0] != protocol::kReplyHeader) gathered.clear();
@@ -94,32 +92,20 @@ class DeviceRequests {
     return !failed && !gathered.empty();
   }
 
-  // What is waiting, without waiting for more.
-  bool TakeWaiting(std::vector<std::uint8_t>& into) {
-    for (int read = 0; read < kTakeReadsMax; ++read) {
-      Chunk chunk{};
-      const int count = device_.Read(chunk);
-      if (count < 0) return false;
-      if (count == 0) return true;
-      for (int i = 0; i < count; ++i) into.push_back(std::to_integer<std::uint8_t>(chunk[i]));
-    }
-    return true;
-  }
-
   OperationState& state_;
-  links::DeviceHandle& device_;
+  PrinterLink& link_;
   const bool quick_;
   ReplyLedger ledger_;
 };
 
-PassEnd ExchangeDevice(OperationState& state, ReadPass& pass) {
+PassEnd ExchangeDevice(OperationState& state, PrinterLink& device, ReadPass& pass) {
   FrontEnd& shown = pass.shown;
   ClearPrinterInformation(pass);
   state.SwitchReplyBuffer = {};
-  DeviceRequests link(state, pass.quick);
+  DeviceRequests link(state, device, pass.quick);
   ReplyLedger& ledger = link.Ledger();
   ledger.Forget(pass.QuietBeforeStart(kDeviceReadPause));
-  state.DeviceHandle.Purge();
+  device.Drop();
   PassEnd end = PassEnd::Finished;
   const auto settled = [&] {
     return SettleRequest(state, pass, ledger, kDeviceReadPause, [&] { return link.LinkFailed(); }, end);
@@ -171,15 +157,15 @@ PassEnd ExchangeDevice(OperationState& state, ReadPass& pass) {
 
 }  // namespace
 
-ReadResult ReadDeviceData(OperationState& state, PrinterReading& reading) {
-  if (!state.DeviceHandle.IsOpen()) return ReadResult::Failed;
+ReadResult ReadDeviceData(OperationState& state, PrinterLink& link, PrinterReading& reading) {
+  if (link.Failed()) return ReadResult::Failed;
   if (!ClaimWatchdog(state)) {
     ReleaseLinks(state);
     return ReadResult::Failed;
   }
-  const PassEnd end = RunReadPasses(state, reading, [&](ReadPass& pass) { return ExchangeDevice(state, pass); });
+  const PassEnd end = RunReadPasses(state, reading, [&](ReadPass& pass) { return ExchangeDevice(state, link, pass); });
   if (end != PassEnd::Finished) return FailRead(state);
-  state.DeviceHandle.Purge();
+  link.Drop();
   state.DeviceHandle.Close();
   return ReadResult::Shown;
 }

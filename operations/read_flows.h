@@ -4,6 +4,7 @@
 
 #include "protocol/command_codec.h"
 #include "operations/operation_state.h"
+#include "operations/printer_link.h"
 #include "operations/printer_reading.h"
 
 namespace operations {
@@ -17,14 +18,14 @@ enum class ReadResult { Shown, Failed };
 // component; TCP/IP over the TCP client); an exception fails the read.
 ReadResult ReadData(OperationState& state, const std::function<ReadResult()>& read);
 
-// The whole read over the connected TCP client.
-ReadResult ReadDataTcp(OperationState& state);
-// The whole read over the open serial component (COM1 to COM4).
-ReadResult ReadDataSerial(OperationState& state);
-// The exchange over the open device handle (USB, COM5 and up), into
-// `reading`; ReadData then applies it. Failed when no handle is open, the
-// device failed on the way, or it answered not one request.
-ReadResult ReadDeviceData(OperationState& state, PrinterReading& reading);
+// The whole read over `link`, the connected TCP client's.
+ReadResult ReadDataTcp(OperationState& state, StreamLink& link);
+// The whole read over `link`, the open serial component's (COM1 to COM4).
+ReadResult ReadDataSerial(OperationState& state, PrinterLink& link);
+// The exchange over `link`, the open device handle's (USB, COM5 and up),
+// into `reading`; ReadData then applies it. Failed when no handle is open,
+// the device failed on the way, or it answered not one request.
+ReadResult ReadDeviceData(OperationState& state, PrinterLink& link, PrinterReading& reading);
 
 // The last step of every read over `link`: switch states from the bank
 // replies, the model's captions, the window set up for writing, and the

@@ -31,12 +31,12 @@ constexpr std::size_t kReplyBufferSize = 128;
 
 class SerialRequests {
  public:
-  SerialRequests(OperationState& state, bool quick)
+  SerialRequests(OperationState& state, PrinterLink& link, bool quick)
       : state_(state),
-        comm_(state.Comm1),
+        link_(link),
         quick_(quick),
         ledger_(state.Pacing(), quick, [this](std::vector<std::uint8_t>& into) {
-          if (auto bytes = TakeArrived()) into.insert(into.end(), bytes->begin(), bytes->end());
+          TakeArrived(into);
           return !LinkFailed();
         }) {}
 
@@ -45,7 +45,7 @@ class SerialRequests {
   void Send(const protocol::Frame& frame) {
     ledger_.Asked();
     sentAt_ = std::chrono::steady_clock::now();
-    comm_.OutputByte(frame);
+    link_.Send(frame);
     if (!quick_) state_.Pacing().Sleep(kSerialReplyPause);
   }
 
@@ -53,32 +53,30 @@ class SerialRequests {
   // quick read gathers them until the reply is whole or the pause is over.
   std::optional<std::vector<std::uint8_t>> Take() {
     std::vector<std::uint8_t> gathered;
-    const auto gather = [&] {
-      if (auto bytes = TakeArrived()) gathered.insert(gathered.end(), bytes->begin(), bytes->end());
-    };
     if (quick_) {
       WaitWithinPause(state_.Pacing(), sentAt_, kSerialReplyPause, [&] {
-        gather();
+        TakeArrived(gathered);
         return protocol::ReplyEnded(gathered);
       });
     }
-    gather();
+    TakeArrived(gathered);
     if (gathered.empty()) return std::nullopt;
     ledger_.Took(gathered);
     return gathered;
   }
 
-  bool LinkFailed() const { return state_.LinkErrorFlag; }
+  bool LinkFailed() const { return link_.Failed(); }
 
  private:
-  // What has arrived, without waiting.
-  std::optional<std::vector<std::uint8_t>> TakeArrived() {
-    if (comm_.ReadInDataCount() <= 0) return std::nullopt;
-    return comm_.ReadInputByte();
+  // Appends what has arrived, without waiting.
+  void TakeArrived(std::vector<std::uint8_t>& into) {
+    std::array<std::uint8_t, links::TComm::kReceiveBufferSize> chunk{};
+    const int count = link_.Take(chunk);
+    if (count > 0) into.insert(into.end(), chunk.begin(), chunk.begin() + count);
   }
 
   OperationState& state_;
-  links::TComm& comm_;
+  PrinterLink& link_;
   const bool quick_;
   ReplyLedger ledger_;
   std::chrono::steady_clock::time_point sentAt_;
@@ -91,16 +89,16 @@ void CopyReply(const std::vector<std::uint8_t>& bytes, std::array<std::uint8_t, 
   std::copy_n(bytes.begin(), std::min({bytes.size(), limit, N}), into.begin());
 }
 
-PassEnd ExchangeSerial(OperationState& state, ReadPass& pass) {
+PassEnd ExchangeSerial(OperationState& state, PrinterLink& serial, ReadPass& pass) {
   FrontEnd& shown = pass.shown;
   ClearPrinterInformation(pass);
   // Bank 6 is asked for only on the models that have it: no slot may keep
   // what an earlier read put there.
   state.SwitchReplyBuffer = {};
-  SerialRequests link(state, pass.quick);
+  SerialRequests link(state, serial, pass.quick);
   ReplyLedger& ledger = link.Ledger();
   ledger.Forget(pass.QuietBeforeStart(kSerialReplyPause));
-  state.Comm1.SetInDataCount(0);
+  serial.Drop();
   PassEnd end = PassEnd::Finished;
   const auto settled = [&] {
     return SettleRequest(state, pass, ledger, kSerialReplyPause, [&] { return link.LinkFailed(); }, end);
@@ -148,14 +146,14 @@ PassEnd ExchangeSerial(OperationState& state, ReadPass& pass) {
 
 }  // namespace
 
-ReadResult ReadDataSerial(OperationState& state) {
+ReadResult ReadDataSerial(OperationState& state, PrinterLink& link) {
   state.TraceLine("(ReadData) Port = \"COM\"");
   if (!ClaimWatchdog(state)) {
     ReleaseLinks(state);
     return ReadResult::Failed;
   }
   PrinterReading reading;
-  const PassEnd end = RunReadPasses(state, reading, [&](ReadPass& pass) { return ExchangeSerial(state, pass); });
+  const PassEnd end = RunReadPasses(state, reading, [&](ReadPass& pass) { return ExchangeSerial(state, link, pass); });
   return end == PassEnd::Finished ? ApplySwitchReplies(state, std::move(reading), protocol::LinkKind::Serial)
                                   : FailRead(state);
 }

@@ -30,11 +30,11 @@ constexpr int kBankSends = 4;
 
 class TcpRequests {
  public:
-  TcpRequests(OperationState& state, bool quick)
+  TcpRequests(OperationState& state, StreamLink& link, bool quick)
       : state_(state),
-        tcp_(state.TcpClient1),
+        link_(link),
         quick_(quick),
-        ledger_(state.Pacing(), quick, [this](std::vector<std::uint8_t>& into) { return TakeWaiting(into); }) {}
+        ledger_(state.Pacing(), quick, [this](std::vector<std::uint8_t>& into) { return TakeWaiting(link_, into); }) {}
 
   ReplyLedger& Ledger() { return ledger_; }
 
@@ -43,56 +43,43 @@ class TcpRequests {
   void Send(const protocol::Frame& frame) {
     ledger_.Asked();
     if (!quick_) {
-      SendPaced(state_, frame);
+      SendPaced(state_, link_, frame, kReplyTimeout);
       return;
     }
     const auto start = std::chrono::steady_clock::now();
-    tcp_.Send(frame.data(), frame.size());
+    link_.Send(frame);
     std::array<std::uint8_t, 2 * kTcpReceiveMax> waiting{};
     WaitWithinPause(state_.Pacing(), start, kReplyTimeout, [&] {
-      const auto count = tcp_.Peek(waiting.data(), waiting.size());
+      const auto count = link_.Peek(waiting);
       return count < 0 || protocol::ReplyEnded(std::span(waiting).first(static_cast<std::size_t>(count)));
     });
   }
 
   // Receives up to `max` bytes into `into`; true when any came.
   bool Receive(std::uint8_t* into, std::size_t max) {
-    const auto count = tcp_.Receive(into, max);
+    const auto count = link_.Receive(std::span(into, max));
     if (count <= 0) return false;
     ledger_.Took(std::span(into, static_cast<std::size_t>(count)));
     return true;
   }
 
-  bool ReplyWaiting() { return tcp_.ReplyWaiting(kTcpReadinessLimit); }
+  bool ReplyWaiting() { return link_.Waiting(); }
 
   // The printer hung up, or a socket call failed.
-  bool LinkFailed() const { return state_.LinkErrorFlag; }
+  bool LinkFailed() const { return link_.Failed(); }
 
  private:
-  // What is waiting, without waiting for more. A hang-up is reported by the
-  // receive that finds it.
-  bool TakeWaiting(std::vector<std::uint8_t>& into) {
-    std::array<std::uint8_t, kTcpReceiveMax> chunk{};
-    for (int read = 0; read < kTakeReadsMax; ++read) {
-      if (tcp_.Peek(chunk.data(), chunk.size()) == 0) return true;
-      const auto count = tcp_.Receive(chunk.data(), chunk.size());
-      if (count <= 0) return false;
-      into.insert(into.end(), chunk.begin(), chunk.begin() + count);
-    }
-    return true;
-  }
-
   OperationState& state_;
-  links::TcpClient& tcp_;
+  StreamLink& link_;
   const bool quick_;
   ReplyLedger ledger_;
 };
 
-PassEnd ExchangeTcp(OperationState& state, ReadPass& pass) {
+PassEnd ExchangeTcp(OperationState& state, StreamLink& printer, ReadPass& pass) {
   FrontEnd& shown = pass.shown;
   ClearPrinterInformation(pass);
   state.TraceLine("(ReadData) Port = \"TCP/IP\"");
-  TcpRequests link(state, pass.quick);
+  TcpRequests link(state, printer, pass.quick);
   ReplyLedger& ledger = link.Ledger();
   PassEnd end = PassEnd::Finished;
   const auto settled = [&] {
@@ -137,13 +124,13 @@ PassEnd ExchangeTcp(OperationState& state, ReadPass& pass) {
 
 }  // namespace
 
-ReadResult ReadDataTcp(OperationState& state) {
+ReadResult ReadDataTcp(OperationState& state, StreamLink& link) {
   if (!ClaimWatchdog(state)) {
     ReleaseLinks(state);
     return ReadResult::Failed;
   }
   PrinterReading reading;
-  const PassEnd end = RunReadPasses(state, reading, [&](ReadPass& pass) { return ExchangeTcp(state, pass); });
+  const PassEnd end = RunReadPasses(state, reading, [&](ReadPass& pass) { return ExchangeTcp(state, link, pass); });
   return end == PassEnd::Finished ? ApplySwitchReplies(state, std::move(reading), protocol::LinkKind::Tcp)
                                   : FailRead(state);
 }

@@ -16,5 +16,8 @@ inline constexpr std::size_t kTcpReceiveMax = 64;
 // Far more than any late reply leaves behind; a peer that never stops
 // sending cannot hold a read in one take.
 inline constexpr int kTakeReadsMax = 64;
+// The most one take of what is waiting gets: the TCP receive's size (a
+// device read takes no more than its own limit of as many bytes).
+inline constexpr std::size_t kTakeChunk = kTcpReceiveMax;
 
 }  // namespace operations

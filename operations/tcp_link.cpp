@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "operations/tcp_printer_link.h"
+
 namespace operations {
 
 namespace {
@@ -34,11 +36,8 @@ void AddressTcpLink(TcpSession& session, const TcpConnection& tcp) {
 }
 
 bool SendPaced(OperationState& state, const protocol::Frame& frame, std::chrono::milliseconds pause) {
-  const auto sent = state.TcpClient1.Send(frame.data(), frame.size());
-  const bool whole = sent >= 0 && static_cast<std::size_t>(sent) == frame.size();
-  if (state.FrameSent) state.FrameSent(frame, whole);
-  state.Pause(pause);
-  return whole;
+  TcpPrinterLink link(state.TcpClient1, state.LinkErrorFlag);
+  return SendPaced(state, link, frame, pause);
 }
 
 bool ConnectTcpLink(TcpSession& session, const std::string& port) {

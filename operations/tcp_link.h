@@ -6,6 +6,7 @@
 #include "protocol/command_codec.h"
 #include "operations/connection.h"
 #include "operations/operation_state.h"
+#include "operations/printer_link.h"
 
 namespace operations {
 
@@ -13,8 +14,8 @@ namespace operations {
 // time to answer; nothing waits for an answer).
 inline constexpr std::chrono::milliseconds kReplyTimeout{200};
 
-// Sends the whole frame on the TCP client, then pauses `pause`. True when
-// every byte went out.
+// Sends the whole frame on the session's TCP client, then pauses `pause`.
+// True when every byte went out.
 bool SendPaced(OperationState& state, const protocol::Frame& frame, std::chrono::milliseconds pause = kReplyTimeout);
 
 // A Read or Write click's address becomes TcpHostText, the one its

@@ -7,6 +7,7 @@
 #include "protocol/command_codec.h"
 #include "operations/connection.h"
 #include "operations/operation_state.h"
+#include "operations/printer_link.h"
 #include "operations/write_values.h"
 
 namespace operations {
@@ -32,6 +33,11 @@ std::vector<WriteStep> WriteSequence(const ReadResults& read, const WriteValues&
 // frame went out.
 bool SendWriteSteps(const std::vector<WriteStep>& steps, const std::function<bool(const protocol::Frame&)>& send,
                     const std::function<void(const WriteStep&)>& after);
+
+// The write's steps over `link` (TCP/IP or the serial component), on the
+// UI thread: each frame followed by its 200 ms pause, each bank's log line
+// after its frame. True when every frame went out.
+bool SendWritePaced(OperationState& state, PrinterLink& link, const WriteValues& values, protocol::LinkKind kind);
 
 // Whether the printer on the open link still reports ModelBeforeWrite, asked
 // once right before the write's unlock; true when no check is asked for.

@@ -1,4 +1,5 @@
 // What a write sends, and in which order.
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -8,7 +9,11 @@ namespace operations {
 
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr int kBankWriteOrder[] = {3, 5, 6, 2, 4, 1};
+// The pause after every frame of a write over TCP/IP or the serial component.
+constexpr auto kWriteFramePause = 200ms;
 
 bool BankChanged(const ReadResults& read, const WriteValues& values, int bank) {
   return values.banks[bank - 1] != read.BankShownValue[bank - 1];
@@ -59,6 +64,15 @@ bool SendWriteSteps(const std::vector<WriteStep>& steps, const std::function<boo
     throw;
   }
   return sent;
+}
+
+bool SendWritePaced(OperationState& state, PrinterLink& link, const WriteValues& values, protocol::LinkKind kind) {
+  return SendWriteSteps(
+      WriteSequence(state, values, kind),
+      [&](const protocol::Frame& frame) { return SendPaced(state, link, frame, kWriteFramePause); },
+      [&](const WriteStep& step) {
+        if (!step.logLine.empty()) state.Front().Tell(event::LogLine{step.logLine});
+      });
 }
 
 bool BankWritable(const ReadResults& read, int bank) { return read.BankGot[bank - 1]; }

@@ -1,15 +1,10 @@
 // The write over COM1 to COM4 through the serial component, on the UI thread.
-#include <chrono>
 #include <string>
 
+#include "operations/serial_printer_link.h"
 #include "operations/write_flows.h"
 
 namespace operations {
-
-namespace {
-using namespace std::chrono_literals;
-constexpr auto kFramePause = 200ms;
-}  // namespace
 
 bool WriteSerial(OperationState& state, const SerialPortConnection& serial, const WriteValues& values) {
   links::TComm& comm = state.Comm1;
@@ -26,17 +21,8 @@ bool WriteSerial(OperationState& state, const SerialPortConnection& serial, cons
     ~CloseAtEnd() { comm.SetPortOpen(false); }
   } closeAtEnd{comm};
   if (!SameModelBeforeWrite(state, protocol::LinkKind::Serial)) return false;
-  return SendWriteSteps(
-      WriteSequence(state, values, protocol::LinkKind::Serial),
-      [&](const protocol::Frame& frame) {
-        const bool sent = comm.OutputByte(frame);
-        if (state.FrameSent) state.FrameSent(frame, sent);
-        state.Pause(kFramePause);
-        return sent;
-      },
-      [&](const WriteStep& step) {
-        if (!step.logLine.empty()) state.Front().Tell(event::LogLine{step.logLine});
-      });
+  SerialPrinterLink link(comm, state.LinkErrorFlag);
+  return SendWritePaced(state, link, values, protocol::LinkKind::Serial);
 }
 
 }  // namespace operations

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "operations/tcp_link.h"
+#include "operations/tcp_printer_link.h"
 #include "operations/write_flows.h"
 
 namespace operations {
@@ -40,12 +41,8 @@ int WriteSW1(OperationState& state, const std::string& port, const WriteValues& 
 bool WriteTcp(OperationState& state, const TcpConnection& tcp, const WriteValues& values) {
   TakeTcpHost(state, tcp);
   if (!ConnectTcpLink(state, tcp.port) || !SameModelBeforeWrite(state, protocol::LinkKind::Tcp)) return false;
-  bool sent = SendWriteSteps(
-      WriteSequence(state, values, protocol::LinkKind::Tcp),
-      [&](const protocol::Frame& frame) { return SendPaced(state, frame); },
-      [&](const WriteStep& step) {
-        if (!step.logLine.empty()) state.Front().Tell(event::LogLine{step.logLine});
-      });
+  TcpPrinterLink link(state.TcpClient1, state.LinkErrorFlag);
+  bool sent = SendWritePaced(state, link, values, protocol::LinkKind::Tcp);
   state.Pause(kReplyTimeout);
   sent = WriteSW4(state, tcp.port, values) == 0 && sent;
   state.Pause(kReplyTimeout);
