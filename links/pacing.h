@@ -12,8 +12,6 @@ class Pacing {
  public:
   explicit Pacing(double scale = 1.0) : scale_(scale) {}
 
-  double scale() const { return scale_; }
-
   // The real duration of a nominal pause; never below 1 ms, so that a scaled
   // timer still fires after its peers in the order the program expects.
   std::chrono::milliseconds Scaled(std::chrono::milliseconds nominal) const;
