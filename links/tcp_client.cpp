@@ -135,6 +135,13 @@ bool TcpClient::WaitForData(std::chrono::milliseconds timeout) {
   return r > 0 && (revents & (POLLIN | kHangUp));
 }
 
+bool TcpClient::WaitReadable(std::chrono::milliseconds limit) {
+  const auto socket = CurrentSocket();
+  if (!socket) return false;
+  short revents = 0;
+  return PollFor(socket->fd, POLLIN | POLLRDHUP, limit, revents) > 0 && (revents & (POLLIN | kHangUp));
+}
+
 bool TcpClient::ReplyWaiting(std::chrono::milliseconds limit) {
   const auto socket = CurrentSocket();
   if (!socket) {

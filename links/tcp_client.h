@@ -81,6 +81,10 @@ class TcpClient {
   // the pacing); false at once when no socket is open. A printer that hung up
   // counts as readable: the next receive reports it.
   bool WaitForData(std::chrono::milliseconds timeout);
+  // True when a byte (or a hang-up) can be read within `limit`, real time,
+  // not paced; false at once when no socket is open. Raises no error event:
+  // the receive that follows reports a failure.
+  bool WaitReadable(std::chrono::milliseconds limit);
   // The readiness check: whether reply bytes are waiting. Ends as soon as the socket could take
   // more data to send, so on a connected socket it returns at once; reads
   // nothing. `limit` is a nominal time, scaled by the pacing.

@@ -1,10 +1,16 @@
 #include "operations/printer_link.h"
 
+#include <algorithm>
 #include <array>
+#include <thread>
 
 #include "operations/reply_timing.h"
 
 namespace operations {
+
+void PrinterLink::AwaitBytes(std::chrono::milliseconds limit) {
+  std::this_thread::sleep_for(std::min(limit, std::chrono::milliseconds(1)));
+}
 
 bool TakeWaiting(PrinterLink& link, std::vector<std::uint8_t>& into) {
   std::array<std::uint8_t, kTakeChunk> chunk{};

@@ -6,6 +6,7 @@
 // over a scripted fake.
 
 #include <chrono>
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -29,6 +30,10 @@ class PrinterLink {
   virtual void Drop() = 0;
   // The link failed, or the printer hung up, under a call of this operation.
   virtual bool Failed() const = 0;
+  // Blocks until bytes may have arrived, at most `limit` (real time); may
+  // return early. A link that cannot be waited on looks again after a
+  // millisecond.
+  virtual void AwaitBytes(std::chrono::milliseconds limit);
 };
 
 // A link whose replies can be waited for and looked at before they are

@@ -39,7 +39,9 @@ class DeviceRequests {
       : state_(state),
         link_(link),
         quick_(quick),
-        ledger_(state.Pacing(), quick, [this](std::vector<std::uint8_t>& into) { return TakeWaiting(link_, into); }) {}
+        ledger_(
+            state.Pacing(), quick, [this](std::vector<std::uint8_t>& into) { return TakeWaiting(link_, into); },
+            [this](std::chrono::milliseconds limit) { link_.AwaitBytes(limit); }) {}
 
   ReplyLedger& Ledger() { return ledger_; }
 
@@ -87,7 +89,7 @@ class DeviceRequests {
       gathered.insert(gathered.end(), bytes.begin(), bytes.end());
       if (!gathered.empty() && gathered[0] != protocol::kReplyHeader) gathered.clear();
       return protocol::ReplyEnded(gathered) || gathered.size() == links::DeviceHandle::kReadLimit;
-    });
+    }, [&](std::chrono::milliseconds limit) { link_.AwaitBytes(limit); });
     std::copy(gathered.begin(), gathered.end(), reply.begin());
     return !failed && !gathered.empty();
   }

@@ -38,7 +38,7 @@ class SerialRequests {
         ledger_(state.Pacing(), quick, [this](std::vector<std::uint8_t>& into) {
           TakeArrived(into);
           return !LinkFailed();
-        }) {}
+        }, [this](std::chrono::milliseconds limit) { link_.AwaitBytes(limit); }) {}
 
   ReplyLedger& Ledger() { return ledger_; }
 
@@ -57,7 +57,7 @@ class SerialRequests {
       WaitWithinPause(state_.Pacing(), sentAt_, kSerialReplyPause, [&] {
         TakeArrived(gathered);
         return protocol::ReplyEnded(gathered);
-      });
+      }, [&](std::chrono::milliseconds limit) { link_.AwaitBytes(limit); });
     }
     TakeArrived(gathered);
     if (gathered.empty()) return std::nullopt;

@@ -34,7 +34,9 @@ class TcpRequests {
       : state_(state),
         link_(link),
         quick_(quick),
-        ledger_(state.Pacing(), quick, [this](std::vector<std::uint8_t>& into) { return TakeWaiting(link_, into); }) {}
+        ledger_(
+            state.Pacing(), quick, [this](std::vector<std::uint8_t>& into) { return TakeWaiting(link_, into); },
+            [this](std::chrono::milliseconds limit) { link_.AwaitBytes(limit); }) {}
 
   ReplyLedger& Ledger() { return ledger_; }
 
@@ -52,7 +54,7 @@ class TcpRequests {
     WaitWithinPause(state_.Pacing(), start, kReplyTimeout, [&] {
       const auto count = link_.Peek(waiting);
       return count < 0 || protocol::ReplyEnded(std::span(waiting).first(static_cast<std::size_t>(count)));
-    });
+    }, [&](std::chrono::milliseconds limit) { link_.AwaitBytes(limit); });
   }
 
   // Receives up to `max` bytes into `into`; true when any came.

@@ -6,8 +6,8 @@
 
 namespace operations {
 
-ReplyLedger::ReplyLedger(links::Pacing pacing, bool quick, TakeWaiting takeWaiting)
-    : pacing_(pacing), quick_(quick), takeWaiting_(std::move(takeWaiting)) {}
+ReplyLedger::ReplyLedger(links::Pacing pacing, bool quick, TakeWaiting takeWaiting, AwaitBytes await)
+    : pacing_(pacing), quick_(quick), takeWaiting_(std::move(takeWaiting)), await_(std::move(await)) {}
 
 void ReplyLedger::Forget(std::chrono::milliseconds quietFor) {
   std::vector<std::uint8_t> scrap;
@@ -15,7 +15,7 @@ void ReplyLedger::Forget(std::chrono::milliseconds quietFor) {
     WaitWithinPause(pacing_, std::chrono::steady_clock::now(), quietFor, [&] {
       scrap.clear();
       return !takeWaiting_(scrap);
-    });
+    }, await_);
   }
   scrap.clear();
   takeWaiting_(scrap);
@@ -48,7 +48,7 @@ bool ReplyLedger::Settle(std::chrono::milliseconds pause) {
       if (begun < 0) return !(alive = false);
       arrived += begun;
       return arrived >= owed;
-    });
+    }, await_);
   }
   // What else has come: more than was asked for, or the rest of an answer.
   if (alive) arrived += std::max(0, TakeAndCount());
@@ -76,7 +76,7 @@ bool ReplyLedger::ExpectQuiet(std::chrono::milliseconds pause) {
     const bool alive = takeWaiting_(bytes);
     arrived = !bytes.empty();
     return arrived || !alive;
-  });
+  }, await_);
   if (arrived) Suspect("bytes still arrived after the last reply");
   return doubt_.empty();
 }

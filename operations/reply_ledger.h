@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "links/pacing.h"
+#include "operations/reply_wait.h"
 #include "protocol/replies.h"
 
 namespace operations {
@@ -30,7 +31,7 @@ class ReplyLedger {
 
   // `quick`: the read goes on as soon as a reply has ended, and then any
   // byte it cannot attribute with certainty makes it doubtful.
-  ReplyLedger(links::Pacing pacing, bool quick, TakeWaiting takeWaiting);
+  ReplyLedger(links::Pacing pacing, bool quick, TakeWaiting takeWaiting, AwaitBytes await);
 
   // Drops what arrived before the read began; it belongs to no request of
   // it. With `quietFor`, also what arrives within that time: the stragglers
@@ -66,6 +67,7 @@ class ReplyLedger {
   const links::Pacing pacing_;
   const bool quick_;
   TakeWaiting takeWaiting_;
+  AwaitBytes await_;
   protocol::AnswerCounter counter_;
   int asks_ = 0;     // sends of the current request
   int answers_ = 0;  // answers begun since it was first sent

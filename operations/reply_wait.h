@@ -15,9 +15,14 @@
 
 namespace operations {
 
-// Calls `done` about every millisecond until it returns true or the paced
-// `pause` has passed since `start`.
+// Blocks until bytes may have arrived on the link, at most `limit` (real
+// time); may return early.
+using AwaitBytes = std::function<void(std::chrono::milliseconds limit)>;
+
+// Calls `done` until it returns true or the paced `pause` has passed since
+// `start`, waiting on `await` between calls: a reply is looked at when its
+// bytes arrive.
 void WaitWithinPause(const links::Pacing& pacing, std::chrono::steady_clock::time_point start,
-                     std::chrono::milliseconds pause, const std::function<bool()>& done);
+                     std::chrono::milliseconds pause, const std::function<bool()>& done, const AwaitBytes& await);
 
 }  // namespace operations

@@ -12,6 +12,7 @@ bool TcpPrinterLink::Send(std::span<const std::uint8_t> frame) {
 }
 
 int TcpPrinterLink::Receive(std::span<std::uint8_t> into) {
+  peekedBytesWaiting_ = false;
   const auto count = tcp_.Receive(into.data(), into.size());
   if (count == links::TcpClient::kTimedOut) return 0;
   // 0 is the printer's hang-up, which the client has reported.
@@ -30,7 +31,19 @@ void TcpPrinterLink::Drop() {
 }
 
 int TcpPrinterLink::Peek(std::span<std::uint8_t> into) {
-  return static_cast<int>(tcp_.Peek(into.data(), into.size()));
+  const auto count = static_cast<int>(tcp_.Peek(into.data(), into.size()));
+  peekedBytesWaiting_ = count > 0;
+  return count;
+}
+
+void TcpPrinterLink::AwaitBytes(std::chrono::milliseconds limit) {
+  // A socket with bytes left waiting is readable at once: wait for the rest
+  // of a reply as any link does.
+  if (peekedBytesWaiting_) {
+    PrinterLink::AwaitBytes(limit);
+    return;
+  }
+  tcp_.WaitReadable(limit);
 }
 
 bool TcpPrinterLink::Waiting() { return tcp_.ReplyWaiting(kTcpReadinessLimit); }

@@ -20,10 +20,13 @@ class TcpPrinterLink : public StreamLink {
   int Receive(std::span<std::uint8_t> into) override;
   int Peek(std::span<std::uint8_t> into) override;
   bool Waiting() override;
+  void AwaitBytes(std::chrono::milliseconds limit) override;
 
  private:
   links::TcpClient& tcp_;
   const std::atomic<bool>& linkError_;
+  // Bytes the last look left waiting: they keep the socket readable.
+  bool peekedBytesWaiting_ = false;
 };
 
 }  // namespace operations

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct ScriptedLink {
       }
       return true;
     };
+  }
+  // Bytes arrive only at looks: a brief sleep between them.
+  operations::AwaitBytes Await() {
+    return [](std::chrono::milliseconds limit) { std::this_thread::sleep_for(std::min(limit, std::chrono::milliseconds(1))); };
   }
 };
 
@@ -67,7 +72,7 @@ TEST(ReplyLedger, SettlesEachRequestByTheAnswersItGot) {
     for (const SettleCase& c : kSettleCases) {
       SCOPED_TRACE(std::string(c.what) + (quick ? " (quick)" : " (paced)"));
       ScriptedLink link{c.afterwards};
-      ReplyLedger ledger(pacing, quick, link.Take());
+      ReplyLedger ledger(pacing, quick, link.Take(), link.Await());
       for (int ask = 0; ask < c.asks; ++ask) ledger.Asked();
       ledger.Took(Bytes(c.tookInPause));
       const bool goesOn = ledger.Settle(200ms);
@@ -85,7 +90,7 @@ TEST(ReplyLedger, SettlesEachRequestByTheAnswersItGot) {
 
 TEST(ReplyLedger, ARequestAnsweredOnceInTimeCostsNoWait) {
   ScriptedLink link;
-  ReplyLedger ledger(links::Pacing(1.0), true, link.Take());
+  ReplyLedger ledger(links::Pacing(1.0), true, link.Take(), link.Await());
   const auto start = std::chrono::steady_clock::now();
   for (int request = 0; request < 20; ++request) {
     ledger.Asked();
@@ -102,7 +107,7 @@ TEST(ReplyLedger, TheQuickReadEndsOnlyWhenNothingMoreArrives) {
   for (const bool late : {false, true}) {
     ScriptedLink link;
     if (late) link.arrivals = {"", "", std::string("_3\0", 3)};
-    ReplyLedger ledger(pacing, true, link.Take());
+    ReplyLedger ledger(pacing, true, link.Take(), link.Await());
     ledger.Asked();
     ledger.Took(Bytes(std::string("_3\0", 3)));
     ASSERT_TRUE(ledger.Settle(200ms));
@@ -120,7 +125,7 @@ TEST(ReplyLedger, BytesFromBeforeTheReadBelongToNoRequest) {
   } cases[] = {{{std::string("_5\0_6", 5)}, 0ms}, {{std::string("_5\0", 3), "", "", std::string("_6\0", 3)}, 200ms}};
   for (const auto& c : cases) {
     ScriptedLink link{c.arrivals};
-    ReplyLedger ledger(links::Pacing(0.05), true, link.Take());
+    ReplyLedger ledger(links::Pacing(0.05), true, link.Take(), link.Await());
     ledger.Forget(c.quietFor);
     ledger.Asked();
     ledger.Took(Bytes(std::string("_1\0", 3)));
