@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
-#include <map>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,27 +18,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Every process's parent, from /proc.
-std::map<pid_t, pid_t> Parents() {
-  std::map<pid_t, pid_t> parents;
-  DIR* proc = ::opendir("/proc");
-  if (proc == nullptr) return parents;
-  while (const dirent* entry = ::readdir(proc)) {
-    const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
-    if (pid <= 0) continue;
-    std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    // "pid (name) state ppid ...": the name may hold spaces and parentheses.
-    const auto close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 1));
-    std::string state;
-    pid_t parent = 0;
-    if (rest >> state >> parent) parents[pid] = parent;
+// The children of every thread of `pid`, from /proc.
+std::vector<pid_t> Children(pid_t pid) {
+  std::vector<pid_t> children;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = ::opendir(tasks.c_str());
+  if (dir == nullptr) return children;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream list(tasks + "/" + entry->d_name + "/children");
+    for (pid_t child = 0; list >> child;) children.push_back(child);
   }
-  ::closedir(proc);
-  return parents;
+  ::closedir(dir);
+  return children;
 }
 
 long ResidentKb(pid_t pid) {
@@ -51,23 +40,18 @@ long ResidentKb(pid_t pid) {
   return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// The resident memory of `root` and every process below it.
+// The resident memory of `root` and every process below it. A process tree
+// has no cycles; the walk stops anyway after a bound on its size.
 long TreeKb(pid_t root) {
-  const auto parents = Parents();
-  std::vector<pid_t> tree{root};
-  // Parents come before their children only by chance: repeat until no new
-  // descendant turns up (bounded by the number of processes).
-  for (std::size_t round = 0, before = 0; round <= parents.size() && tree.size() != before; ++round) {
-    before = tree.size();
-    for (const auto& [pid, parent] : parents) {
-      if (std::find(tree.begin(), tree.end(), parent) != tree.end() &&
-          std::find(tree.begin(), tree.end(), pid) == tree.end()) {
-        tree.push_back(pid);
-      }
-    }
-  }
+  constexpr std::size_t kMostProcesses = 100000;
   long total = 0;
-  for (const pid_t pid : tree) total += ResidentKb(pid);
+  std::vector<pid_t> left{root};
+  for (std::size_t seen = 0; !left.empty() && seen < kMostProcesses; ++seen) {
+    const pid_t pid = left.back();
+    left.pop_back();
+    total += ResidentKb(pid);
+    for (const pid_t child : Children(pid)) left.push_back(child);
+  }
   return total;
 }
 
@@ -131,7 +115,7 @@ Measured RunMeasured(const std::vector<std::string>& argv, std::chrono::seconds 
       ::kill(-pid, SIGKILL);
       killed = true;
     }
-    ::poll(nullptr, 0, 5);  // the next look at the child and its memory
+    ::poll(nullptr, 0, 10);  // the next look at the child and its memory
   }
   measured.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   const auto cpu = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };

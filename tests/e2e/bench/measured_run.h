@@ -22,7 +22,8 @@ struct Measured {
 // Runs `argv` (the program looked up on PATH) and waits for it at most
 // `limit`; a run still going then is killed with its process group. With
 // `sampleTree`, the resident memory of it and its descendants is added up
-// every few milliseconds while it runs.
+// every 10 ms while it runs (which costs
+// this process some CPU beside the child).
 Measured RunMeasured(const std::vector<std::string>& argv, std::chrono::seconds limit, bool sampleTree = false);
 
 }  // namespace bench

@@ -160,8 +160,9 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   // First, while this process has no thread: the child that makes the namespace is a copy of it.
+  // At the default, every address of the /24 at once, and at the --jobs given.
   std::vector<std::vector<std::string>> scans{{}, {"--jobs", "256"}};
-  if (!jobs.empty()) scans.push_back(jobs);
+  if (!jobs.empty() && jobs != scans.back()) scans.push_back(jobs);
   const bench::ScanTimes scanned = bench::ScanBehindDrops(cli, scans);
 
   ManyPrinters printers(count);
@@ -185,7 +186,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   std::printf("\n%s, quick\n", printersText.c_str());
-  const auto quickFleet = Checked(with(with(fleet, {"--quick"}), jobs), true, printers.size());
+  const auto quickFleet = Checked(with(with(fleet, {"--quick"}), jobs), false, printers.size());
   const auto reference = Checked({python, script, hostsFile.string()}, false);
   const double n = static_cast<double>(printers.size());
   Row("wall time", quickFleet.seconds, "s", reference.seconds, "the asyncio script");
@@ -200,8 +201,11 @@ int main(int argc, char** argv) {
   std::printf("%-36s %10.3f s\n%-36s %10.3f s\n", "one paced read", pacedOne, ("opening " + printersText).c_str(), open);
   Row("wall time", pacedFleet.seconds, "s", pacedOne + open, "one paced read + opening them");
 
+  // Looking at the process tree costs CPU beside the tool: the quick read's
+  // memory is taken in a run of its own, not the one timed above.
   std::printf("\n%s, peak memory of the tool's process tree\n", printersText.c_str());
-  Row("quick", static_cast<double>(quickFleet.peakKb) / 1024, "MB", kMemoryTargetMb, "the target");
+  const auto quickMemory = Checked(with(with(fleet, {"--quick"}), jobs), true, printers.size());
+  Row("quick", static_cast<double>(quickMemory.peakKb) / 1024, "MB", kMemoryTargetMb, "the target");
   Row("paced", static_cast<double>(pacedFleet.peakKb) / 1024, "MB", kMemoryTargetMb, "the target");
 
   std::printf("\nscan of a /24 where 253 addresses drop every packet\n");
