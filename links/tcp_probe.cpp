@@ -89,7 +89,7 @@ class ProbeLoop {
       exchange.deadline = Clock::now() + pacing_.Scaled(timing_.connectBound);
       exchange.reply.reserve(request_.maxReply);
       active_.push_back(std::move(exchange));
-      if (connected) Connected(active_.back());
+      if (connected && !Connected(active_.back())) active_.pop_back();
     }
   }
 

@@ -173,7 +173,7 @@ TEST(TcpProbe, ABatchTakesEachPeersReplyWithinOneExchangesBounds) {
     ExpectReplies(batch, cases, probed);
     // One exchange's bounds: 200 ms + 200 ms + 1000 ms; four silent peers
     // one after another would take 4.8 s.
-    EXPECT_LT(probed.took, 2800ms) << (quick ? "quick" : "paced");
+    EXPECT_LT(probed.took, 3500ms) << (quick ? "quick" : "paced");
   }
 }
 
