@@ -111,7 +111,7 @@ ScanTimes ScanBehindDrops(const std::string& cli, const std::vector<std::vector<
   if (child == 0) {
     // The namespace, its rule and the printers go when this process does,
     // and it goes with the benchmark.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // which ends its scan first (EndRunsOnSignals)
     ::close(ends[0]);
     const std::string line = MeasureInNamespace(cli, extraArgs) + "\n";
     [[maybe_unused]] const ssize_t written = ::write(ends[1], line.data(), line.size());

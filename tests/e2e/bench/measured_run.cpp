@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <string>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -17,6 +18,17 @@ namespace bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// What a stop signal must clean up; set and read only as whole words.
+volatile sig_atomic_t running = 0;  // the run under way, its process group's id
+const char* volatile leftoverFile = nullptr;
+
+void EndRuns(int signal) {
+  if (running > 0) ::kill(-static_cast<pid_t>(running), SIGKILL);
+  if (leftoverFile != nullptr && leftoverFile[0] != '\0') ::unlink(leftoverFile);
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
 
 // The children of every thread of `pid`, from /proc.
 std::vector<pid_t> Children(pid_t pid) {
@@ -55,24 +67,32 @@ long TreeKb(pid_t root) {
   return total;
 }
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// A file in /tmp for one of the child's outputs, removed with this.
+// A file for one of the child's outputs, unlinked at once so that nothing is
+// left behind however this process ends; read back through its descriptor.
 struct Capture {
   Capture() {
     char name[] = "/tmp/swutil-bench-XXXXXX";
     fd = ::mkstemp(name);
-    path = name;
+    ::unlink(name);
   }
   ~Capture() {
     if (fd >= 0) ::close(fd);
-    ::unlink(path.c_str());
   }
+  Capture(const Capture&) = delete;
+  Capture& operator=(const Capture&) = delete;
+
+  std::string Text() const {
+    std::string text;
+    char buffer[65536];
+    for (off_t at = 0;;) {
+      const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
+      if (got <= 0) return text;
+      text.append(buffer, static_cast<std::size_t>(got));
+      at += got;
+    }
+  }
+
   int fd;
-  std::string path;
 };
 
 }  // namespace
@@ -104,6 +124,7 @@ Measured RunMeasured(const std::vector<std::string>& argv, std::chrono::seconds 
     return measured;
   }
 
+  running = pid;
   int status = 0;
   rusage usage{};
   bool killed = false;
@@ -117,15 +138,21 @@ Measured RunMeasured(const std::vector<std::string>& argv, std::chrono::seconds 
     }
     ::poll(nullptr, 0, 10);  // the next look at the child and its memory
   }
+  running = 0;
   measured.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   const auto cpu = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
   measured.cpuSeconds = cpu(usage.ru_utime) + cpu(usage.ru_stime);
   measured.peakKb = std::max(measured.peakKb, usage.ru_maxrss);
   measured.ended = !killed && WIFEXITED(status);
   measured.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  measured.out = Slurp(out.path);
-  measured.err = Slurp(err.path);
+  measured.out = out.Text();
+  measured.err = err.Text();
   return measured;
+}
+
+void EndRunsOnSignals(const char* leftover) {
+  leftoverFile = leftover;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, EndRuns);
 }
 
 }  // namespace bench

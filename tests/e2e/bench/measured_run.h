@@ -26,4 +26,9 @@ struct Measured {
 // this process some CPU beside the child).
 Measured RunMeasured(const std::vector<std::string>& argv, std::chrono::seconds limit, bool sampleTree = false);
 
+// From now on SIGINT, SIGTERM and SIGHUP first kill the process group of the
+// run under way and remove `leftover` (when not empty; kept, not copied),
+// then end this process as the signal would.
+void EndRunsOnSignals(const char* leftover);
+
 }  // namespace bench

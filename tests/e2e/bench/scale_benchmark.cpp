@@ -159,6 +159,10 @@ int main(int argc, char** argv) {
   std::printf("swutil-cli: %s\nfleet reads: %s\n\n", cli.c_str(), jobs.empty() ? "the default --jobs" : (jobs[0] + " " + jobs[1]).c_str());
   std::fflush(stdout);
 
+  const std::string hostsFile =
+      (std::filesystem::temp_directory_path() / ("swutil-bench-hosts-" + std::to_string(::getpid()))).string();
+  bench::EndRunsOnSignals(hostsFile.c_str());
+
   // First, while this process has no thread: the child that makes the namespace is a copy of it.
   // At the default, every address of the /24 at once, and at the --jobs given.
   std::vector<std::vector<std::string>> scans{{}, {"--jobs", "256"}};
@@ -166,13 +170,11 @@ int main(int argc, char** argv) {
   const bench::ScanTimes scanned = bench::ScanBehindDrops(cli, scans);
 
   ManyPrinters printers(count);
-  const std::filesystem::path hostsFile =
-      std::filesystem::temp_directory_path() / ("swutil-bench-hosts-" + std::to_string(::getpid()));
   {
     std::ofstream hosts(hostsFile);
     for (std::size_t i = 0; i < printers.size(); ++i) hosts << printers.Address(i) << '\n';
   }
-  const std::vector<std::string> fleet{cli, "read", "TCP/IP", "--hosts-file", hostsFile.string()};
+  const std::vector<std::string> fleet{cli, "read", "TCP/IP", "--hosts-file", hostsFile};
   const auto with = [](std::vector<std::string> argv, const std::vector<std::string>& more) {
     argv.insert(argv.end(), more.begin(), more.end());
     return argv;
@@ -187,7 +189,7 @@ int main(int argc, char** argv) {
 
   std::printf("\n%s, quick\n", printersText.c_str());
   const auto quickFleet = Checked(with(with(fleet, {"--quick"}), jobs), false, printers.size());
-  const auto reference = Checked({python, script, hostsFile.string()}, false);
+  const auto reference = Checked({python, script, hostsFile}, false);
   const double n = static_cast<double>(printers.size());
   Row("wall time", quickFleet.seconds, "s", reference.seconds, "the asyncio script");
   Row("CPU per printer", quickFleet.cpuSeconds / n * 1e3, "ms", reference.cpuSeconds / n * 1e3, "the asyncio script");
