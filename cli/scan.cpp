@@ -1,8 +1,7 @@
 #include "cli/scan.h"
 
-#include <atomic>
+#include <algorithm>
 #include <optional>
-#include <thread>
 
 #include "catalog/caption_display.h"
 #include "catalog/model_catalog.h"
@@ -11,7 +10,6 @@
 #include "links/tcp_client.h"
 #include "links/tcp_probe.h"
 #include "protocol/command_codec.h"
-#include "operations/reply_wait.h"
 #include "protocol/replies.h"
 
 namespace cli {
@@ -21,11 +19,7 @@ namespace {
 // As much of a reply as the read takes for the model name.
 constexpr std::size_t kReplyMax = 64;
 
-std::optional<FoundPrinter> Probe(std::uint32_t address, const ScanOptions& options) {
-  const protocol::Frame query = protocol::MakeIdQuery(protocol::kIdModelName, protocol::LinkKind::Tcp);
-  links::ProbeTiming timing;
-  if (options.quick) timing.replyEnded = [](std::span<const std::uint8_t> bytes) { return protocol::ReplyEnded(bytes); };
-  const auto reply = links::ProbeOnce(address, options.tcpPort, query, kReplyMax, timing, links::Pacing(options.paceScale));
+std::optional<FoundPrinter> Recognize(std::uint32_t address, const std::vector<std::uint8_t>& reply) {
   if (reply.empty() || reply[0] != protocol::kReplyHeader) return std::nullopt;
   FoundPrinter printer{address, protocol::ReplyText(reply), "unknown"};
   if (const auto model = catalog::RecognizeModel(printer.modelName)) {
@@ -37,22 +31,15 @@ std::optional<FoundPrinter> Probe(std::uint32_t address, const ScanOptions& opti
 }  // namespace
 
 std::vector<FoundPrinter> ScanAddresses(const ScanOptions& options) {
-  std::vector<std::optional<FoundPrinter>> found(options.addresses.size());
-  std::atomic<std::size_t> next{0};
-  {
-    std::vector<std::jthread> workers;
-    const auto count = std::min<std::size_t>(static_cast<std::size_t>(options.jobs), options.addresses.size());
-    for (std::size_t w = 0; w < count; ++w) {
-      workers.emplace_back([&] {
-        for (std::size_t i = next++; i < options.addresses.size(); i = next++) {
-          found[i] = Probe(options.addresses[i], options);
-        }
-      });
-    }
-  }
+  const protocol::Frame query = protocol::MakeIdQuery(protocol::kIdModelName, protocol::LinkKind::Tcp);
+  links::ProbeTiming timing;
+  if (options.quick) timing.replyEnded = [](std::span<const std::uint8_t> bytes) { return protocol::ReplyEnded(bytes); };
+  const links::ProbeRequest request{options.tcpPort, query, kReplyMax};
+  const auto replies = links::ProbeEach(options.addresses, request, timing, links::Pacing(options.paceScale),
+                                        static_cast<std::size_t>(std::max(options.jobs, 1)));
   std::vector<FoundPrinter> printers;
-  for (auto& printer : found) {
-    if (printer) printers.push_back(std::move(*printer));
+  for (std::size_t i = 0; i < replies.size(); ++i) {
+    if (auto printer = Recognize(options.addresses[i], replies[i])) printers.push_back(std::move(*printer));
   }
   return printers;
 }

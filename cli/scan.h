@@ -16,8 +16,9 @@ struct FoundPrinter {
   std::string kind;       // the kind's enumerator ("MODEL_KR5400"), "unknown" for a name no kind matches
 };
 
-// Sends the model-name query once to every address, `jobs` at a time, and
-// returns the printers that answered, in the order of the addresses.
+// Sends the model-name query once to every address, `jobs` exchanges in
+// flight at once from one poll loop, and returns the printers that answered,
+// in the order of the addresses.
 std::vector<FoundPrinter> ScanAddresses(const ScanOptions& options);
 
 // Scans and prints one line per printer found (address, model name, kind,
