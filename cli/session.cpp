@@ -16,9 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How often the loop looks whether the operation has ended.
-constexpr auto kEndCheck = 10ms;
-
 // Boxes of the serial component ("Error opening serial port") become lines.
 class LineMessages : public links::MessageSink {
  public:
@@ -93,6 +90,13 @@ Session::Session(const ReadOptions& options, std::ostream& err, bool errIsTermin
   state_->DebugTrace = options.trace;
   controller_ = std::make_unique<operations::OperationController>(state_);
   port_->SetWatchdogTick([this] { controller_->Timer1Timer(); });
+  const auto lookAgain = [this] {
+    if (lookAgain_) lookAgain_();
+  };
+  port_->SetOnFinished(lookAgain);
+  // Runs on the worker's thread, maybe after this session is gone: the look
+  // is queued for the UI thread, and dropped once the front end is closed.
+  controller_->OnWorkersEnded([post = port_->UiPoster(), lookAgain] { post(lookAgain); });
 }
 
 Session::~Session() {
@@ -105,10 +109,10 @@ Session::~Session() {
 
 bool Session::RunUntil(const std::function<bool()>& ended) {
   QEventLoop loop;
-  QTimer endCheck;
-  QObject::connect(&endCheck, &QTimer::timeout, [&] {
-    if (ended() && !controller_->WorkerRunning()) loop.quit();
-  });
+  const auto hasEnded = [&] { return ended() && !controller_->WorkerRunning(); };
+  lookAgain_ = [&] {
+    if (hasEnded()) loop.quit();
+  };
   bool timedOut = false;
   QTimer bound;
   bound.setSingleShot(true);
@@ -116,9 +120,9 @@ bool Session::RunUntil(const std::function<bool()>& ended) {
     timedOut = true;
     loop.quit();
   });
-  endCheck.start(kEndCheck);
   bound.start(ReadBound(pacing_));
-  loop.exec();
+  if (!hasEnded()) loop.exec();
+  lookAgain_ = nullptr;
   output_->EndProgress();
   if (timedOut) {
     output_->Line("swutil-cli: the printer did not answer within " +

@@ -72,7 +72,8 @@ class Session {
 
  private:
   // Runs the event loop until `ended` holds and no worker runs; false when
-  // the bound ran out first.
+  // the bound ran out first. The loop looks again whenever an operation
+  // tells its end and whenever the last worker has ended.
   bool RunUntil(const std::function<bool()>& ended);
   bool Failed(const std::string& what);
   // The failed outcome's box text, then its reason on a line of its own.
@@ -85,6 +86,7 @@ class Session {
   std::shared_ptr<operations::OperationState> state_;
   std::unique_ptr<operations::OperationController> controller_;
   bool workerStillRunning_ = false;
+  std::function<void()> lookAgain_;  // UI thread, while RunUntil waits
   operations::PrinterReading reading_;
   mutable std::mutex framesMutex_;  // the worker adds frames on the device links
   std::vector<SentFrame> frames_;
