@@ -109,7 +109,7 @@ Session::~Session() {
 
 bool Session::RunUntil(const std::function<bool()>& ended) {
   QEventLoop loop;
-  const auto hasEnded = [&] { return ended() && !controller_->WorkerRunning(); };
+  const auto hasEnded = [&] { return stopped_ || (ended() && !controller_->WorkerRunning()); };
   lookAgain_ = [&] {
     if (hasEnded()) loop.quit();
   };
@@ -124,6 +124,10 @@ bool Session::RunUntil(const std::function<bool()>& ended) {
   if (!hasEnded()) loop.exec();
   lookAgain_ = nullptr;
   output_->EndProgress();
+  if (stopped_) {
+    workerStillRunning_ = controller_->WorkerRunning();
+    return false;
+  }
   if (timedOut) {
     output_->Line("swutil-cli: the printer did not answer within " +
                   std::to_string(std::chrono::duration_cast<std::chrono::seconds>(ReadBound(pacing_)).count()) +
@@ -146,7 +150,7 @@ bool Session::Failed(const operations::Outcome& outcome) {
 }
 
 bool Session::Read() {
-  if (workerStillRunning_) return Failed(kReadNeverEnded);
+  if (workerStillRunning_ || stopped_) return Failed(kReadNeverEnded);
   port_->Forget();
   controller_->BTN_ReadSWClick(connection_);
   if (!RunUntil([this] { return port_->Finished().has_value(); })) return Failed(kReadNeverEnded);
@@ -157,7 +161,7 @@ bool Session::Read() {
 }
 
 bool Session::Write() {
-  if (workerStillRunning_) return Failed(kWriteNeverEnded);
+  if (workerStillRunning_ || stopped_) return Failed(kWriteNeverEnded);
   port_->Forget();
   state_->SetFailureReason({});
   {
@@ -185,16 +189,20 @@ std::vector<Session::SentFrame> Session::WriteFrames() const {
 }
 
 bool Session::SelfTest() {
+  if (stopped_) return false;
   controller_->BTN_SelfTestClick(connection_);
   return RunUntil([] { return true; }) && !state_->LinkErrorFlag;
 }
 
 bool Session::FontTest() {
+  if (stopped_) return false;
   controller_->BTN_FontTestClick(connection_);
   return RunUntil([] { return true; }) && !state_->LinkErrorFlag;
 }
 
 void Session::Stop() {
+  stopped_ = true;
+  if (lookAgain_) lookAgain_();
   port_->Close();
   operations::ReleaseLinks(*state_);
   output_->EndProgress();

@@ -67,7 +67,8 @@ class Session {
 
   // A stop signal: no change is made any more, and the serial port and the
   // device handle are closed (the port's exclusive mode and lock go with
-  // them). UI thread.
+  // them); an operation waited for is not waited for any more, and no new
+  // one starts. UI thread.
   void Stop();
 
  private:
@@ -86,6 +87,7 @@ class Session {
   std::shared_ptr<operations::OperationState> state_;
   std::unique_ptr<operations::OperationController> controller_;
   bool workerStillRunning_ = false;
+  bool stopped_ = false;
   std::function<void()> lookAgain_;  // UI thread, while RunUntil waits
   operations::PrinterReading reading_;
   mutable std::mutex framesMutex_;  // the worker adds frames on the device links
