@@ -33,8 +33,8 @@ int RaiseDescriptorLimit(int jobs, std::ostream& err) {
   }
   const int fit = std::min(jobs, JobsWithin(limit.rlim_cur));
   if (fit < jobs) {
-    err << "swutil-cli: the limit of " << limit.rlim_cur << " open files allows " << fit
-        << " printers at the same time, not " << jobs << "; raise it with ulimit -n\n";
+    err << "swutil-cli: handling " << fit << (fit == 1 ? " printer" : " printers") << " at a time, not " << jobs
+        << ": the hard limit of " << limit.rlim_cur << " open files allows no more\n";
     err.flush();
   }
   return fit;

@@ -4,6 +4,7 @@
 // read's frames with its pauses.
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -193,6 +194,37 @@ TEST(CliFleetMany, APacedFleetReadSendsEachPrinterThePacedReadsFramesWithItsPaus
     ASSERT_EQ(own.size(), aloneGaps.size());
     // The pauses are never cut short; the machine may only make them longer.
     for (std::size_t k = 0; k < own.size(); ++k) EXPECT_GE(own[k], aloneGaps[k] * 9 / 10 - 10ms) << "frame " << k + 1;
+  }
+}
+
+
+// The soft limit on open files is raised to what the printers at the same
+// time need; a hard limit too low for them lets fewer run at a time, said
+// on standard error, and every printer still gets its line.
+TEST(CliFleetMany, TheOpenFileLimitIsRaisedOrTheJobsFitTheHardLimit) {
+  LoopbackPrinters printers(std::vector<std::string>(8, "KR-5400"));
+  const struct {
+    const char* limits;  // the shell's ulimit options
+    const char* said;
+  } cases[] = {
+      {"-Sn 40", ""},  // 8 at once need more than 40; the hard limit has room
+      {"-n 70", "swutil-cli: handling 1 printer at a time, not 8: the hard limit of 70 open files allows no more\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limits);
+    QStringList args{"-c", QString("ulimit ") + c.limits + " && exec \"$0\" \"$@\"", QStringLiteral(SWUTIL_CLI_PATH),
+                     "read", "TCP/IP", "--quick", "--pace-scale", QString::number(kTestScale), "--jobs", "8"};
+    for (std::size_t i = 0; i < printers.size(); ++i) args << "--host" << QString::fromStdString(printers.Address(i));
+    QProcess shell;
+    shell.start("/bin/sh", args);
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    EXPECT_EQ(shell.exitCode(), 0);
+    EXPECT_EQ(shell.readAllStandardError().toStdString(), c.said);
+    const auto lines = Lines(shell.readAllStandardOutput().toStdString());
+    ASSERT_EQ(lines.size(), printers.size());
+    for (std::size_t i = 0; i < printers.size(); ++i) {
+      EXPECT_EQ(lines[i], printers.Address(i) + "\tOK\tKR-5400\t" + printers.Core(i).state().serialNumber);
+    }
   }
 }
 
