@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <map>
 #include <memory>
@@ -80,6 +81,8 @@ struct Run {
   Target target;
   std::size_t index = 0;
   Mailbox printerThread;  // open while the command runs
+  // A stop asked before the printer's thread could take it.
+  std::atomic<int> stopAsked{0};
   // The printer's thread only, while the command runs.
   Terminal* terminal = nullptr;
   const std::ostringstream* out = nullptr;
@@ -161,6 +164,7 @@ class Fleet {
       {
         QObject context;  // the stop's way into this thread's event loop
         run->printerThread.Open(&context);
+        if (const int signal = run->stopAsked.load()) run->Stop(signal);
         try {
           ran.status = command(run->target, terminal);
         } catch (const std::exception&) {
@@ -232,6 +236,7 @@ class Fleet {
     if (stopSignal_ != 0) return;
     stopSignal_ = signal;
     for (const auto& entry : running_) {
+      entry.second.run->stopAsked = signal;
       entry.second.run->printerThread.Post([run = entry.second.run, signal] { run->Stop(signal); });
     }
     stopBound_.start(setup_.stopBound);
