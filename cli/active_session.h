@@ -11,6 +11,7 @@ class ActiveSession {
   ActiveSession(Terminal& terminal, const ReadOptions& options)
       : session(options, terminal.err, terminal.errIsTerminal), terminal_(terminal) {
     terminal_.active = &session;
+    if (terminal_.stopped != 0) session.Stop();
   }
   ~ActiveSession() {
     terminal_.workerStillRunning = session.WorkerStillRunning();

@@ -1,7 +1,5 @@
 #include "cli/commands.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -9,6 +7,7 @@
 
 #include "catalog/terminal_text.h"
 #include "cli/active_session.h"
+#include "cli/descriptor_limit.h"
 #include "cli/fleet.h"
 #include "cli/read.h"
 #include "cli/scan.h"
@@ -22,9 +21,9 @@ namespace {
 using namespace std::chrono_literals;
 
 // A printer's own run holds at most a read, a write and a read-back, each
-// within ReadBound; it is killed only when it has stopped working.
+// within ReadBound; it is given up on only when it has stopped working.
 constexpr int kOperationsPerRun = 3;
-constexpr auto kChildGrace = 10s;
+constexpr auto kRunGrace = 10s;
 
 // backup -o DIR: DIR/<address>.json, with the port when another printer
 // shares the address.
@@ -33,30 +32,38 @@ std::string BackupFileName(const std::vector<Target>& targets, const Target& tar
   return links::TcpHostText(target.address) + (shared ? "-" + std::to_string(target.port) : "") + ".json";
 }
 
-// The command for every printer of command.read.targets, each in a run of
-// this program of its own; one line per printer. A stop signal reaches the
-// runs through the terminal.
+// The command for every printer of command.read.targets, each run as the
+// command on that one printer would run, on a thread of its own; one line
+// per printer. The stop signals reach the runs through the terminal.
 int RunForEachPrinter(const Command& command, Terminal& terminal) {
   const ReadOptions& o = command.read;
-  FleetSetup setup;
-  setup.program = QCoreApplication::applicationFilePath().toStdString();
-  setup.args = command.perPrinterArgs;
+  std::vector<std::string> args = command.perPrinterArgs;
   // A read's document gives each line its model name and serial number.
-  if (command.kind == Command::Kind::Read && !o.json) setup.args.push_back("--json");
-  if (command.kind == Command::Kind::Backup && command.output) {
-    // Whatever form -o was typed in, the printer's own file takes its place.
-    setup.perTarget = [folder = *command.output, targets = o.targets](const Target& target) {
-      return std::vector<std::string>{std::string(kPrinterOutputOption), (folder / BackupFileName(targets, target)).string()};
-    };
-  }
-  setup.jobs = o.jobs;
+  if (command.kind == Command::Kind::Read && !o.json) args.push_back("--json");
+  FleetSetup setup;
+  setup.run = [&command, args](const Target& target, Terminal& own) {
+    std::vector<std::string> printerArgs = args;
+    if (command.kind == Command::Kind::Backup && command.output) {
+      // Whatever form -o was typed in, the printer's own file takes its place.
+      printerArgs.insert(printerArgs.end(), {std::string(kPrinterOutputOption),
+                                             (*command.output / BackupFileName(command.read.targets, target)).string()});
+    }
+    printerArgs.insert(printerArgs.end(), {"--host", links::TcpHostText(target.address) + ":" + std::to_string(target.port)});
+    try {
+      return RunCommand(ParseCommandLine(printerArgs), own);
+    } catch (const UsageError& e) {
+      Complain(own, e.what());
+      return kStatusUsage;
+    }
+  };
+  setup.jobs = RaiseDescriptorLimit(std::min<int>(o.jobs, static_cast<int>(o.targets.size())), terminal.err);
   const auto operationBound = ReadBound(links::Pacing(o.paceScale));
-  setup.bound = kOperationsPerRun * operationBound + kChildGrace;
+  setup.bound = kOperationsPerRun * operationBound + kRunGrace;
   setup.stopBound = operationBound;
   FleetStop stop;
   setup.stop = &stop;
   terminal.fleet = &stop;
-  const int status = RunFleetCommand(o.targets, setup, o.json, terminal.out, terminal.err, terminal.errIsTerminal);
+  const int status = RunFleetCommand(o.targets, setup, o.json, terminal);
   terminal.fleet = nullptr;
   return status;
 }

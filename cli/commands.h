@@ -18,8 +18,11 @@ struct Terminal {
   bool errIsTerminal = false;
   Session* active = nullptr;
   // While a command handles several printers: it takes a stop signal itself,
-  // passes it to its children and waits for them.
+  // passes it to every printer's run and waits for them.
   FleetStop* fleet = nullptr;
+  // The stop signal that reached one printer's run among several, 0 while
+  // none did: its session is closed, and one made later is closed at once.
+  int stopped = 0;
   // Set when a command ends with a worker still running: the process must
   // end without waiting for it.
   bool workerStillRunning = false;

@@ -2,17 +2,20 @@
 
 #include <QEventLoop>
 #include <QJsonDocument>
-#include <QProcess>
+#include <QMetaObject>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
-#include <csignal>
+#include <atomic>
+#include <exception>
+#include <map>
 #include <memory>
-#include <sys/prctl.h>
-#include <sys/resource.h>
-#include <unistd.h>
+#include <mutex>
+#include <sstream>
 
 #include "catalog/terminal_text.h"
+#include "cli/session.h"
 #include "cli/stop_signals.h"
 #include "links/tcp_client.h"
 
@@ -20,89 +23,105 @@ namespace cli {
 
 namespace {
 
-// Each child holds a few descriptors in this process (its pipes); many jobs
-// need more than the usual soft limit allows.
-void RaiseDescriptorLimit() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-    limit.rlim_cur = limit.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &limit);
-  }
-}
-
 std::string TargetText(const Target& target) { return links::TcpHostText(target.address) + ":" + std::to_string(target.port); }
 
-std::string LastLine(const QByteArray& text) {
-  const QList<QByteArray> lines = text.trimmed().split('\n');
+std::string LastLine(const std::string& text) {
+  const QList<QByteArray> lines = QByteArray::fromStdString(text).trimmed().split('\n');
   return lines.isEmpty() ? std::string() : lines.last().trimmed().toStdString();
 }
 
 std::string WithinText(std::chrono::milliseconds bound) { return std::to_string(bound.count() / 1000) + " s"; }
 
-// Why a child's result is not its own: this run killed it.
-struct Killed {
-  std::string why;
-};
-
-// `stopSignal`: the stop signal passed to the child, 0 when none was.
-PrinterResult Collect(QProcess& child, const Target& target, const std::optional<Killed>& killed, int stopSignal) {
-  PrinterResult result{target, 1, std::nullopt, {}, {}};
-  const QByteArray out = child.readAllStandardOutput();
-  const QByteArray err = child.readAllStandardError();
-  if (killed) {
-    result.error = killed->why;
-    return result;
-  }
-  const bool ownEnd = child.exitStatus() == QProcess::NormalExit &&
-                      (stopSignal == 0 || child.exitCode() != StopSignals::ExitStatus(stopSignal));
-  if (!ownEnd && stopSignal != 0) {
-    // Ended by the stop, by its own handler or before it had one.
+// A run's result from what its command printed; `stopSignal` when a stop
+// reached it before it ended.
+PrinterResult Collect(const Target& target, const PrinterRun& run, int stopSignal) {
+  PrinterResult result{target, run.status, std::nullopt, {}, LastLine(run.err)};
+  if (stopSignal != 0) {
     result.status = StopSignals::ExitStatus(stopSignal);
     result.error = "stopped";
-  } else if (!ownEnd) {
-    result.error = "the exchange with this printer ended abnormally";
-    return result;
-  } else {
-    result.status = child.exitCode();
-    result.error = LastLine(err);
   }
-  const QJsonDocument document = QJsonDocument::fromJson(out);
+  const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(run.out));
   if (document.isObject()) {
     result.document = document.object();
   } else {
-    result.output = out.trimmed().toStdString();
+    result.output = QByteArray::fromStdString(run.out).trimmed().toStdString();
   }
   if (result.status != 0 && result.error.empty()) result.error = "failed with status " + std::to_string(result.status);
   return result;
 }
 
-// In the child, between fork and exec: the kernel sends it SIGTERM when the
-// thread that started it (this program's only UI thread, which lives as long
-// as the process) ends, however it ends; a parent that was gone before that
-// was set shows in the parent id. A child whose output has no reader any
-// more must not die of SIGPIPE in the middle of a write, before its lock.
-// Only async-signal-safe calls here.
-std::function<void()> EndWithParent() {
-  return [parent = ::getpid()] {
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (::getppid() != parent) ::_exit(StopSignals::ExitStatus(SIGTERM));
-    ::signal(SIGPIPE, SIG_IGN);
-  };
+// Posts work to an object's thread while the object is there; whoever owns
+// the object closes the box before it goes. Shared with threads that may
+// outlive the object.
+class Mailbox {
+ public:
+  void Open(QObject* context) {
+    std::lock_guard lock(mutex_);
+    context_ = context;
+  }
+  void Close() {
+    std::lock_guard lock(mutex_);
+    context_ = nullptr;
+  }
+  // False when the box is closed.
+  bool Post(std::function<void()> work) {
+    std::lock_guard lock(mutex_);
+    if (context_ == nullptr) return false;
+    QMetaObject::invokeMethod(context_, std::move(work), Qt::QueuedConnection);
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  QObject* context_ = nullptr;
+};
+
+// One printer's run, shared by the fleet's thread and the printer's own.
+struct Run {
+  Target target;
+  std::size_t index = 0;
+  Mailbox printerThread;  // open while the command runs
+  // A stop asked before the printer's thread could take it.
+  std::atomic<int> stopAsked{0};
+  // The printer's thread only, while the command runs.
+  Terminal* terminal = nullptr;
+  const std::ostringstream* out = nullptr;
+  std::string outAtStop;  // what the command had printed when the stop reached it
+
+  // The printer's thread: the stop reaches the command as a stop signal
+  // reaches a command on one printer; what it prints from then on is not
+  // its result.
+  void Stop(int signal) {
+    if (terminal == nullptr || terminal->stopped != 0) return;
+    terminal->stopped = signal;
+    outAtStop = out->str();
+    if (terminal->active) terminal->active->Stop();
+  }
+};
+
+// The thread of a run that was given up on still runs; it is kept, and the
+// process ends without waiting for it.
+void KeepUntilTheEnd(QThread* thread) {
+  static auto* const kept = new std::vector<QThread*>;
+  kept->push_back(thread);
 }
 
-// Runs the children and hands results on in order.
+// Runs the printers' commands and hands results on in order.
 class Fleet {
  public:
   Fleet(const std::vector<Target>& targets, const FleetSetup& setup,
         const std::function<void(const PrinterResult&)>& done,
         const std::function<void(std::size_t, std::size_t)>& progress)
-      : targets_(targets), setup_(setup), done_(done), progress_(progress), results_(targets.size()) {}
+      : targets_(targets), setup_(setup), done_(done), progress_(progress) {}
 
-  void Run() {
-    if (targets_.empty()) return;
+  ~Fleet() { fleetThread_->Close(); }
+
+  bool Run() {
+    if (targets_.empty()) return true;
+    fleetThread_->Open(&context_);
     if (setup_.stop) setup_.stop->SetHandler([this](int signal) { Stop(signal); });
     stopBound_.setSingleShot(true);
-    QObject::connect(&stopBound_, &QTimer::timeout, [this] { KillStopping(); });
+    QObject::connect(&stopBound_, &QTimer::timeout, [this] { GiveUpStopping(); });
     if (setup_.stop && setup_.stop->signal() != 0) {
       Stop(setup_.stop->signal());
     } else {
@@ -112,52 +131,97 @@ class Fleet {
     // Finished already when nothing could start.
     if (finished_ < targets_.size()) loop_.exec();
     if (setup_.stop) setup_.stop->SetHandler(nullptr);
+    return !abandoned_;
   }
 
  private:
-  // One running child and its bound; kept until the run ends.
-  struct Child {
-    QProcess process;
-    QTimer bound;
-    std::optional<Killed> killed;
+  // A run as the fleet's thread holds it.
+  struct Running {
+    std::shared_ptr<struct Run> run;
+    QThread* thread = nullptr;
+    std::unique_ptr<QTimer> bound;
   };
 
   void StartNext() {
     if (next_ >= targets_.size()) return;
     const std::size_t index = next_++;
-    Child& child = *children_.emplace_back(std::make_unique<Child>());
-    QStringList args;
-    for (const std::string& arg : setup_.args) args << QString::fromStdString(arg);
-    if (setup_.perTarget) {
-      for (const std::string& arg : setup_.perTarget(targets_[index])) args << QString::fromStdString(arg);
-    }
-    args << "--host" << QString::fromStdString(TargetText(targets_[index]));
-    child.process.setStandardInputFile(QProcess::nullDevice());
-    child.process.setChildProcessModifier(EndWithParent());
-    child.bound.setSingleShot(true);
-    QObject::connect(&child.bound, &QTimer::timeout, [this, &child] {
-      child.killed = Killed{"no result within " + WithinText(setup_.bound)};
-      child.process.kill();
+    auto run = std::make_shared<struct Run>();
+    run->target = targets_[index];
+    run->index = index;
+    Running& running = running_[index];
+    running.run = run;
+    running.bound = std::make_unique<QTimer>();
+    running.bound->setSingleShot(true);
+    QObject::connect(running.bound.get(), &QTimer::timeout, [this, index] {
+      GiveUp(index, "no result within " + WithinText(setup_.bound));
     });
-    QObject::connect(&child.process, &QProcess::finished, [this, index, &child] {
-      child.bound.stop();
-      Finish(index, Collect(child.process, targets_[index], child.killed, stopSignal_));
+    running.thread = QThread::create([run, command = setup_.run, fleet = fleetThread_, this] {
+      PrinterRun ran;
+      std::ostringstream out, err;
+      Terminal terminal{out, err, false};
+      run->terminal = &terminal;
+      run->out = &out;
+      {
+        QObject context;  // the stop's way into this thread's event loop
+        run->printerThread.Open(&context);
+        if (const int signal = run->stopAsked.load()) run->Stop(signal);
+        try {
+          ran.status = command(run->target, terminal);
+        } catch (const std::exception&) {
+          ran.status = -1;
+        }
+        run->printerThread.Close();
+      }
+      run->terminal = nullptr;
+      const int stopped = terminal.stopped;
+      ran.out = stopped != 0 ? run->outAtStop : out.str();
+      ran.err = err.str();
+      const bool workerLeft = terminal.workerStillRunning;
+      fleet->Post([this, index = run->index, ran = std::move(ran), stopped, workerLeft] {
+        Ended(index, ran, stopped, workerLeft);
+      });
     });
-    QObject::connect(&child.process, &QProcess::errorOccurred, [this, index, &child](QProcess::ProcessError error) {
-      if (error != QProcess::FailedToStart) return;
-      child.bound.stop();
-      Finish(index, PrinterResult{targets_[index], 1, std::nullopt, {}, "cannot start " + setup_.program});
-    });
-    child.process.start(QString::fromStdString(setup_.program), args);
-    child.bound.start(setup_.bound);
+    running.bound->start(setup_.bound);
+    running.thread->start();
+  }
+
+  // The fleet's thread: a run's command returned.
+  void Ended(std::size_t index, const PrinterRun& ran, int stopped, bool workerLeft) {
+    const auto found = running_.find(index);
+    if (found == running_.end()) return;  // given up on already
+    const Target target = found->second.run->target;
+    found->second.thread->wait();
+    delete found->second.thread;
+    running_.erase(found);
+    // A worker the command left behind holds on to its own state; the
+    // process ends without waiting for it.
+    if (workerLeft) abandoned_ = true;
+    Finish(index, ran.status < 0 ? PrinterResult{target, 1, std::nullopt, {},
+                                                  "the exchange with this printer ended abnormally"}
+                                 : Collect(target, ran, stopped));
+  }
+
+  // A run that does not end in time is left to end on its own; its result
+  // is dropped when it comes.
+  void GiveUp(std::size_t index, const std::string& why) {
+    const auto found = running_.find(index);
+    if (found == running_.end()) return;
+    const Target target = found->second.run->target;
+    KeepUntilTheEnd(found->second.thread);
+    running_.erase(found);
+    abandoned_ = true;
+    Finish(index, PrinterResult{target, 1, std::nullopt, {}, why});
   }
 
   void Finish(std::size_t index, PrinterResult result) {
     ++finished_;
     if (result.status != 0) ++failed_;
-    results_[index] = std::move(result);
+    waiting_.emplace(index, std::move(result));
     if (progress_) progress_(finished_, failed_);
-    while (printed_ < results_.size() && results_[printed_]) done_(*results_[printed_++]);
+    for (auto first = waiting_.begin(); first != waiting_.end() && first->first == printed_; first = waiting_.erase(first)) {
+      done_(first->second);
+      ++printed_;
+    }
     if (finished_ == targets_.size()) {
       stopBound_.stop();
       loop_.quit();
@@ -166,14 +230,14 @@ class Fleet {
     }
   }
 
-  // The stop goes to every running child; the printers not yet begun get
-  // their line at once.
+  // The stop goes to every running printer, on its own thread; the printers
+  // not yet begun get their line at once.
   void Stop(int signal) {
     if (stopSignal_ != 0) return;
     stopSignal_ = signal;
-    for (const auto& child : children_) {
-      const qint64 pid = child->process.processId();
-      if (child->process.state() != QProcess::NotRunning && pid > 0) ::kill(static_cast<pid_t>(pid), signal);
+    for (const auto& entry : running_) {
+      entry.second.run->stopAsked = signal;
+      entry.second.run->printerThread.Post([run = entry.second.run, signal] { run->Stop(signal); });
     }
     stopBound_.start(setup_.stopBound);
     while (next_ < targets_.size()) {
@@ -183,26 +247,27 @@ class Fleet {
     }
   }
 
-  void KillStopping() {
-    for (const auto& child : children_) {
-      if (child->process.state() == QProcess::NotRunning) continue;
-      child->killed = Killed{"did not stop within " + WithinText(setup_.stopBound)};
-      child->process.kill();
-    }
+  void GiveUpStopping() {
+    std::vector<std::size_t> left;
+    for (const auto& entry : running_) left.push_back(entry.first);
+    for (std::size_t index : left) GiveUp(index, "did not stop within " + WithinText(setup_.stopBound));
   }
 
   const std::vector<Target>& targets_;
   const FleetSetup& setup_;
   const std::function<void(const PrinterResult&)>& done_;
   const std::function<void(std::size_t, std::size_t)>& progress_;
-  std::vector<std::optional<PrinterResult>> results_;
+  std::map<std::size_t, PrinterResult> waiting_;  // finished, not yet printed
+  std::map<std::size_t, Running> running_;
   std::size_t next_ = 0;
   std::size_t finished_ = 0;
   std::size_t failed_ = 0;
   std::size_t printed_ = 0;
   int stopSignal_ = 0;
+  bool abandoned_ = false;
   QTimer stopBound_;
-  std::vector<std::unique_ptr<Child>> children_;
+  QObject context_;
+  std::shared_ptr<Mailbox> fleetThread_ = std::make_shared<Mailbox>();
   QEventLoop loop_;
 };
 
@@ -232,11 +297,10 @@ void FleetStop::Stop(int signal) {
   if (handler_) handler_(signal);
 }
 
-void RunFleet(const std::vector<Target>& targets, const FleetSetup& setup,
+bool RunFleet(const std::vector<Target>& targets, const FleetSetup& setup,
               const std::function<void(const PrinterResult&)>& done,
               const std::function<void(std::size_t, std::size_t)>& progress) {
-  RaiseDescriptorLimit();
-  Fleet(targets, setup, done, progress).Run();
+  return Fleet(targets, setup, done, progress).Run();
 }
 
 void PrintPrinterLine(std::ostream& out, const PrinterResult& result, bool json) {
@@ -258,28 +322,21 @@ void PrintPrinterLine(std::ostream& out, const PrinterResult& result, bool json)
   out.flush();
 }
 
-int FleetStatus(const std::vector<PrinterResult>& results) {
+int RunFleetCommand(const std::vector<Target>& targets, const FleetSetup& setup, bool json, Terminal& terminal) {
   int status = 0;
-  for (const PrinterResult& result : results) status = std::max(status, result.status);
-  return status;
-}
-
-int RunFleetCommand(const std::vector<Target>& targets, const FleetSetup& setup, bool json, std::ostream& out,
-                    std::ostream& err, bool errIsTerminal) {
-  std::vector<PrinterResult> results;
   const std::function<void(const PrinterResult&)> done = [&](const PrinterResult& result) {
-    results.push_back(result);
-    PrintPrinterLine(out, result, json);
+    status = std::max(status, result.status);
+    PrintPrinterLine(terminal.out, result, json);
   };
   const std::function<void(std::size_t, std::size_t)> progress = [&](std::size_t finished, std::size_t failed) {
-    if (!errIsTerminal) return;
-    err << '\r' << finished << '/' << targets.size() << " done, " << failed << " failed\x1b[K";
-    if (finished == targets.size()) err << '\n';
-    err.flush();
+    if (!terminal.errIsTerminal) return;
+    terminal.err << '\r' << finished << '/' << targets.size() << " done, " << failed << " failed\x1b[K";
+    if (finished == targets.size()) terminal.err << '\n';
+    terminal.err.flush();
   };
-  RunFleet(targets, setup, done, progress);
+  if (!RunFleet(targets, setup, done, progress)) terminal.workerStillRunning = true;
   if (setup.stop && setup.stop->signal() != 0) return StopSignals::ExitStatus(setup.stop->signal());
-  return FleetStatus(results);
+  return status;
 }
 
 }  // namespace cli

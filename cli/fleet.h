@@ -9,13 +9,14 @@
 
 #include <QJsonObject>
 
+#include "cli/commands.h"
 #include "cli/targets.h"
 
 namespace cli {
 
 // A stop asked of a run over several printers (a stop signal, handed on from
-// the event loop): the run passes the signal to every running child, starts
-// no new one, and waits for its children, at most FleetSetup::stopBound.
+// the event loop): the run passes the stop to every running printer, starts
+// no new one, and waits for them, at most FleetSetup::stopBound.
 class FleetStop {
  public:
   void Stop(int signal);
@@ -28,19 +29,28 @@ class FleetStop {
   std::function<void(int)> handler_;
 };
 
-// Several printers at once: each printer's exchange is the single-printer
-// command run as a child process of this program, so a printer that hangs,
-// floods or crashes its exchange can only end its own child.
+// What one printer's command gave: its exit status and what it printed.
+struct PrinterRun {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+
+// Several printers at once, in this process: each printer's command runs on
+// a thread of its own with its own event loop, its own session and its own
+// output, so a printer that hangs, floods or fails its exchange can only end
+// its own run. A stop reaches a run as a stop signal reaches the command on
+// one printer: the run's terminal is marked stopped and its session closed,
+// on the run's own thread.
 struct FleetSetup {
-  std::string program;            // this program's executable
-  std::vector<std::string> args;  // the command line but the printer: {"read", "TCP/IP", "--json", ...}
-  // More arguments for one printer (backup's own file), if any.
-  std::function<std::vector<std::string>(const Target&)> perTarget;
-  int jobs = 1;                      // children running at the same time
-  // A child still running this long after its start is killed; its own bound
-  // is shorter, so only a child that stopped working reaches it.
+  // The command for one printer, run on the printer's thread; it prints on
+  // the terminal's streams and returns its exit status.
+  std::function<int(const Target&, Terminal&)> run;
+  int jobs = 1;  // printers handled at the same time
+  // A run still going this long after its start is given up on; its own
+  // bound is shorter, so only a run that stopped working reaches it.
   std::chrono::milliseconds bound{0};
-  // After a stop, a child still running this long is killed: no operation
+  // After a stop, a run still going this long is given up on: no operation
   // in flight takes longer.
   std::chrono::milliseconds stopBound{0};
   FleetStop* stop = nullptr;  // how the run is stopped from outside, if it can be
@@ -49,19 +59,20 @@ struct FleetSetup {
 // One printer's outcome.
 struct PrinterResult {
   Target target;
-  int status = 0;                       // the child's exit status; 1 when it crashed or was killed
+  int status = 0;                       // the command's exit status; 1 when it failed abnormally or was given up on
   std::optional<QJsonObject> document;  // the command's own document, when it printed one
   std::string output;                   // what it printed otherwise (the differences)
-  std::string error;                    // why it failed: the last line the child wrote on standard error
+  std::string error;                    // why it failed: the last line the command wrote on standard error
 };
 
-// Runs one child per target, at most setup.jobs at a time, and calls `done`
-// with each result in the order of `targets` as soon as it and every earlier
-// one are in; `progress` gets (finished, failed) after every child. Needs a
-// QCoreApplication and runs its event loop. Every child ends before it
-// returns, and a child ends with this process however it ends: the kernel
-// then sends it SIGTERM, and it stops as on any stop signal.
-void RunFleet(const std::vector<Target>& targets, const FleetSetup& setup,
+// Runs every target's command, at most setup.jobs at a time, and calls
+// `done` with each result in the order of `targets` as soon as it and every
+// earlier one are in; a result is not kept after that. `progress` gets
+// (finished, failed) after every printer. Needs a QCoreApplication and runs
+// its event loop. Returns whether every run has ended: false when one was
+// given up on and still runs, and then the process must end without waiting
+// for it.
+bool RunFleet(const std::vector<Target>& targets, const FleetSetup& setup,
               const std::function<void(const PrinterResult&)>& done,
               const std::function<void(std::size_t finished, std::size_t failed)>& progress);
 
@@ -71,14 +82,10 @@ void RunFleet(const std::vector<Target>& targets, const FleetSetup& setup,
 // the document (`result`) or the text (`output`), and the `error`.
 void PrintPrinterLine(std::ostream& out, const PrinterResult& result, bool json);
 
-// The exit status of the whole run: 0 when every printer succeeded, else the
-// highest status of any.
-int FleetStatus(const std::vector<PrinterResult>& results);
-
 // Runs the command for every target and prints, in order, one line per
-// printer on `out`, and a progress line on `err` when it is a terminal.
-// Returns FleetStatus, or the stop signal's exit status after a stop.
-int RunFleetCommand(const std::vector<Target>& targets, const FleetSetup& setup, bool json, std::ostream& out,
-                    std::ostream& err, bool errIsTerminal);
+// printer on terminal.out, and a progress line on terminal.err when it is a
+// terminal. Returns 0 when every printer succeeded, else the highest status
+// of any, or the stop signal's exit status after a stop.
+int RunFleetCommand(const std::vector<Target>& targets, const FleetSetup& setup, bool json, Terminal& terminal);
 
 }  // namespace cli

@@ -68,12 +68,14 @@ void FlowFrontEnd::Apply(const operations::Event& event) {
                  [&](const event::WatchdogDisarmed&) { watchdog_.stop(); },
                  [&](const event::Finished& e) {
                    finished_ = e;
-                   if (!e.reading) return;
-                   // The switches and lists now show what was read.
-                   for (std::size_t bank = 0; bank < choice_.banks.size(); ++bank) {
-                     if (e.reading->banksShown[bank]) choice_.banks[bank] = e.reading->banksShown[bank];
+                   if (e.reading) {
+                     // The switches and lists now show what was read.
+                     for (std::size_t bank = 0; bank < choice_.banks.size(); ++bank) {
+                       if (e.reading->banksShown[bank]) choice_.banks[bank] = e.reading->banksShown[bank];
+                     }
+                     choice_.lists = ListsAfterRead(choice_.lists, e.reading->language);
                    }
-                   choice_.lists = ListsAfterRead(choice_.lists, e.reading->language);
+                   onFinished_();
                  },
                  // The rest changes nothing a terminal shows.
                  [](const auto&) {},

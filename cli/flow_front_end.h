@@ -39,6 +39,11 @@ class FlowFrontEnd : public operations::FrontEnd {
   // Called on every watchdog tick while it is armed.
   void SetWatchdogTick(std::function<void()> tick) { tick_ = std::move(tick); }
 
+  // Called on the UI thread when an operation has told its end.
+  void SetOnFinished(std::function<void()> finished) { onFinished_ = std::move(finished); }
+  // Queues work for the UI thread without waiting; dropped after Close.
+  std::function<void(std::function<void()>)> UiPoster() { return ui_.Poster(); }
+
   // UI thread: forgets the last operation's end, before the next one starts.
   void Forget() { finished_.reset(); }
   // UI thread: the last operation's end, once it has ended.
@@ -64,6 +69,7 @@ class FlowFrontEnd : public operations::FrontEnd {
   int progressPosition_ = 0;
   std::optional<operations::event::Finished> finished_;
   std::function<void()> tick_ = [] {};
+  std::function<void()> onFinished_ = [] {};
   QTimer watchdog_;
   UiThread ui_;  // last: closed first when the front end goes
 };

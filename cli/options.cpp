@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "catalog/model_catalog.h"
+#include "cli/descriptor_limit.h"
 #include "links/serial_choices.h"
 
 namespace cli {
@@ -141,7 +142,7 @@ void AddLinkOptions(CLI::App& command, LinkArgs& args) {
       ->group("PORT settings");
   option("--hosts-file", args.hostsFile, "TCP/IP: printers, one A.B.C.D[:PORT] a line, # comments");
   option("--port", args.tcpPort, "TCP/IP: the raw data port of a host given without one (default 9100)");
-  option("--jobs", args.jobs, "TCP/IP: printers handled at the same time, 1 to 256 (default 16)");
+  option("--jobs", args.jobs, "TCP/IP: printers handled at the same time, 1 to 4096 (default 1024 to read, 256 to write)");
   option("--baud", args.baud, "COM1..4: " + kBaudRates + " (default 115200)");
   option("--parity", args.parity, "COM1..4: " + kParities + " (default NONE)");
   option("--handshake", args.handshake, "COM1..4: " + kHandshakes + " (default DTR/DSR)");
@@ -213,8 +214,17 @@ void TakeTargets(const CLI::App& command, const LinkArgs& args, ReadOptions& o, 
   }
 }
 
+// Printers handled at the same time when --jobs does not say: as many as
+// the process may open, fewer for a command that writes or prints, whose
+// printers must each get the whole of their exchange.
+int DefaultJobs(Command::Kind kind) {
+  const bool writes = kind == Command::Kind::Restore || kind == Command::Kind::Write ||
+                      kind == Command::Kind::SelfTest || kind == Command::Kind::FontTest;
+  return std::min(writes ? kDefaultWriteJobs : kDefaultReadJobs, JobsTheLimitAllows());
+}
+
 int TakeJobs(const std::string& text, const CommandInfo& info) {
-  const auto jobs = Decimal(text, 3);
+  const auto jobs = Decimal(text, 4);
   if (!jobs || *jobs < 1 || *jobs > kMostJobs) {
     Fail("--jobs takes a number from 1 to " + std::to_string(kMostJobs) + ", not \"" + text + "\"", info);
   }
@@ -238,7 +248,7 @@ ReadOptions TakeLinkOptions(const CLI::App& command, const LinkArgs& args, const
   if (!item) Fail("PORT is TCP/IP, USB or COM1 to COM20, not \"" + args.port + "\"", info);
   o.port = *item;
   if (given("--port", args.tcpPort)) o.tcpPort = TakePort(args.tcpPort, info);
-  if (given("--jobs", args.jobs)) o.jobs = TakeJobs(args.jobs, info);
+  o.jobs = given("--jobs", args.jobs) ? TakeJobs(args.jobs, info) : DefaultJobs(info.kind);
   TakeTargets(command, args, o, info);
   if (given("--baud", args.baud)) {
     const auto index = ChoiceIndex(args.baud, links::kBaudRateChoices);
@@ -335,7 +345,7 @@ void TakeScanOptions(const CLI::App& app, const std::vector<std::string>& ranges
     }
   }
   if (app.count("--port") > 0) scan.tcpPort = TakePort(args.tcpPort, info);
-  if (app.count("--jobs") > 0) scan.jobs = TakeJobs(args.jobs, info);
+  scan.jobs = app.count("--jobs") > 0 ? TakeJobs(args.jobs, info) : DefaultJobs(Command::Kind::Scan);
   if (app.count("--pace-scale") > 0) {
     const auto scale = PaceScale(args.paceScale);
     if (!scale) Fail("--pace-scale takes a number above 0 and at most 1, not \"" + args.paceScale + "\"", info);
@@ -376,7 +386,7 @@ Command ParseCommand(const CommandInfo& info, std::span<const std::string> args)
   if (info.kind == Command::Kind::Scan) {
     app.add_option("RANGE", ranges, "A.B.C.D/NN, an IPv4 range of /16 at most")->required();
     app.add_option("--port", link.tcpPort, "the raw data port (default 9100)");
-    app.add_option("--jobs", link.jobs, "addresses asked at the same time, 1 to 256 (default 16)");
+    app.add_option("--jobs", link.jobs, "addresses asked at the same time, 1 to 4096 (default 1024)");
     Flag(app, "--json", result.scan.json, "one JSON object a line");
     Flag(app, "--quick", link.quick, "go on once the reply has ended; the pause still bounds the wait");
     app.add_option("--pace-scale", link.paceScale, "every pause times S (0 < S <= 1)")

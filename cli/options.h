@@ -13,9 +13,11 @@
 
 namespace cli {
 
-// How many printers a command handles at the same time, unless --jobs says.
-inline constexpr int kDefaultJobs = 16;
-inline constexpr int kMostJobs = 256;
+// How many printers a command handles at the same time, unless --jobs says:
+// as many as the process may open, at most these.
+inline constexpr int kDefaultReadJobs = 1024;   // reads and scans
+inline constexpr int kDefaultWriteJobs = 256;   // commands that write or print
+inline constexpr int kMostJobs = 4096;
 
 // PORT and its link options, as every printer command takes them, and what
 // to show on standard error. Every value is checked; a settings box value the
@@ -31,7 +33,7 @@ struct ReadOptions {
   // --hosts-file, each once; the first is `host` and `tcpPort`. With more than one,
   // `jobs` of them are handled at the same time.
   std::vector<Target> targets;
-  int jobs = kDefaultJobs;
+  int jobs = 1;  // the command's default unless --jobs says
 
   // COM1 to COM4 (the serial component): the window's start-up choices.
   int baudRate = 115200;
@@ -65,7 +67,7 @@ struct LanguageChanges {
 struct ScanOptions {
   std::vector<std::uint32_t> addresses;  // every address of the ranges, in order, each once
   std::uint16_t tcpPort = 9100;
-  int jobs = kDefaultJobs;
+  int jobs = 1;  // the command's default unless --jobs says
   bool json = false;
   bool quick = false;
   double paceScale = 1.0;

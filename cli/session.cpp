@@ -16,9 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How often the loop looks whether the operation has ended.
-constexpr auto kEndCheck = 10ms;
-
 // Boxes of the serial component ("Error opening serial port") become lines.
 class LineMessages : public links::MessageSink {
  public:
@@ -93,6 +90,13 @@ Session::Session(const ReadOptions& options, std::ostream& err, bool errIsTermin
   state_->DebugTrace = options.trace;
   controller_ = std::make_unique<operations::OperationController>(state_);
   port_->SetWatchdogTick([this] { controller_->Timer1Timer(); });
+  const auto lookAgain = [this] {
+    if (lookAgain_) lookAgain_();
+  };
+  port_->SetOnFinished(lookAgain);
+  // Runs on the worker's thread, maybe after this session is gone: the look
+  // is queued for the UI thread, and dropped once the front end is closed.
+  controller_->OnWorkersEnded([post = port_->UiPoster(), lookAgain] { post(lookAgain); });
 }
 
 Session::~Session() {
@@ -105,10 +109,10 @@ Session::~Session() {
 
 bool Session::RunUntil(const std::function<bool()>& ended) {
   QEventLoop loop;
-  QTimer endCheck;
-  QObject::connect(&endCheck, &QTimer::timeout, [&] {
-    if (ended() && !controller_->WorkerRunning()) loop.quit();
-  });
+  const auto hasEnded = [&] { return stopped_ || (ended() && !controller_->WorkerRunning()); };
+  lookAgain_ = [&] {
+    if (hasEnded()) loop.quit();
+  };
   bool timedOut = false;
   QTimer bound;
   bound.setSingleShot(true);
@@ -116,10 +120,14 @@ bool Session::RunUntil(const std::function<bool()>& ended) {
     timedOut = true;
     loop.quit();
   });
-  endCheck.start(kEndCheck);
   bound.start(ReadBound(pacing_));
-  loop.exec();
+  if (!hasEnded()) loop.exec();
+  lookAgain_ = nullptr;
   output_->EndProgress();
+  if (stopped_) {
+    workerStillRunning_ = controller_->WorkerRunning();
+    return false;
+  }
   if (timedOut) {
     output_->Line("swutil-cli: the printer did not answer within " +
                   std::to_string(std::chrono::duration_cast<std::chrono::seconds>(ReadBound(pacing_)).count()) +
@@ -142,7 +150,7 @@ bool Session::Failed(const operations::Outcome& outcome) {
 }
 
 bool Session::Read() {
-  if (workerStillRunning_) return Failed(kReadNeverEnded);
+  if (workerStillRunning_ || stopped_) return Failed(kReadNeverEnded);
   port_->Forget();
   controller_->BTN_ReadSWClick(connection_);
   if (!RunUntil([this] { return port_->Finished().has_value(); })) return Failed(kReadNeverEnded);
@@ -153,7 +161,7 @@ bool Session::Read() {
 }
 
 bool Session::Write() {
-  if (workerStillRunning_) return Failed(kWriteNeverEnded);
+  if (workerStillRunning_ || stopped_) return Failed(kWriteNeverEnded);
   port_->Forget();
   state_->SetFailureReason({});
   {
@@ -181,16 +189,20 @@ std::vector<Session::SentFrame> Session::WriteFrames() const {
 }
 
 bool Session::SelfTest() {
+  if (stopped_) return false;
   controller_->BTN_SelfTestClick(connection_);
   return RunUntil([] { return true; }) && !state_->LinkErrorFlag;
 }
 
 bool Session::FontTest() {
+  if (stopped_) return false;
   controller_->BTN_FontTestClick(connection_);
   return RunUntil([] { return true; }) && !state_->LinkErrorFlag;
 }
 
 void Session::Stop() {
+  stopped_ = true;
+  if (lookAgain_) lookAgain_();
   port_->Close();
   operations::ReleaseLinks(*state_);
   output_->EndProgress();

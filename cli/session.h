@@ -67,12 +67,14 @@ class Session {
 
   // A stop signal: no change is made any more, and the serial port and the
   // device handle are closed (the port's exclusive mode and lock go with
-  // them). UI thread.
+  // them); an operation waited for is not waited for any more, and no new
+  // one starts. UI thread.
   void Stop();
 
  private:
   // Runs the event loop until `ended` holds and no worker runs; false when
-  // the bound ran out first.
+  // the bound ran out first. The loop looks again whenever an operation
+  // tells its end and whenever the last worker has ended.
   bool RunUntil(const std::function<bool()>& ended);
   bool Failed(const std::string& what);
   // The failed outcome's box text, then its reason on a line of its own.
@@ -85,6 +87,8 @@ class Session {
   std::shared_ptr<operations::OperationState> state_;
   std::unique_ptr<operations::OperationController> controller_;
   bool workerStillRunning_ = false;
+  bool stopped_ = false;
+  std::function<void()> lookAgain_;  // UI thread, while RunUntil waits
   operations::PrinterReading reading_;
   mutable std::mutex framesMutex_;  // the worker adds frames on the device links
   std::vector<SentFrame> frames_;

@@ -46,6 +46,24 @@ bool UiThread::Run(const std::function<void()>& work) {
   return *finished;
 }
 
+std::function<void(std::function<void()>)> UiThread::Poster() {
+  return [shared = shared_, context = &context_](std::function<void()> work) {
+    // Closing comes before the context goes: while open, it is there.
+    std::lock_guard lock(shared->mutex);
+    if (shared->closed) return;
+    QMetaObject::invokeMethod(
+        context,
+        [shared, work = std::move(work)] {
+          {
+            std::lock_guard running(shared->mutex);
+            if (shared->closed) return;
+          }
+          work();
+        },
+        Qt::QueuedConnection);
+  };
+}
+
 void UiThread::Close() {
   {
     std::lock_guard lock(shared_->mutex);

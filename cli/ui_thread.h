@@ -25,6 +25,10 @@ class UiThread {
   // it did not run because the object was closed.
   bool Run(const std::function<void()>& work);
 
+  // Queues `work` for the UI thread and returns at once; it is dropped when
+  // the object is closed before it runs. The poster may outlive this object.
+  std::function<void(std::function<void()>)> Poster();
+
   // UI thread: refuse further work, release every waiting caller.
   void Close();
 

@@ -10,11 +10,13 @@ void WorkerCount::Started() {
 }
 
 void WorkerCount::Ended() {
+  bool idle = false;
   {
     std::lock_guard lock(mutex_);
-    --running_;
+    idle = --running_ == 0;
   }
   idle_.notify_all();
+  if (idle && onIdle_) onIdle_();
 }
 
 bool WorkerCount::Idle() {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -25,6 +26,9 @@ struct WorkerTask {
 // How many workers are running, for whoever must know when all have ended.
 class WorkerCount {
  public:
+  // `ended` runs on the thread of the worker that leaves none running, after
+  // it let go of the state it shared. Set before the first worker starts.
+  void OnIdle(std::function<void()> ended) { onIdle_ = std::move(ended); }
   void Started();
   void Ended();
   bool Idle();
@@ -35,6 +39,7 @@ class WorkerCount {
   std::mutex mutex_;
   std::condition_variable idle_;
   int running_ = 0;
+  std::function<void()> onIdle_;
 };
 
 // One operation on a thread of its own. Made suspended with its task, then

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,9 @@ class OperationController {
   // For front ends that run the flows to their end (a terminal, tests): waits
   // until no worker runs. Never call it on a UI thread that workers wait for.
   bool WaitForWorkers(std::chrono::milliseconds timeout) { return workers_->WaitIdle(timeout); }
+  // `ended` runs on a worker's thread whenever the last running worker has
+  // ended; it may outlive this controller. Set before the first click.
+  void OnWorkersEnded(std::function<void()> ended) { workers_->OnIdle(std::move(ended)); }
 
  private:
   void ReleaseFinishedWorkers();

@@ -1,14 +1,17 @@
-// The runner behind several printers at once, with stand-in children (a
-// shell script per "printer") that succeed, fail, crash, hang and flood.
+// The runner behind several printers at once, with stand-in runs (a function
+// per "printer") that succeed, fail, throw, hang and flood.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
+#include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
-#include <filesystem>
+#include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,33 +21,67 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The child gets "--host A.B.C.D:PORT" after these; $2 is the address.
-constexpr char kChild[] =
-    "case $2 in\n"
-    "  127.0.1.1:*) echo '{\"information\": {\"modelName\": \"KR-5400\", \"serialNumber\": \"S1\"}}' ;;\n"
-    "  127.0.1.2:*) kill -SEGV $$ ;;\n"
-    "  127.0.1.3:*) exec sleep 30 ;;\n"
-    "  127.0.1.4:*) head -c 3000000 /dev/zero; echo 'Read software switch FAILED' >&2; exit 1 ;;\n"
-    "  127.0.1.5:*) printf 'SW1-1 OFF -> ON\\nSW1-2 ON -> OFF\\n'; echo 'not taken' >&2; exit 3 ;;\n"
-    "esac\n";
+// Released at the end of a test: a stand-in that hangs waits for it, and
+// the test for the stand-in to have ended.
+class Hang {
+ public:
+  // Runs this thread's events until released or `stopped` says so.
+  void Wait(const std::function<bool()>& stopped = [] { return false; }) {
+    while (!released_ && !stopped()) {
+      QCoreApplication::processEvents();
+      QThread::msleep(5);
+    }
+  }
+  void Ended() { ++ended_; }
+  void ReleaseAndWait(int runs) {
+    released_ = true;
+    while (ended_ < runs) QThread::msleep(5);
+  }
 
-TEST(Fleet, EachChildEndsOnlyItsOwnResult) {
+ private:
+  std::atomic<bool> released_{false};
+  std::atomic<int> ended_{0};
+};
+
+TEST(Fleet, EachRunEndsOnlyItsOwnResult) {
   const std::vector<cli::Target> targets = {
       {0x7F000101, 9100}, {0x7F000102, 9100}, {0x7F000103, 9100}, {0x7F000104, 9100}, {0x7F000105, 9100}};
+  Hang hang;
   cli::FleetSetup setup;
-  setup.program = "/bin/sh";
-  setup.args = {"-c", kChild, "child"};
-  setup.jobs = 2;  // the hanging child holds one of the two places until it is killed
+  setup.run = [&hang](const cli::Target& target, cli::Terminal& terminal) {
+    switch (target.address & 0xFF) {
+      case 1:
+        terminal.out << "{\"information\": {\"modelName\": \"KR-5400\", \"serialNumber\": \"S1\"}}\n";
+        return 0;
+      case 2:
+        throw std::runtime_error("the exchange broke");
+      case 3:
+        hang.Wait();
+        hang.Ended();
+        return 0;
+      case 4:
+        terminal.out << std::string(3000000, '\0');
+        terminal.err << "Read software switch FAILED\n";
+        return 1;
+      default:
+        terminal.out << "SW1-1 OFF -> ON\nSW1-2 ON -> OFF\n";
+        terminal.err << "not taken\n";
+        return 3;
+    }
+  };
+  setup.jobs = 2;  // the hanging run holds one of the two places until it is given up on
   setup.bound = 1500ms;
 
   std::vector<cli::PrinterResult> results;
   std::vector<std::pair<std::size_t, std::size_t>> progress;
   const auto start = std::chrono::steady_clock::now();
-  cli::RunFleet(
+  const bool allEnded = cli::RunFleet(
       targets, setup, [&](const cli::PrinterResult& r) { results.push_back(r); },
       [&](std::size_t finished, std::size_t failed) { progress.emplace_back(finished, failed); });
   const auto took = std::chrono::steady_clock::now() - start;
+  hang.ReleaseAndWait(1);
 
+  EXPECT_FALSE(allEnded);  // the hanging run was left behind
   ASSERT_EQ(results.size(), targets.size());
   for (std::size_t i = 0; i < targets.size(); ++i) EXPECT_EQ(results[i].target, targets[i]) << i;  // in order
   EXPECT_EQ(results[0].status, 0);
@@ -55,8 +92,7 @@ TEST(Fleet, EachChildEndsOnlyItsOwnResult) {
   EXPECT_EQ(results[3].status, 1);
   EXPECT_EQ(results[3].error, "Read software switch FAILED");
   EXPECT_EQ(results[4].status, 3);
-  EXPECT_EQ(cli::FleetStatus(results), 3);
-  EXPECT_LT(took, 10s);  // the bound, not the child's 30 s
+  EXPECT_LT(took, 10s);  // the bound, not the hanging run
   ASSERT_EQ(progress.size(), targets.size());
   EXPECT_EQ(progress.back(), std::make_pair(std::size_t{5}, std::size_t{4}));
 
@@ -79,29 +115,35 @@ TEST(Fleet, EachChildEndsOnlyItsOwnResult) {
             "\"port\":9100}\n");
 }
 
-// Stand-ins that take a stop as a printer's run does, or not at all, then
-// mark their start in the folder $1; the address is $3.
-constexpr char kStoppableChild[] =
-    "case $3 in\n"
-    // A write past its unlock: the lock still goes out before it ends.
-    "  127.0.2.2:*) trap 'sleep 0.3; touch \"$1/locked\"; exit 143' TERM ;;\n"
-    "  127.0.2.3:*) trap '' TERM ;;\n"
-    "esac\n"
-    "touch \"$1/started-$3\"\n"
-    "case $3 in\n"
-    "  127.0.2.1:*) echo '{\"information\": {\"modelName\": \"KR-5400\", \"serialNumber\": \"S1\"}}' ;;\n"
-    "  *) while :; do sleep 0.05; done ;;\n"
-    "esac\n";
-
-TEST(Fleet, AStopReachesEveryRunningChildStartsNoNewOneAndWaitsForThem) {
-  QTemporaryDir dir;
-  const std::filesystem::path folder = dir.path().toStdString();
+TEST(Fleet, AStopReachesEveryRunningRunStartsNoNewOneAndWaitsForThem) {
   std::vector<cli::Target> targets;
   for (std::uint32_t k = 1; k <= 5; ++k) targets.push_back({0x7F000200 + k, 9100});
+  std::atomic<bool> started[6] = {};
+  std::atomic<bool> locked{false};
+  Hang hang;
   cli::FleetStop stop;
   cli::FleetSetup setup;
-  setup.program = "/bin/sh";
-  setup.args = {"-c", kStoppableChild, "child", folder.string()};
+  setup.run = [&](const cli::Target& target, cli::Terminal& terminal) {
+    const std::uint32_t k = target.address & 0xFF;
+    started[k] = true;
+    switch (k) {
+      case 1:
+        terminal.out << "{\"information\": {\"modelName\": \"KR-5400\", \"serialNumber\": \"S1\"}}\n";
+        return 0;
+      case 2:
+        // A write past its unlock: the lock still goes out before it ends.
+        hang.Wait([&] { return terminal.stopped != 0; });
+        QThread::msleep(300);
+        locked = true;
+        terminal.err << "the write was cut short\n";
+        return 1;
+      default:
+        // Takes no stop at all.
+        hang.Wait();
+        hang.Ended();
+        return 0;
+    }
+  };
   setup.jobs = 2;  // .1 finishes, .2 and .3 run at the stop; .4 and .5 wait their turn
   setup.bound = 60s;
   setup.stopBound = 1s;
@@ -110,20 +152,23 @@ TEST(Fleet, AStopReachesEveryRunningChildStartsNoNewOneAndWaitsForThem) {
   // The stop once .3 runs (it starts when .1 has ended).
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (std::filesystem::exists(folder / "started-127.0.2.3:9100")) stop.Stop(SIGTERM);
+    if (started[3]) stop.Stop(SIGTERM);
   });
   watch.start(10);
   std::ostringstream out, err;
+  cli::Terminal terminal{out, err, false};
   const auto start = std::chrono::steady_clock::now();
-  const int status = cli::RunFleetCommand(targets, setup, false, out, err, false);
+  const int status = cli::RunFleetCommand(targets, setup, false, terminal);
   const auto took = std::chrono::steady_clock::now() - start;
-  const bool lockedBeforeTheEnd = std::filesystem::exists(folder / "locked");
+  const bool lockedBeforeTheEnd = locked;
+  hang.ReleaseAndWait(1);
 
   EXPECT_EQ(status, 143);
-  EXPECT_TRUE(lockedBeforeTheEnd) << "the run did not wait for its stopping child";
-  EXPECT_FALSE(std::filesystem::exists(folder / "started-127.0.2.4:9100"));
-  EXPECT_FALSE(std::filesystem::exists(folder / "started-127.0.2.5:9100"));
-  EXPECT_LT(took, 20s);  // the stop bound, not the child's own 60 s
+  EXPECT_TRUE(lockedBeforeTheEnd) << "the fleet did not wait for its stopping run";
+  EXPECT_FALSE(started[4]);
+  EXPECT_FALSE(started[5]);
+  EXPECT_TRUE(terminal.workerStillRunning);  // the run that took no stop was left behind
+  EXPECT_LT(took, 20s);  // the stop bound, not the run's own 60 s
   EXPECT_EQ(out.str(),
             "127.0.2.1:9100\tOK\tKR-5400\tS1\n"
             "127.0.2.2:9100\tFAILED\t\t\tstopped\n"

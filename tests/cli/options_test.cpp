@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/descriptor_limit.h"
 #include "cli/options.h"
 
 namespace {
@@ -223,8 +224,8 @@ TEST(CliOptions, RefusesWhatItCannotRun) {
       {"read TCP/IP --host 1.2.3.4:0", "A.B.C.D:PORT"},
       {"read TCP/IP --host 1.2.3.4:65536", "A.B.C.D:PORT"},
       {"read TCP/IP --host 1.2.3.4:", "A.B.C.D:PORT"},
-      {"read TCP/IP --host 1.2.3.4 --jobs 0", "--jobs takes a number from 1 to 256"},
-      {"read TCP/IP --host 1.2.3.4 --jobs 257", "--jobs takes"},
+      {"read TCP/IP --host 1.2.3.4 --jobs 0", "--jobs takes a number from 1 to 4096"},
+      {"read TCP/IP --host 1.2.3.4 --jobs 4097", "--jobs takes"},
       {"read TCP/IP --host 1.2.3.4 --jobs many", "--jobs takes"},
       {"read TCP/IP --hosts-file /nonexistent/hosts", "cannot read the hosts file"},
       {"backup COM1 --jobs 4", "TCP/IP only"},
@@ -277,7 +278,6 @@ TEST(CliOptions, SeveralPrintersEachOnceInTheOrderGiven) {
 
   const cli::ReadOptions one = Read("read TCP/IP --host 10.0.0.2:9200 --port 9300");
   EXPECT_EQ(one.tcpPort, 9200);  // the one printer's own port
-  EXPECT_EQ(one.jobs, 16);
   EXPECT_FALSE(one.quick);
   EXPECT_TRUE(Read("read COM7 --quick").quick);
 }
@@ -298,7 +298,29 @@ TEST(CliOptions, ScanTakesEveryAddressOfItsRangesOnce) {
   EXPECT_EQ(sixteen.scan.addresses.front(), 0x7F010000u);
   EXPECT_EQ(sixteen.scan.addresses.back(), 0x7F01FFFFu);
   EXPECT_EQ(sixteen.scan.tcpPort, 9100);
-  EXPECT_EQ(sixteen.scan.jobs, 16);
+}
+
+// Without --jobs: as many printers at the same time as the open-file limit
+// allows, at most 1024 for what reads (and scan) and 256 for what writes or
+// prints.
+TEST(CliOptions, DefaultJobsFollowTheCommandAndTheOpenFileLimit) {
+  const int allowed = cli::JobsTheLimitAllows();
+  const struct {
+    const char* line;
+    int most;
+  } cases[] = {
+      {"read TCP/IP --host 10.0.0.2 --host 10.0.0.3", 1024},
+      {"backup TCP/IP --host 10.0.0.2 -o saved", 1024},
+      {"restore TCP/IP saved.json --host 10.0.0.2", 256},
+      {"write TCP/IP --host 10.0.0.2 --set SW1-1=ON", 256},
+      {"self-test TCP/IP --host 10.0.0.2", 256},
+      {"font-test TCP/IP --host 10.0.0.2", 256},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cli::ParseCommandLine(Split(c.line)).read.jobs, std::min(c.most, allowed)) << c.line;
+  }
+  EXPECT_EQ(cli::ParseCommandLine(Split("scan 127.1.2.3/24")).scan.jobs, std::min(1024, allowed));
+  EXPECT_EQ(Read("read TCP/IP --host 10.0.0.2 --jobs 4096").jobs, 4096);
 }
 
 }  // namespace

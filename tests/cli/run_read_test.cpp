@@ -5,6 +5,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <chrono>
 
 #include <sstream>
 #include <string>
@@ -89,6 +93,35 @@ TEST_F(RunReadTcp, TraceWhenAskedWithThePrintersBytesMadeSafe) {
   EXPECT_NE(err.find("(ReadSW)SW1=90,SW2=165,SW3=60,SW4=195\n"), std::string::npos);
   EXPECT_NE(err.find("(TCP)read model name failed cc=1, tmp=_KR-4500\\u009b2J\n"), std::string::npos) << err;
   EXPECT_EQ(err.find('\x9b'), std::string::npos);
+}
+
+// Counts the timer events of the UI thread while it lives.
+class TimerEvents : public QObject {
+ public:
+  TimerEvents() { QCoreApplication::instance()->installEventFilter(this); }
+  ~TimerEvents() override { QCoreApplication::instance()->removeEventFilter(this); }
+  int count() const { return count_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Timer) ++count_;
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  int count_ = 0;
+};
+
+// The session learns of the read's end from the read itself: while it
+// waits, the UI thread wakes for the watchdog's ticks (every 25 ms here),
+// not for looks of its own.
+TEST_F(RunReadTcp, WaitingWakesOnlyForTheWatchdog) {
+  const auto start = std::chrono::steady_clock::now();
+  const TimerEvents timers;
+  ASSERT_EQ(Run(false), 0);
+  const auto took = std::chrono::steady_clock::now() - start;
+  const auto watchdogTick = std::chrono::milliseconds(25);
+  EXPECT_LE(timers.count(), took / watchdogTick + 2) << "in " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
 }
 
 }  // namespace

@@ -129,8 +129,9 @@ TEST(CliFleetStop, NoPrinterHearsFromAStoppedRunAndNoRunOutlivesTheTool) {
       return !c.duringWrites && allReading;
     };
     ASSERT_TRUE(WaitFor(moment, 60s)) << "the moment to stop never came";
+    // Every printer's run is a thread of the tool, not a process of its own.
     const std::vector<std::string> children = ChildrenOf(pid);
-    EXPECT_EQ(children.size(), printers.size());
+    EXPECT_TRUE(children.empty()) << children.size() << " processes";
     ::kill(pid, c.signal);
     ASSERT_TRUE(tool.waitForFinished(60000));
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// Simulated printers, one per loopback address (127.0.0.2, 127.0.0.3, ...),
-// all listening on one port, as a shop's printers share the raw port.
+// Simulated printers, one per loopback address (127.0.0.2 to 127.0.0.251,
+// then 127.0.1.2, ...), all listening on one port, as a shop's printers
+// share the raw port.
 
 #include <memory>
 #include <stdexcept>
@@ -34,11 +35,15 @@ class LoopbackPrinters {
   sim::PrinterCore& Core(std::size_t i) { return *cores_[i]; }
   std::size_t size() const { return cores_.size(); }
   std::uint16_t port() const { return transports_.front()->port(); }
-  static std::string Host(std::size_t i) { return "127.0.0." + std::to_string(2 + i); }
+  static std::string Host(std::size_t i) {
+    return "127.0." + std::to_string(i / kPerNet) + "." + std::to_string(2 + i % kPerNet);
+  }
   std::string Address(std::size_t i) const { return Host(i) + ":" + std::to_string(port()); }
   std::size_t Accepted(std::size_t i) const { return transports_[i]->acceptedConnections(); }
 
  private:
+  static constexpr std::size_t kPerNet = 250;
+
   void Listen() {
     transports_.push_back(std::make_unique<sim::TcpTransport>(*cores_[0], Host(0), 0));
     for (std::size_t i = 1; i < cores_.size(); ++i) {
