@@ -10,14 +10,14 @@ namespace app {
 
 void TForm2::ConnectOperations() {
   operations::OperationController& ops = *controller_;
-  connect(c_.BTN_ReadSW, &QPushButton::clicked, this, [this, &ops] { ops.BTN_ReadSWClick(ChosenConnection()); });
+  connect(c_.BTN_ReadSW, &QPushButton::clicked, this, [this, &ops] { ops.Read(ChosenConnection()); });
   connect(c_.BTN_WriteSW, &QPushButton::clicked, this,
-          [this, &ops] { RunBusy([this, &ops] { ops.BTN_WriteSWClick(ChosenConnection(), ValuesToWrite()); }); });
+          [this, &ops] { RunBusy([this, &ops] { ops.Write(ChosenConnection(), ValuesToWrite()); }); });
   connect(c_.BTN_SelfTest, &QPushButton::clicked, this,
-          [this, &ops] { RunBusy([this, &ops] { ops.BTN_SelfTestClick(ChosenConnection()); }); });
+          [this, &ops] { RunBusy([this, &ops] { ops.SelfTest(ChosenConnection()); }); });
   connect(c_.BTN_FontTest, &QPushButton::clicked, this,
-          [this, &ops] { RunBusy([this, &ops] { ops.BTN_FontTestClick(ChosenConnection()); }); });
-  connect(c_.Timer1, &QTimer::timeout, this, [&ops] { ops.Timer1Timer(); });
+          [this, &ops] { RunBusy([this, &ops] { ops.FontTest(ChosenConnection()); }); });
+  connect(c_.Timer1, &QTimer::timeout, this, [&ops] { ops.WatchdogTick(); });
 }
 
 void TForm2::RunBusy(const std::function<void()>& click) {

@@ -89,7 +89,7 @@ Session::Session(const ReadOptions& options, std::ostream& err, bool errIsTermin
   state_ = std::make_shared<operations::OperationState>(std::move(setup));
   state_->DebugTrace = options.trace;
   controller_ = std::make_unique<operations::OperationController>(state_);
-  port_->SetWatchdogTick([this] { controller_->Timer1Timer(); });
+  port_->SetWatchdogTick([this] { controller_->WatchdogTick(); });
   const auto lookAgain = [this] {
     if (lookAgain_) lookAgain_();
   };
@@ -152,7 +152,7 @@ bool Session::Failed(const operations::Outcome& outcome) {
 bool Session::Read() {
   if (workerStillRunning_ || stopped_) return Failed(kReadNeverEnded);
   port_->Forget();
-  controller_->BTN_ReadSWClick(connection_);
+  controller_->Read(connection_);
   if (!RunUntil([this] { return port_->Finished().has_value(); })) return Failed(kReadNeverEnded);
   const operations::event::Finished& end = *port_->Finished();
   if (!operations::Succeeded(end.outcome.kind) || !end.reading) return Failed(end.outcome);
@@ -174,7 +174,7 @@ bool Session::Write() {
   };
   // The warning box is closed at once; on the links a worker serves the
   // outcome box comes once the worker has written.
-  controller_->BTN_WriteSWClick(connection_, ValuesToWrite(port_->Choice()));
+  controller_->Write(connection_, ValuesToWrite(port_->Choice()));
   const bool ended = RunUntil([] { return true; });
   if (!ended) return Failed(kWriteNeverEnded);  // the worker may still tell of frames
   state_->FrameSent = nullptr;
@@ -190,13 +190,13 @@ std::vector<Session::SentFrame> Session::WriteFrames() const {
 
 bool Session::SelfTest() {
   if (stopped_) return false;
-  controller_->BTN_SelfTestClick(connection_);
+  controller_->SelfTest(connection_);
   return RunUntil([] { return true; }) && !state_->LinkErrorFlag;
 }
 
 bool Session::FontTest() {
   if (stopped_) return false;
-  controller_->BTN_FontTestClick(connection_);
+  controller_->FontTest(connection_);
   return RunUntil([] { return true; }) && !state_->LinkErrorFlag;
 }
 

@@ -47,7 +47,7 @@ OperationController::OperationController(std::shared_ptr<OperationState> state) 
 
 OperationController::~OperationController() = default;
 
-void OperationController::BTN_ReadSWClick(const Connection& connection) {
+void OperationController::Read(const Connection& connection) {
   OperationState& state = *state_;
   FrontEnd& front = state.Front();
   front.Tell(event::LogCleared{});
@@ -75,7 +75,7 @@ void OperationController::BTN_ReadSWClick(const Connection& connection) {
   }
 }
 
-void OperationController::BTN_WriteSWClick(const Connection& connection, const WriteValues& values) {
+void OperationController::Write(const Connection& connection, const WriteValues& values) {
   const UiThreadOperation running(uiThreadOperations_);
   OperationState& state = *state_;
   FrontEnd& front = state.Front();
@@ -116,11 +116,11 @@ void OperationController::BTN_WriteSWClick(const Connection& connection, const W
   if (started) front.Tell(event::ControlEnabled{event::Control::Write, false});
 }
 
-void OperationController::BTN_SelfTestClick(const Connection& connection) {
+void OperationController::SelfTest(const Connection& connection) {
   TestPrint(Operation::SelfTest, connection);
 }
 
-void OperationController::BTN_FontTestClick(const Connection& connection) {
+void OperationController::FontTest(const Connection& connection) {
   TestPrint(Operation::FontTest, connection);
 }
 
@@ -148,7 +148,7 @@ void OperationController::TestPrint(Operation operation, const Connection& conne
   });
 }
 
-void OperationController::Timer1Timer() { operations::Timer1Timer(*state_); }
+void OperationController::WatchdogTick() { operations::WatchdogTick(*state_); }
 
 void OperationController::StartWorker(WorkerTask task) {
   ReleaseFinishedWorkers();

@@ -28,16 +28,16 @@ class OperationController {
   // Each click is given the connection the user chose when clicking.
   // "Read Settings": clears the log, arms the watchdog, makes the window
   // busy, prepares the link and starts a read worker.
-  void BTN_ReadSWClick(const Connection& connection);
+  void Read(const Connection& connection);
   // "Write Settings" with the values captured at the click: the warning
   // box, then the write over the link; its outcome box (on the worker links
   // once the worker has written).
-  void BTN_WriteSWClick(const Connection& connection, const WriteValues& values);
+  void Write(const Connection& connection, const WriteValues& values);
   // "Self Test" and "Fonts Test": a failure box when the page did not go out.
-  void BTN_SelfTestClick(const Connection& connection);
-  void BTN_FontTestClick(const Connection& connection);
+  void SelfTest(const Connection& connection);
+  void FontTest(const Connection& connection);
   // The watchdog's 500 ms tick.
-  void Timer1Timer();
+  void WatchdogTick();
 
   // Starts a worker with its task.
   void StartWorker(WorkerTask task);

@@ -30,7 +30,7 @@ bool ClaimWatchdog(OperationState& state) {
   return true;
 }
 
-void Timer1Timer(OperationState& state) {
+void WatchdogTick(OperationState& state) {
   // A tick the timer had queued before it was disarmed.
   if (!state.Timer1Armed) return;
   const int count = state.WaitCounter;

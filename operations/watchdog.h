@@ -18,7 +18,7 @@ void ArmWatchdog(OperationState& state);
 bool ClaimWatchdog(OperationState& state);
 
 // One 500 ms tick: counts to 7, and on the 8th tick fails the read.
-void Timer1Timer(OperationState& state);
+void WatchdogTick(OperationState& state);
 
 // Reports a failed read once per arming, as `kind` (ReadFailed or
 // UsbPrinterNotOpened) with its reason; then the idle window (the address

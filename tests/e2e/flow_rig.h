@@ -170,7 +170,7 @@ class FlowRig {
       if (idle && !port->Armed()) return true;
       if (!port->Armed()) continue;
       if (idle) pacing_.Sleep(500ms);  // the timer's own period
-      controller->Timer1Timer();
+      controller->WatchdogTick();
     }
     return false;
   }
@@ -202,10 +202,10 @@ class FlowRig {
   }
 
   // The clicks, each given what the controls hold at that moment.
-  void ClickRead() { controller->BTN_ReadSWClick(Connection()); }
-  void ClickWrite() { controller->BTN_WriteSWClick(Connection(), ValuesToWrite()); }
-  void ClickSelfTest() { controller->BTN_SelfTestClick(Connection()); }
-  void ClickFontTest() { controller->BTN_FontTestClick(Connection()); }
+  void ClickRead() { controller->Read(Connection()); }
+  void ClickWrite() { controller->Write(Connection(), ValuesToWrite()); }
+  void ClickSelfTest() { controller->SelfTest(Connection()); }
+  void ClickFontTest() { controller->FontTest(Connection()); }
 
   // A read started by the Read Settings click, played to its end.
   bool Read() {

@@ -62,10 +62,10 @@ TEST_F(Watchdog, EighthTickAfterArmingFailsTheReadOnceEvenWithTicksLeftOver) {
   state->DebugTrace = true;
   state->WaitCounter = 5;  // left by an earlier read that began to talk
   operations::ArmWatchdog(*state);
-  for (int tick = 1; tick <= 7; ++tick) operations::Timer1Timer(*state);
+  for (int tick = 1; tick <= 7; ++tick) operations::WatchdogTick(*state);
   EXPECT_TRUE(port->Boxes().empty());
-  operations::Timer1Timer(*state);
-  operations::Timer1Timer(*state);  // a tick queued before the disarm
+  operations::WatchdogTick(*state);
+  operations::WatchdogTick(*state);  // a tick queued before the disarm
 
   EXPECT_EQ(port->Boxes().size(), 1u);
   EXPECT_FALSE(port->Armed());
@@ -79,7 +79,7 @@ TEST_F(Watchdog, EighthTickAfterArmingFailsTheReadOnceEvenWithTicksLeftOver) {
 
 TEST_F(Watchdog, TicksAreNotTracedWithoutDebugTrace) {
   operations::ArmWatchdog(*state);
-  for (int tick = 1; tick <= 8; ++tick) operations::Timer1Timer(*state);
+  for (int tick = 1; tick <= 8; ++tick) operations::WatchdogTick(*state);
   EXPECT_TRUE(trace->Lines().empty());
   EXPECT_EQ(port->Boxes().size(), 1u);
 }
@@ -114,7 +114,7 @@ TEST_F(Watchdog, TwoFailurePathsOfOneReadShowOneBox) {
     operations::ArmWatchdog(*state);
     state->WaitCounter = 7;
     std::thread worker([&] { operations::OperationFailed(*state); });
-    operations::Timer1Timer(*state);
+    operations::WatchdogTick(*state);
     worker.join();
     ASSERT_EQ(port->Boxes().size(), static_cast<std::size_t>(round + 1));
   }

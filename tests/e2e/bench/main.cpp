@@ -71,7 +71,7 @@ int main() {
   operations::OperationController controller(state);
 
   const auto start = std::chrono::steady_clock::now();
-  controller.BTN_ReadSWClick(operations::TcpConnection{"127.0.0.1", std::to_string(transport.port())});
+  controller.Read(operations::TcpConnection{"127.0.0.1", std::to_string(transport.port())});
   if (!controller.WaitForWorkers(60s)) {
     std::fprintf(stderr, "the read did not end within 60 s\n");
     return 1;
