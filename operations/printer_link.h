@@ -6,7 +6,6 @@
 // over a scripted fake.
 
 #include <chrono>
-#include <chrono>
 #include <cstdint>
 #include <span>
 #include <vector>

@@ -158,42 +158,23 @@ TEST(CliFleetMany, APacedFleetReadSendsEachPrinterThePacedReadsFramesWithItsPaus
   LoopbackPrinters printers(std::vector<std::string>(6, "KR-5400"));
   QTemporaryDir dir;
   const QStringList read{"read", "TCP/IP", "--pace-scale", QString::number(kTestScale), "--hosts-file"};
-  // When each frame came, after the first: a frame the printer's own
-  // thread took late shortens only the pause after it, not the time since
-  // the first.
-  const auto gaps = [&](std::size_t i) {
-    std::vector<std::chrono::milliseconds> since;
-    const auto frames = printers.Core(i).frames();
-    for (std::size_t k = 1; k < frames.size(); ++k) {
-      since.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(frames[k].at - frames.front().at));
-    }
-    return since;
-  };
-
-  // Two single reads: a pause the machine stretched in one is not in both.
-  std::vector<std::chrono::milliseconds> aloneGaps;
-  for (std::size_t i = 0; i < 2; ++i) {
-    const CliRun alone = RunCli({"read", "TCP/IP", "--pace-scale", QString::number(kTestScale), "--host",
-                                 QString::fromStdString(printers.Address(i))});
-    ASSERT_EQ(alone.status, 0) << alone.err;
-    const auto own = gaps(i);
-    if (aloneGaps.empty()) aloneGaps = own;
-    ASSERT_EQ(own.size(), aloneGaps.size());
-    for (std::size_t k = 0; k < own.size(); ++k) aloneGaps[k] = std::min(aloneGaps[k], own[k]);
-    printers.Core(i).ClearRecords();
-  }
-
   const CliRun many = RunCli(QStringList(read) << HostsFile(dir, printers, printers.size()));
   ASSERT_EQ(many.status, 0) << many.err;
+  // Every request of the paced read is followed by its 200 ms pause. Frame
+  // k is compared by its time since the first, so that a frame the
+  // printer's thread took late lengthens no later pause; the margin is for
+  // a first frame taken late.
+  const auto pause = std::chrono::duration_cast<std::chrono::milliseconds>(200ms * kTestScale);
   for (std::size_t i = 0; i < printers.size(); ++i) {
     SCOPED_TRACE(printers.Address(i));
     Bytes received;
     for (const auto& chunk : printers.Core(i).chunks()) received.insert(received.end(), chunk.bytes.begin(), chunk.bytes.end());
     EXPECT_EQ(protocol::HexBytes(received), protocol::HexBytes(ReadRequests(protocol::LinkKind::Tcp, 3, 6)));
-    const auto own = gaps(i);
-    ASSERT_EQ(own.size(), aloneGaps.size());
-    // The pauses are never cut short; the machine may only make them longer.
-    for (std::size_t k = 0; k < own.size(); ++k) EXPECT_GE(own[k], aloneGaps[k] * 9 / 10 - 10ms) << "frame " << k + 1;
+    const auto frames = printers.Core(i).frames();
+    for (std::size_t k = 1; k < frames.size(); ++k) {
+      const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(frames[k].at - frames.front().at);
+      EXPECT_GE(since, static_cast<int>(k) * pause - pause / 2) << "frame " << k + 1;
+    }
   }
 }
 
