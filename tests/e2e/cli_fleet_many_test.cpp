@@ -157,14 +157,17 @@ TEST(CliFleetMany, AFloodingOrStallingPrinterChangesNeitherTheOthersResultsNorTh
 TEST(CliFleetMany, APacedFleetReadSendsEachPrinterThePacedReadsFramesWithItsPauses) {
   LoopbackPrinters printers(std::vector<std::string>(6, "KR-5400"));
   QTemporaryDir dir;
-  const QStringList read{"read", "TCP/IP", "--pace-scale", QString::number(kTestScale), "--hosts-file"};
+  // Pauses long enough that a simulator thread the busy machine takes up
+  // late does not look like a pause cut short.
+  constexpr double kPacedScale = 0.5;
+  const QStringList read{"read", "TCP/IP", "--pace-scale", QString::number(kPacedScale), "--hosts-file"};
   const CliRun many = RunCli(QStringList(read) << HostsFile(dir, printers, printers.size()));
   ASSERT_EQ(many.status, 0) << many.err;
   // Every request of the paced read is followed by its 200 ms pause. Frame
   // k is compared by its time since the first, so that a frame the
   // printer's thread took late lengthens no later pause; the margin is for
   // a first frame taken late.
-  const auto pause = std::chrono::duration_cast<std::chrono::milliseconds>(200ms * kTestScale);
+  const auto pause = std::chrono::duration_cast<std::chrono::milliseconds>(200ms * kPacedScale);
   for (std::size_t i = 0; i < printers.size(); ++i) {
     SCOPED_TRACE(printers.Address(i));
     Bytes received;
