@@ -25,7 +25,6 @@ namespace {
 
 constexpr int kFirstSwitchTab = 1;  // "Switch 1"; "Switch 6" is tab 6
 constexpr int kAdditionalTab = 7;
-constexpr int kFontOn = 0;
 const QString kChangedTip = QStringLiteral("Changed since the last read or write; not yet written to the printer");
 
 // The mark on a tab holding a changed value: a filled dot beside its title.
@@ -244,7 +243,7 @@ void TForm2::ShowWrittenLanguage(const WritableValues& written) {
     c_.TXT_AdInternationalCharSet->setText(written.charSetText);
   }
   const int fontEntry = WrittenEntry(c_.CMB_SelectNew18x16Font, written.font, written.fontText);
-  c_.TXT_LanInfoNew8x16Font->setText(c_.CMB_SelectNew18x16Font->itemText(fontEntry == kFontOn ? 0 : 1));
+  c_.TXT_LanInfoNew8x16Font->setText(c_.CMB_SelectNew18x16Font->itemText(fontEntry == catalog::kFontOnIndex ? 0 : 1));
   c_.TXT_AdNew8x16Font->setText(c_.TXT_LanInfoNew8x16Font->text());
 }
 

@@ -35,9 +35,6 @@ std::string ModelText(const std::string& name, int kind) {
   return "\"" + shown + "\" (model kind " + std::to_string(kind) + ")";
 }
 
-constexpr int kFontOn = 0;
-constexpr int kFontOff = 1;
-
 // The eight states of bank 1..6 among all 48.
 protocol::BankSwitches BankOf(const catalog::SwitchStates& all, int bank) {
   protocol::BankSwitches states{};
@@ -95,7 +92,9 @@ settings::PrinterSettings TForm2::ShownSettings() const {
   shown.language.characterSet = catalog::CharacterSetToWrite(c_.CMB_InternationalCharSet->currentIndex(),
                                                              c_.CMB_InternationalCharSet->currentText().toStdString());
   const int font = c_.CMB_SelectNew18x16Font->currentIndex();
-  if (font == kFontOn || font == kFontOff) shown.language.new8x16Font = font == kFontOn;
+  if (font == catalog::kFontOnIndex || font == catalog::kFontOffIndex) {
+    shown.language.new8x16Font = font == catalog::kFontOnIndex;
+  }
 
   for (const QLineEdit* box : {c_.TXT_KRInfoFrwv, c_.TXT_KRInfoHoursPowered, c_.TXT_KRInfoLinePrinted,
                                c_.TXT_KRInfoSerialNumber, c_.TXT_KRInfoInstallationDate, c_.TXT_KRInfoCutPaperCount,
@@ -188,7 +187,9 @@ void TForm2::ApplyLoadedSettings(const settings::PrinterSettings& file) {
     }
   }
   if (language.characterSet) ShowInternationalCharSet(*language.characterSet);
-  if (language.new8x16Font) c_.CMB_SelectNew18x16Font->setCurrentIndex(*language.new8x16Font ? kFontOn : kFontOff);
+  if (language.new8x16Font) {
+    c_.CMB_SelectNew18x16Font->setCurrentIndex(*language.new8x16Font ? catalog::kFontOnIndex : catalog::kFontOffIndex);
+  }
   // The boxes a read fills from the switches follow the loaded switches.
   const catalog::SwitchStates states = SwitchStates();
   if (auto density = catalog::LoadedPrintDensity(state_->ModelKind, states)) {

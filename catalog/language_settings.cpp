@@ -46,8 +46,6 @@ constexpr int kJapanCharSetIndex = 8;
 constexpr int kUsaCharSetIndex = 0;
 constexpr int kMissingCharacterSet = 14;
 
-constexpr int kFontOnIndex = 0;
-constexpr int kFontOffIndex = 1;
 
 template <typename List>
 bool InList(const List& list, int index) {

@@ -35,6 +35,8 @@ int CharacterSetNumber(int index);
 int CodePageEntry(long number);
 
 // The new 8x16 font list: "ON" (index 0), "OFF" (index 1).
+inline constexpr int kFontOnIndex = 0;
+inline constexpr int kFontOffIndex = 1;
 std::span<const std::string_view> New8x16FontItems();
 
 // The code page list's selection after the printer reported `number`: its

@@ -18,6 +18,9 @@
 
 namespace operations {
 
+// TCP and serial reads send the model-name query up to three times.
+inline constexpr int kModelNameSends = 3;
+
 enum class PassEnd { Finished, Failed, Doubtful };
 
 struct ReadPass {

@@ -26,7 +26,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kModelNameSends = 3;
 constexpr std::size_t kReplyBufferSize = 128;
 
 class SerialRequests {

@@ -25,7 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kModelNameSends = 3;
 constexpr int kBankSends = 4;
 
 class TcpRequests {

@@ -22,9 +22,6 @@ constexpr std::size_t kBankWriteLength = 9;
 constexpr std::size_t kSerialBank3Length = 8;
 constexpr std::size_t kDeviceValueLength = 4;  // the digits' own write on a device handle
 
-constexpr std::uint8_t kCR = 0x0D;
-constexpr std::uint8_t kLF = 0x0A;
-
 std::span<const std::uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }

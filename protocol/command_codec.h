@@ -20,6 +20,8 @@ using Frame = std::vector<std::uint8_t>;
 
 inline constexpr std::uint8_t kGS = 0x1D;
 inline constexpr std::uint8_t kESC = 0x1B;
+inline constexpr std::uint8_t kCR = 0x0D;
+inline constexpr std::uint8_t kLF = 0x0A;
 inline constexpr std::uint8_t kReplyHeader = 0x5F;  // '_' starts every query reply
 
 // The link a frame goes out on; a few frames differ in length between links.

@@ -5,8 +5,6 @@
 namespace protocol {
 namespace {
 
-constexpr std::uint8_t kLF = 0x0A;
-
 bool StartsCommand(std::uint8_t b) { return b == kGS || b == kESC; }
 
 // The byte n after GS I, GS g 4 and GS g 8 is a parameter and may be any

@@ -8,12 +8,6 @@
 #include <termios.h>
 
 namespace sim {
-namespace {
-
-std::system_error SystemError(const char* what) { return {errno, std::generic_category(), what}; }
-
-}  // namespace
-
 PtyTransport::PtyTransport(PrinterCore& core) : core_(core) {
   UniqueFd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
   if (!master) throw SystemError("posix_openpt");

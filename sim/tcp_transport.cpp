@@ -14,8 +14,6 @@ namespace {
 
 constexpr int kBacklog = 8;
 
-std::system_error SystemError(const std::string& what) { return {errno, std::generic_category(), what}; }
-
 std::string PeerName(const sockaddr_in& peer) {
   char text[INET_ADDRSTRLEN] = "?";
   ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);

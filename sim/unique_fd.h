@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <string>
+#include <system_error>
 #include <utility>
 
 namespace sim {
@@ -29,5 +32,8 @@ class UniqueFd {
  private:
   int fd_;
 };
+
+// The failed system call's errno as an exception.
+inline std::system_error SystemError(const std::string& what) { return {errno, std::generic_category(), what}; }
 
 }  // namespace sim

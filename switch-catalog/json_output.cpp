@@ -8,8 +8,6 @@ namespace {
 using json_doc::CaptionJson;
 using json_doc::Json;
 
-const char* StateName(int state) { return state == catalog::kStateOff ? "OFF" : "ON"; }
-
 Json ModelObject(const catalog::ModelInfo& model) {
   Json json;
   json["kind"] = int(model.kind);

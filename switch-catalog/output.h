@@ -2,9 +2,13 @@
 
 #include <ostream>
 
+#include "catalog/switch_ids.h"
 #include "switch-catalog/explanation.h"
 
 namespace switch_catalog {
+
+// A switch state as both outputs name it.
+inline const char* StateName(int state) { return state == catalog::kStateOff ? "OFF" : "ON"; }
 
 // The known models, one line (or one JSON entry) each.
 void PrintModelsText(std::ostream& out);

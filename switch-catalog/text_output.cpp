@@ -9,8 +9,6 @@ namespace {
 
 using catalog::CaptionDisplayText;
 
-const char* StateName(int state) { return state == catalog::kStateOff ? "OFF" : "ON"; }
-
 void PrintHeading(std::ostream& out, const Explanation& e) {
   out << e.model->listItem << (e.model->listItem.empty() ? "" : " ") << "(kind " << int(e.model->kind) << ", "
       << e.model->enumerator << ")";

@@ -24,13 +24,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 // Every tenth printer is silent, floods its replies with bytes nobody asked
 // for, or hangs up in the middle of the read; the rest are of three models.
 enum class Kind { Good, Silent, Flooding, HangingUp };

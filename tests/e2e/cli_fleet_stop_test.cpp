@@ -79,13 +79,6 @@ int CountKind(const std::vector<sim::ReceivedFrame>& frames, protocol::FrameKind
   return static_cast<int>(std::ranges::count(frames, kind, &sim::ReceivedFrame::kind));
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 TEST(CliFleetStop, NoPrinterHearsFromAStoppedRunAndNoRunOutlivesTheTool) {
   const struct {
     const char* what;

@@ -32,13 +32,6 @@ using namespace std::chrono_literals;
 
 const protocol::Frame kModelNameQuery = protocol::MakeIdQuery(protocol::kIdModelName, protocol::LinkKind::Tcp);
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 class CliFleet : public ::testing::Test {
  protected:
   CliRun Run(const QStringList& args, std::chrono::milliseconds limit = 60s) { return RunCli(args, limit); }

@@ -10,7 +10,9 @@
 
 #include <chrono>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace flowtest {
 
@@ -46,6 +48,14 @@ inline CliRun RunCli(const QStringList& args, std::chrono::milliseconds limit = 
   run.out = process.readAllStandardOutput().toStdString();
   run.err = process.readAllStandardError().toStdString();
   return run;
+}
+
+// A run's output, a line each.
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
 
 }  // namespace flowtest

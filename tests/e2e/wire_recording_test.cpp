@@ -27,7 +27,6 @@ std::vector<WireFrame> Wire(const std::vector<double>& gaps) {
 
 // Recorded: 200 ms, none, 50 ms; the link's smallest pause is 50 ms.
 const GapRule kRule{1.0, 50, false, {}};
-constexpr GapTolerance kTolerance{0.5, 0.75};
 
 TEST(WireRecordingComparison, PausesLeftOutOrAddedFailAndTheMachinesDelaysDoNot) {
   const auto recorded = *Record({Wire({200, 0, 50})}, kRule);
@@ -51,7 +50,7 @@ TEST(WireRecordingComparison, PausesLeftOutOrAddedFailAndTheMachinesDelaysDoNot)
     SCOPED_TRACE(c.what);
     std::vector<std::vector<WireFrame>> runs;
     for (const auto& gaps : c.runs) runs.push_back(Wire(gaps));
-    const Comparison comparison = CompareWithRecording(recorded, runs, kRule, kTolerance);
+    const Comparison comparison = CompareWithRecording(recorded, runs, kRule, GapTolerance{});
     EXPECT_EQ(comparison.verdict, c.verdict) << comparison.why;
   }
 }
@@ -60,28 +59,28 @@ TEST(WireRecordingComparison, OtherBytesFailWithADiffOfTheLines) {
   const auto recorded = *Record({Wire({200, 0, 50})}, kRule);
   auto wire = Wire({200, 0, 50});
   wire[2].bytes.push_back(0x00);  // one more byte of padding
-  const Comparison comparison = CompareWithRecording(recorded, {wire}, kRule, kTolerance);
+  const Comparison comparison = CompareWithRecording(recorded, {wire}, kRule, GapTolerance{});
   EXPECT_EQ(comparison.verdict, Verdict::BytesDiffer);
   EXPECT_NE(comparison.why.find("      -  01\n    200  02\n-     0  03\n+     0  03 00\n     50  04\n"),
             std::string::npos)
       << comparison.why;
 
   wire = Wire({200, 0});  // a frame short
-  EXPECT_EQ(CompareWithRecording(recorded, {wire}, kRule, kTolerance).verdict, Verdict::BytesDiffer);
+  EXPECT_EQ(CompareWithRecording(recorded, {wire}, kRule, GapTolerance{}).verdict, Verdict::BytesDiffer);
 }
 
 TEST(WireRecordingComparison, ARepliesGapHasNoUpperBound) {
   const GapRule quick{1.0, 50, true, {}};
   const auto recorded = *Record({Wire({3, 2})}, quick);
-  EXPECT_EQ(CompareWithRecording(recorded, {Wire({150, 0.5})}, quick, kTolerance).verdict, Verdict::Match);
+  EXPECT_EQ(CompareWithRecording(recorded, {Wire({150, 0.5})}, quick, GapTolerance{}).verdict, Verdict::Match);
 }
 
 TEST(WireRecordingComparison, WhereTheNextOperationStartsOnlyThePauseUnderItIsPinned) {
   const GapRule rule{1.0, 50, false, {2}};
   const auto recorded = *Record({Wire({200, 250, 50})}, rule);
   EXPECT_EQ(recorded[2].gap, GapKind::AtLeast);
-  EXPECT_EQ(CompareWithRecording(recorded, {Wire({200, 330, 50})}, rule, kTolerance).verdict, Verdict::Match);
-  EXPECT_EQ(CompareWithRecording(recorded, {Wire({200, 40, 50})}, rule, kTolerance).verdict, Verdict::GapsDiffer);
+  EXPECT_EQ(CompareWithRecording(recorded, {Wire({200, 330, 50})}, rule, GapTolerance{}).verdict, Verdict::Match);
+  EXPECT_EQ(CompareWithRecording(recorded, {Wire({200, 40, 50})}, rule, GapTolerance{}).verdict, Verdict::GapsDiffer);
 }
 
 TEST(WireRecordingFile, GapsAreRoundedDownToTheProgramsStepsAndReadBackAsWritten) {

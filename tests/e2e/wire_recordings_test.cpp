@@ -54,7 +54,6 @@ namespace {
 constexpr double kScale = 1.0;
 constexpr int kRuns = 3;
 constexpr int kRecordRuns = 5;
-constexpr GapTolerance kTolerance{0.5, 0.75};
 
 const std::filesystem::path kRecordings = SWUTIL_RECORDINGS_DIR;
 
@@ -144,7 +143,7 @@ void CheckSession(const std::string& name, const Session& session) {
       ASSERT_TRUE(recorded) << FileOf(name, taken) << " is missing or not a recording";
       std::vector<std::vector<WireFrame>> wires;
       for (const auto& each : runs) wires.push_back(each[i].wire);
-      const Comparison comparison = CompareWithRecording(*recorded, wires, RuleOf(taken, kScale), kTolerance);
+      const Comparison comparison = CompareWithRecording(*recorded, wires, RuleOf(taken, kScale), GapTolerance{});
       if (comparison.verdict == Verdict::GapsDiffer && run < kRuns) {
         // Said, so that a log shows how often the machine's load forces a run again.
         std::fprintf(stderr, "%s, run %d: %s", FileOf(name, taken).filename().c_str(), run, comparison.why.c_str());

@@ -16,7 +16,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using testpty::Bytes;
+using testpty::AsBytes;
 using testpty::OpenDescriptorCount;
 using testpty::Pty;
 using testpty::ReadWithin;
@@ -95,7 +95,7 @@ TEST_F(DeviceHandleTest, ReadReturnsAtOnceAndTakesTheReplyOnceItCame) {
 
   // Raw both ways: LF, CR and NUL pass unchanged and nothing is echoed.
   const std::string frame("\x1d\x67\x34\x0a\x0d\x00", 6);
-  ASSERT_TRUE(handle.Write(Bytes(frame)));
+  ASSERT_TRUE(handle.Write(AsBytes(frame)));
   EXPECT_TRUE(handle.WaitForCompletion());
   EXPECT_EQ(printer.ReceiveWithin(frame.size()), frame);
 
@@ -134,7 +134,7 @@ TEST_F(DeviceHandleTest, WriteToADeviceThatStopsTakingBytesGivesUp) {
   const std::string flood(1 << 20, 'z');
 
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(handle.Write(Bytes(flood)));
+  EXPECT_FALSE(handle.Write(AsBytes(flood)));
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
   EXPECT_TRUE(handle.IsOpen());  // a slow printer is not a failed one
 }
@@ -148,7 +148,7 @@ TEST_F(DeviceHandleTest, UnpluggedPrinterEndsTheExchangeAndLeavesNothingOpen) {
   } cases[] = {
       {"read", false, [&](links::DeviceHandle& h) { return h.Read(buffer) == -1; }},
       {"read of a reply sent just before", true, [&](links::DeviceHandle& h) { return h.Read(buffer) == -1; }},
-      {"write", false, [](links::DeviceHandle& h) { return !h.Write(Bytes("\x1dI\x43")); }},
+      {"write", false, [](links::DeviceHandle& h) { return !h.Write(AsBytes("\x1dI\x43")); }},
       {"completion wait", false, [](links::DeviceHandle& h) { return !h.WaitForCompletion(); }},
       {"purge", false, [](links::DeviceHandle& h) { return !h.Purge(); }},
   };
@@ -183,7 +183,7 @@ TEST_F(DeviceHandleTest, OpeningUsbAgainReplacesTheOpenHandle) {
   EXPECT_EQ(again.code, 0);
   EXPECT_FALSE(again.modelKind.has_value());
   EXPECT_EQ(OpenDescriptorCount(), held);
-  ASSERT_TRUE(handle.Write(Bytes("ok")));
+  ASSERT_TRUE(handle.Write(AsBytes("ok")));
   EXPECT_EQ(printer.ReceiveWithin(2), "ok");
 }
 
@@ -191,7 +191,7 @@ TEST_F(DeviceHandleTest, PrinterNodeThatIsNotATerminal) {
   // /dev/null: nothing ever waits; /dev/zero: it never runs dry.
   tree.AddPrinter(kVendor, "036b", "/dev/null");
   ASSERT_EQ(OpenUsb(handle).code, 0);
-  EXPECT_TRUE(handle.Write(Bytes("\x1d(A\x02\x00\x00\x02")));
+  EXPECT_TRUE(handle.Write(AsBytes("\x1d(A\x02\x00\x00\x02")));
   EXPECT_TRUE(handle.WaitForCompletion());
   EXPECT_TRUE(handle.Purge());
   std::array<std::byte, 256> buffer{};

@@ -25,7 +25,7 @@ namespace testpty {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-inline std::span<const std::byte> Bytes(std::string_view text) { return std::as_bytes(std::span(text)); }
+inline std::span<const std::byte> AsBytes(std::string_view text) { return std::as_bytes(std::span(text)); }
 
 inline int OpenDescriptorCount() {
   int count = 0;

@@ -17,14 +17,14 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Bytes = std::vector<std::uint8_t>;
+using ByteList = std::vector<std::uint8_t>;
 
 const links::Pacing kPacing(0.01);
 // The client scales its waits by the pacing: this is 5 s at 0.01.
 constexpr auto kDeadline = 500s;
 
-Bytes Reply(const std::string& text) {
-  Bytes r = {'_'};
+ByteList Reply(const std::string& text) {
+  ByteList r = {'_'};
   r.insert(r.end(), text.begin(), text.end());
   r.push_back(0);
   return r;
@@ -61,11 +61,11 @@ class TcpClientTest : public ::testing::Test {
     return client.Send(query.data(), query.size());
   }
 
-  Bytes ReceiveReply() {
+  ByteList ReceiveReply() {
     std::uint8_t buffer[64];
     if (!client.WaitForData(kDeadline)) return {};
     const ssize_t n = client.Receive(buffer, sizeof buffer);
-    return n > 0 ? Bytes(buffer, buffer + n) : Bytes{};
+    return n > 0 ? ByteList(buffer, buffer + n) : ByteList{};
   }
 
   void SetFaults(void (*edit)(sim::Faults&)) {

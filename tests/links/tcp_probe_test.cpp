@@ -18,7 +18,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Bytes = std::vector<std::uint8_t>;
+using ByteList = std::vector<std::uint8_t>;
 
 constexpr std::size_t kReplyMax = 64;
 
@@ -28,7 +28,7 @@ enum class Peer { Printer, Silent, Closed, TooLong, Late, HangsUp };
 struct Case {
   const char* what;
   Peer peer;
-  Bytes (*expected)(const Bytes& reply);  // the reply the probe must take, from what it took
+  ByteList (*expected)(const ByteList& reply);  // the reply the probe must take, from what it took
 };
 
 sim::Faults FaultsOf(Peer peer) {
@@ -98,12 +98,12 @@ class ProbeBatch {
   std::vector<std::unique_ptr<sim::TcpTransport>> transports_;
 };
 
-Bytes NameReply(const Bytes&) {
-  Bytes reply = {'_', 'K', 'R', '-', '5', '4', '0', '0', 0};
+ByteList NameReply(const ByteList&) {
+  ByteList reply = {'_', 'K', 'R', '-', '5', '4', '0', '0', 0};
   return reply;
 }
-Bytes Nothing(const Bytes&) { return {}; }
-Bytes FirstMaxBytes(const Bytes& reply) {
+ByteList Nothing(const ByteList&) { return {}; }
+ByteList FirstMaxBytes(const ByteList& reply) {
   if (reply.size() != kReplyMax || reply[0] != '_') return {};
   return reply;
 }
@@ -119,7 +119,7 @@ const Case kCases[] = {
 
 // The replies of one batch, and how long it took.
 struct Probed {
-  std::vector<Bytes> replies;
+  std::vector<ByteList> replies;
   std::chrono::milliseconds took;
 };
 
@@ -137,18 +137,18 @@ Probed ProbeAll(ProbeBatch& batch, bool quick, std::size_t inFlight) {
 // request each, never more.
 void ExpectReplies(ProbeBatch& batch, const std::vector<const Case*>& cases, const Probed& probed) {
   ASSERT_EQ(probed.replies.size(), cases.size());
-  const Bytes query = protocol::MakeIdQuery(protocol::kIdModelName, protocol::LinkKind::Tcp);
+  const ByteList query = protocol::MakeIdQuery(protocol::kIdModelName, protocol::LinkKind::Tcp);
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    const Bytes& reply = probed.replies[i];
-    const Bytes wanted = cases[i]->expected(reply);
+    const ByteList& reply = probed.replies[i];
+    const ByteList wanted = cases[i]->expected(reply);
     // Only the reply's text matters to a scan; what follows its NUL may be fill.
-    const Bytes taken(reply.begin(), reply.begin() + static_cast<long>(std::min(reply.size(), wanted.size())));
+    const ByteList taken(reply.begin(), reply.begin() + static_cast<long>(std::min(reply.size(), wanted.size())));
     EXPECT_EQ(taken, wanted) << cases[i]->what;
     EXPECT_EQ(reply.empty(), wanted.empty()) << cases[i]->what;
     if (cases[i]->peer == Peer::Closed) continue;
     const auto frames = batch.Core(i).frames();
     ASSERT_EQ(frames.size(), 1u) << cases[i]->what;
-    EXPECT_EQ(Bytes(frames[0].bytes.begin(), frames[0].bytes.begin() + 3), Bytes(query.begin(), query.begin() + 3))
+    EXPECT_EQ(ByteList(frames[0].bytes.begin(), frames[0].bytes.begin() + 3), ByteList(query.begin(), query.begin() + 3))
         << cases[i]->what;
   }
 }

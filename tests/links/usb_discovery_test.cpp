@@ -17,7 +17,7 @@
 
 namespace {
 
-using testpty::Bytes;
+using testpty::AsBytes;
 using testpty::OpenDescriptorCount;
 using testpty::Pty;
 namespace fs = std::filesystem;
@@ -42,7 +42,7 @@ struct Bus {
   bool Reaches(int fd, const std::string& product) {
     links::DeviceHandle handle;
     handle.Adopt(fd);
-    return handle.Write(Bytes("?")) && printers.at(product)->ReceiveWithin(1) == "?";
+    return handle.Write(AsBytes("?")) && printers.at(product)->ReceiveWithin(1) == "?";
   }
 };
 

@@ -14,7 +14,7 @@ namespace {
 using namespace std::chrono_literals;
 using operations::ReplyLedger;
 
-std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> BytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
 // A link on which each look finds the next scripted bytes (then nothing).
 struct ScriptedLink {
@@ -24,7 +24,7 @@ struct ScriptedLink {
     return [this](std::vector<std::uint8_t>& into) {
       ++looks;
       if (!arrivals.empty()) {
-        const auto bytes = Bytes(arrivals.front());
+        const auto bytes = BytesOf(arrivals.front());
         arrivals.pop_front();
         into.insert(into.end(), bytes.begin(), bytes.end());
       }
@@ -74,7 +74,7 @@ TEST(ReplyLedger, SettlesEachRequestByTheAnswersItGot) {
       ScriptedLink link{c.afterwards};
       ReplyLedger ledger(pacing, quick, link.Take(), link.Await());
       for (int ask = 0; ask < c.asks; ++ask) ledger.Asked();
-      ledger.Took(Bytes(c.tookInPause));
+      ledger.Took(BytesOf(c.tookInPause));
       const bool goesOn = ledger.Settle(200ms);
       if (quick) {
         EXPECT_EQ(goesOn, c.quickDoubt == nullptr);
@@ -94,7 +94,7 @@ TEST(ReplyLedger, ARequestAnsweredOnceInTimeCostsNoWait) {
   const auto start = std::chrono::steady_clock::now();
   for (int request = 0; request < 20; ++request) {
     ledger.Asked();
-    ledger.Took(Bytes(std::string("_1\0", 3)));
+    ledger.Took(BytesOf(std::string("_1\0", 3)));
     ASSERT_TRUE(ledger.Settle(200ms));
   }
   // One look per request for what came after it, no waiting for more.
@@ -109,7 +109,7 @@ TEST(ReplyLedger, TheQuickReadEndsOnlyWhenNothingMoreArrives) {
     if (late) link.arrivals = {"", "", std::string("_3\0", 3)};
     ReplyLedger ledger(pacing, true, link.Take(), link.Await());
     ledger.Asked();
-    ledger.Took(Bytes(std::string("_3\0", 3)));
+    ledger.Took(BytesOf(std::string("_3\0", 3)));
     ASSERT_TRUE(ledger.Settle(200ms));
     EXPECT_EQ(ledger.ExpectQuiet(200ms), !late);
     EXPECT_EQ(ledger.Doubt(), late ? "bytes still arrived after the last reply" : "");
@@ -128,7 +128,7 @@ TEST(ReplyLedger, BytesFromBeforeTheReadBelongToNoRequest) {
     ReplyLedger ledger(links::Pacing(0.05), true, link.Take(), link.Await());
     ledger.Forget(c.quietFor);
     ledger.Asked();
-    ledger.Took(Bytes(std::string("_1\0", 3)));
+    ledger.Took(BytesOf(std::string("_1\0", 3)));
     EXPECT_TRUE(ledger.Settle(200ms)) << c.quietFor.count();
     EXPECT_EQ(ledger.Doubt(), "");
   }
