@@ -6,7 +6,7 @@ namespace {
 
 using json_doc::Json;
 
-Json LanguageValue(const settings::LanguageDifference& difference, int value) {
+Json LanguageValueJson(const settings::LanguageDifference& difference, int value) {
   if (value == settings::kUnknownValue) return nullptr;
   if (difference.name == "New 8x16 Font") return value != 0 ? "ON" : "OFF";
   return value;
@@ -26,7 +26,7 @@ Json DifferencesJson(const settings::Differences& differences,
                     {"meaningAfter", labelsAfter[static_cast<std::size_t>(index)]}});
   }
   for (const settings::LanguageDifference& d : differences.language) {
-    list.push_back({{"value", d.name}, {"before", LanguageValue(d, d.from)}, {"after", LanguageValue(d, d.to)}});
+    list.push_back({{"value", d.name}, {"before", LanguageValueJson(d, d.from)}, {"after", LanguageValueJson(d, d.to)}});
   }
   for (int bank : differences.unknownBanks) {
     const auto& value = wanted.banks[static_cast<std::size_t>(bank - 1)];
