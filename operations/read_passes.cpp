@@ -33,7 +33,10 @@ PassEnd RunReadPasses(OperationState& state, PrinterReading& reading, const Pass
 namespace {
 
 void TellAnsweredLate(OperationState& state, FrontEnd& shown) {
-  shown.Tell(event::LogLine{std::string(kAnsweredLate) + "\r\n"});
+  event::LogLine line;
+  line.line = kAnsweredLate;
+  line.line += "\r\n";
+  shown.Tell(std::move(line));
   state.SetFailureReason(kAnsweredLate);
 }
 

@@ -15,7 +15,7 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 # Built with Debian's hardening flags, as its own packages are.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-echo "Building the release package (about 5 minutes on 2 cores the first time)..."
+echo "Building the release package (about 3 minutes on 2 cores the first time)..."
 # cpack builds nothing itself (CMAKE_SKIP_INSTALL_ALL_DEPENDENCY): the build
 # below makes only what the package installs.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" -DSWUTIL_TESTS=OFF \

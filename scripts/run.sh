@@ -11,7 +11,7 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" -DSWUTIL_TESTS=OFF >/dev/null
 # Only the programs this script runs, each when it is needed: the read on the
 # terminal comes before the window is built.
-echo "Building the simulator and swutil-cli (about 4 minutes on 2 cores the first time)..."
+echo "Building the simulator and swutil-cli (about 2 minutes on 2 cores the first time)..."
 cmake --build build -j "$(nproc)" --target printer-sim swutil-cli
 
 sim_out=$(mktemp)

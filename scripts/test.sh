@@ -9,7 +9,7 @@ build=build-test
 launcher=()
 # A compiler cache, when installed, makes rebuilds after a checkout cheap.
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-echo "Building the sanitizer build (the first time takes several minutes)..."
+echo "Building the sanitizer build (about 7 minutes on 2 cores the first time)..."
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${launcher[@]}" \
   -DSWUTIL_SANITIZE=ON -DSWUTIL_WERROR=ON -DSWUTIL_TESTS=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
@@ -27,5 +27,5 @@ echo "Comparing what the printer receives with the wire recordings (about 2 minu
 ctest --test-dir "$build" --output-on-failure -j 2 -R '^WireRecordings\.' "$@"
 # The Debian package, last: its test builds the release in build-release/,
 # the folder scripts/package.sh builds in, so a second run only packages.
-echo "Building the release package and checking it (the first time takes several minutes)..."
+echo "Building the release package and checking it (about 3 minutes on 2 cores the first time)..."
 ctest --test-dir "$build" --output-on-failure -L package "$@"
