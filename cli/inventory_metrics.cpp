@@ -1,6 +1,7 @@
 // The inventory in the Prometheus text exposition format (version 0.0.4).
 #include <charconv>
 #include <functional>
+#include <string_view>
 
 #include "cli/inventory_record.h"
 
@@ -37,17 +38,17 @@ const std::vector<Family>& Families() {
   using Result = SettingsComparison::Result;
   static const std::vector<Family> families{
       {"swutil_printer_up", "gauge", "Whether the printer could be read (1) or not (0).",
-       [](const InventoryRecord& r) { return std::optional<std::string>(r.ok ? "1" : "0"); }},
+       [](const InventoryRecord& r) { return std::optional<std::string>(r.ok ? "1" : "0"); }, false},
       {"swutil_printer_info", "gauge", "The printer's model name, serial number and firmware revision, as labels.",
-       WhenRead([](const InventoryRecord&) { return std::optional<std::string>("1"); })},
+       WhenRead([](const InventoryRecord&) { return std::optional<std::string>("1"); }), false},
       {"swutil_printer_hours_powered", "gauge", "Hours the printer has been powered, as it counts them.",
-       WhenRead([](const InventoryRecord& r) { return Counter(r.hoursPowered); })},
+       WhenRead([](const InventoryRecord& r) { return Counter(r.hoursPowered); }), false},
       {"swutil_printer_lines_printed_total", "counter", "Lines the printer has printed.",
-       WhenRead([](const InventoryRecord& r) { return Counter(r.linesPrinted); })},
+       WhenRead([](const InventoryRecord& r) { return Counter(r.linesPrinted); }), false},
       {"swutil_printer_cuts_total", "counter", "Paper cuts the printer's cutter has made.",
-       WhenRead([](const InventoryRecord& r) { return Counter(r.cutPaperCount); })},
+       WhenRead([](const InventoryRecord& r) { return Counter(r.cutPaperCount); }), false},
       {"swutil_printer_failed_cuts_total", "counter", "Paper cuts that failed; a rising count is a cutter wearing out.",
-       WhenRead([](const InventoryRecord& r) { return Counter(r.failedPaperCuts); })},
+       WhenRead([](const InventoryRecord& r) { return Counter(r.failedPaperCuts); }), false},
       {"swutil_printer_settings_match", "gauge",
        "Whether the printer's settings match the golden settings file (1) or not (0).",
        WhenRead([](const InventoryRecord& r) -> std::optional<std::string> {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 
 #include "catalog/terminal_text.h"
 #include "links/tcp_client.h"

@@ -85,7 +85,8 @@ SimOptions ParseSimOptions(std::span<const std::string> args) {
       options.repeatRepliesAfter = ParseMilliseconds(arg, value());
     } else if (arg == "--trailing-reply") {
       options.trailingReply = value();
-    } else if (const auto* given = std::ranges::find(kValueOptions, arg, &ValueOption::name);
+    } else if (const auto* given = std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
+                                                [&](const ValueOption& o) { return arg == o.name; });
                given != std::end(kValueOptions)) {
       const std::string& text = value();
       // A reply ends at its first NUL.

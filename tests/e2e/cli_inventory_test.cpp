@@ -17,15 +17,12 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "settings/settings_file.h"
-#include "settings/settings_io.h"
 #include "tests/e2e/cli_process.h"
 #include "tests/e2e/loopback_printers.h"
 
@@ -241,9 +238,23 @@ TEST(CliInventory, TheTableAndCsvOnStandardOutput) {
   EXPECT_EQ(table.status, 0) << table.err;
   const auto lines = Lines(table.out);
   ASSERT_EQ(lines.size(), 2u) << table.out;
-  EXPECT_TRUE(lines[0].starts_with("PRINTER")) << table.out;
-  EXPECT_TRUE(lines[1].starts_with(printers.Address(0) + "  OK  KR-5400  KR5400A0012345  KR5400 V2.11  1532 "))
-      << table.out;
+  // Columns apart by two blanks or more.
+  const auto cells = [](const std::string& line) {
+    std::vector<std::string> cells(1);
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line.compare(i, 2, "  ") == 0) {
+        i = line.find_first_not_of(' ', i) - 1;
+        cells.emplace_back();
+      } else {
+        cells.back() += line[i];
+      }
+    }
+    return cells;
+  };
+  EXPECT_EQ(cells(lines[0]), (std::vector<std::string>{"PRINTER", "STATUS", "MODEL", "SERIAL NUMBER", "FIRMWARE",
+                                                       "HOURS", "LINES", "CUTS", "FAILED CUTS"}));
+  EXPECT_EQ(cells(lines[1]), (std::vector<std::string>{printers.Address(0), "OK", "KR-5400", "KR5400A0012345",
+                                                       "KR5400 V2.11", "1532", "1290455", "48210", "3"}));
 
   const CliRun csv = RunCli(QStringList{"inventory", "TCP/IP", "--csv", "-", "--host", host} + kQuick);
   EXPECT_EQ(csv.status, 0) << csv.err;
@@ -270,8 +281,8 @@ std::string HttpGet(std::uint16_t port, const std::string& path, std::chrono::mi
       const auto deadline = std::chrono::steady_clock::now() + bound;
       for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd poll{fd, POLLIN, 0};
-        if (left.count() <= 0 || ::poll(&poll, 1, static_cast<int>(left.count())) <= 0) break;
+        pollfd readable{fd, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0) break;
         char buffer[65536];
         const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
         if (got <= 0) break;
