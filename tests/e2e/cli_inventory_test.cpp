@@ -315,6 +315,9 @@ TEST(CliInventory, ANodeExporterServesThePrintersMetrics) {
   const QString exporter = "/usr/bin/prometheus-node-exporter";
   ASSERT_TRUE(QFileInfo(exporter).isExecutable()) << "Debian's prometheus-node-exporter is not installed";
   LoopbackPrinters printers({"KR-5400", "KR-4500"});
+  sim::PrinterState awkward = printers.Core(0).state();
+  awkward.serialNumber = kAwkwardSerial;
+  printers.Core(0).SetState(awkward);
   SetValues(printers.Core(1), "77", "88", "99", "11");
   QTemporaryDir dir;
   const std::uint16_t port = FreeLoopbackPort();
@@ -353,6 +356,8 @@ TEST(CliInventory, ANodeExporterServesThePrintersMetrics) {
         std::string("node_textfile_scrape_error 0")}) {
     EXPECT_TRUE(Has(served, sample)) << sample << "\n" << served;
   }
+  // The exporter parsed the awkward label value back to what the printer sent.
+  EXPECT_NE(served.find("serial_number=\"=SUM(1,2) \\\"x\\\"\\nA\x01Z\""), std::string::npos) << served;
 }
 
 // A fleet compared with a settings file: one printer that matches, one whose
