@@ -366,7 +366,7 @@ class CliCheck : public ::testing::Test {
  protected:
   CliCheck() : printers_({"KR-5400", "KR-5400", "KR-5400", "KR-4500"}) {
     sim::PrinterState drifted = printers_.Core(1).state();
-    drifted.banks[2] ^= 0x01;  // SW3-1
+    drifted.banks[2] ^= 0x01;  // SW3-1, ON in the file, OFF on the printer (a set bit is OFF)
     printers_.Core(1).SetState(drifted);
     printers_.Core(2).SetFaults(SilentOnModelName());
     const CliRun backup = RunCli(QStringList{"backup", "TCP/IP", "--host", Address(0), "-o", golden_} + kQuick);
@@ -402,7 +402,7 @@ TEST_F(CliCheck, EachPrintersStatusAndTheHighestForTheFleet) {
   EXPECT_EQ(broken.status, 2) << broken.err;
 
   const CliRun drifted = RunCli(QStringList{"check", "TCP/IP", golden_, "--host", Address(1)} + kQuick);
-  EXPECT_TRUE(drifted.out.starts_with("SW3-1  ON -> OFF")) << drifted.out;
+  EXPECT_TRUE(drifted.out.starts_with("SW3-1  OFF -> ON")) << drifted.out;
   EXPECT_NE(drifted.err.find("differs from " + golden_.toStdString() + " in 1 value"), std::string::npos) << drifted.err;
   for (std::size_t i = 0; i < printers_.size(); ++i) {
     for (const auto& frame : printers_.Core(i).frames()) {
@@ -462,8 +462,8 @@ TEST_F(CliCheck, InventoryWithTheGoldenFileSaysTheSame) {
   EXPECT_EQ(json[0]["differences"].toArray().size(), 0);
   EXPECT_EQ(json[1]["settings"].toString(), "differs");
   EXPECT_EQ(json[1]["differences"][0]["switch"].toString(), "SW3-1");
-  EXPECT_EQ(json[1]["differences"][0]["before"].toString(), "ON");
-  EXPECT_EQ(json[1]["differences"][0]["after"].toString(), "OFF");
+  EXPECT_EQ(json[1]["differences"][0]["before"].toString(), "OFF");  // the printer
+  EXPECT_EQ(json[1]["differences"][0]["after"].toString(), "ON");    // the file
   EXPECT_TRUE(json[2]["settings"].isNull());
   EXPECT_EQ(json[3]["settings"].toString(), "other model");
   EXPECT_TRUE(json[3]["differences"].isNull());
