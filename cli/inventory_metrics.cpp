@@ -1,6 +1,7 @@
 // The inventory in the Prometheus text exposition format (version 0.0.4).
 #include <charconv>
 #include <functional>
+#include <limits>
 #include <string_view>
 
 #include "cli/inventory_record.h"
@@ -23,6 +24,15 @@ std::optional<std::string> Counter(const std::optional<std::uint64_t>& value) {
   return std::to_string(*value);
 }
 
+constexpr std::uint64_t kSecondsPerHour = 3600;
+
+// The hours the printer counts, in seconds: Prometheus measures time in
+// its base unit. Nothing for a count too large to convert.
+std::optional<std::string> Seconds(const std::optional<std::uint64_t>& hours) {
+  if (!hours || *hours > std::numeric_limits<std::uint64_t>::max() / kSecondsPerHour) return std::nullopt;
+  return std::to_string(*hours * kSecondsPerHour);
+}
+
 // Read printers only: one that failed has no stale values.
 template <typename Take>
 auto WhenRead(Take take) {
@@ -41,8 +51,9 @@ const std::vector<Family>& Families() {
        [](const InventoryRecord& r) { return std::optional<std::string>(r.ok ? "1" : "0"); }, false},
       {"swutil_printer_info", "gauge", "The printer's model name, serial number and firmware revision, as labels.",
        WhenRead([](const InventoryRecord&) { return std::optional<std::string>("1"); }), false},
-      {"swutil_printer_hours_powered", "gauge", "Hours the printer has been powered, as it counts them.",
-       WhenRead([](const InventoryRecord& r) { return Counter(r.hoursPowered); }), false},
+      {"swutil_printer_powered_seconds_total", "counter",
+       "Time the printer has been powered, from the whole hours it counts.",
+       WhenRead([](const InventoryRecord& r) { return Seconds(r.hoursPowered); }), false},
       {"swutil_printer_lines_printed_total", "counter", "Lines the printer has printed.",
        WhenRead([](const InventoryRecord& r) { return Counter(r.linesPrinted); }), false},
       {"swutil_printer_cuts_total", "counter", "Paper cuts the printer's cutter has made.",
@@ -84,7 +95,7 @@ std::string Labels(const Family& family, const InventoryRecord& r) {
 }
 
 // A number in the C locale's form, whatever locale the process has.
-std::string Seconds(double value, int decimals) {
+std::string Fixed(double value, int decimals) {
   char text[64];
   const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
   return std::string(text, end);
@@ -123,9 +134,9 @@ std::string InventoryMetrics(const std::vector<InventoryRecord>& records, const 
   }
   const double endedAt = std::chrono::duration<double>(run.endedAt.time_since_epoch()).count();
   Header(text, "swutil_inventory_last_run_timestamp_seconds", "gauge", "When the last inventory ended, in Unix time.");
-  text += "swutil_inventory_last_run_timestamp_seconds " + Seconds(endedAt, 3) + "\n";
+  text += "swutil_inventory_last_run_timestamp_seconds " + Fixed(endedAt, 3) + "\n";
   Header(text, "swutil_inventory_duration_seconds", "gauge", "How long the last inventory took.");
-  text += "swutil_inventory_duration_seconds " + Seconds(run.took.count(), 3) + "\n";
+  text += "swutil_inventory_duration_seconds " + Fixed(run.took.count(), 3) + "\n";
   return text;
 }
 

@@ -149,7 +149,7 @@ void PrintInventoryTable(std::ostream& out, const std::vector<InventoryRecord>& 
       line += row[i];
       if (i + 1 < row.size()) line += std::string(widths[i] - Columns(row[i]) + 2, ' ');
     }
-    out << line << '\n';
+    out << line.substr(0, line.find_last_not_of(' ') + 1) << '\n';
   }
 }
 

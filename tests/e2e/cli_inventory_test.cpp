@@ -35,7 +35,7 @@ using namespace std::chrono_literals;
 // each get wrong: a formula start, quotes, a comma, a line feed, a control byte.
 const std::string kAwkwardSerial = "=SUM(1,2) \"x\"\nA\x01Z";
 
-sim::Faults SilentOnModelName() {
+sim::Faults NoModelNameReply() {
   sim::Faults faults;
   faults.perQuery[sim::IdQuery(protocol::kIdModelName)] = {sim::Misbehaviour::Silent, -1, 0ms};
   return faults;
@@ -110,7 +110,7 @@ std::vector<QJsonObject> JsonLines(const std::string& text) {
   return objects;
 }
 
-bool Has(const std::string& text, const std::string& line) {
+bool HasLine(const std::string& text, const std::string& line) {
   return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
 }
 
@@ -150,7 +150,7 @@ TEST(CliInventory, RecordsHoldExactlyWhatEachPrinterTold) {
   // kind; a serial number with everything awkward in it.
   LoopbackPrinters printers({"KR-5400", "KR-5400", "KR-5400", "KR-4500", "KR-5400"});
   SetValues(printers.Core(0), "1234", "5678901", "4321", "7");
-  printers.Core(1).SetFaults(SilentOnModelName());
+  printers.Core(1).SetFaults(NoModelNameReply());
   SetValues(printers.Core(2), "12a4", "1O0", "-5", "3.0");
   SetValues(printers.Core(3), "0", "1", "2", "18446744073709551616");
   sim::PrinterState awkward = printers.Core(4).state();
@@ -183,7 +183,7 @@ TEST(CliInventory, RecordsHoldExactlyWhatEachPrinterTold) {
       {{"1532", "1290455", "48210", "3"}, true},  // the simulator's defaults
   };
   const char* jsonKeys[] = {"hoursPowered", "linesPrinted", "cutPaperCount", "failedPaperCuts"};
-  const char* metricNames[] = {"swutil_printer_hours_powered", "swutil_printer_lines_printed_total",
+  const char* metricNames[] = {"swutil_printer_powered_seconds_total", "swutil_printer_lines_printed_total",
                                "swutil_printer_cuts_total", "swutil_printer_failed_cuts_total"};
   for (std::size_t i = 0; i < printers.size(); ++i) {
     SCOPED_TRACE(printers.Address(i));
@@ -193,13 +193,15 @@ TEST(CliInventory, RecordsHoldExactlyWhatEachPrinterTold) {
     EXPECT_EQ(json[i]["ok"].toBool(), expected[i].ok);
     EXPECT_EQ(csv[i].at("host"), LoopbackPrinters::Host(i));
     EXPECT_EQ(csv[i].at("ok"), expected[i].ok ? "true" : "false");
-    EXPECT_TRUE(Has(metrics, "swutil_printer_up" + label + (expected[i].ok ? " 1" : " 0"))) << metrics;
+    EXPECT_TRUE(HasLine(metrics, "swutil_printer_up" + label + (expected[i].ok ? " 1" : " 0"))) << metrics;
     for (std::size_t k = 0; k < 4; ++k) {
       const char* value = expected[i].counters[k];
       if (value) {
         EXPECT_EQ(json[i][jsonKeys[k]].toVariant().toULongLong(), std::stoull(value)) << jsonKeys[k];
         EXPECT_TRUE(json[i][jsonKeys[k]].isDouble()) << jsonKeys[k];
-        EXPECT_TRUE(Has(metrics, metricNames[k] + label + " " + value)) << metricNames[k] << "\n" << metrics;
+        // The metrics give the hours powered in seconds.
+        const std::string metric = k == 0 ? std::to_string(std::stoull(value) * 3600) : value;
+        EXPECT_TRUE(HasLine(metrics, metricNames[k] + label + " " + metric)) << metricNames[k] << "\n" << metrics;
       } else {
         EXPECT_TRUE(json[i][jsonKeys[k]].isNull()) << jsonKeys[k];
         EXPECT_EQ(metrics.find(metricNames[k] + label), std::string::npos) << metricNames[k];
@@ -218,7 +220,7 @@ TEST(CliInventory, RecordsHoldExactlyWhatEachPrinterTold) {
   EXPECT_EQ(csv[1].at("error"), "Nothing answered within the time allowed.");
   EXPECT_TRUE(json[1]["model"].isNull());
   EXPECT_EQ(metrics.find("swutil_printer_info{printer=\"" + printers.Address(1)), std::string::npos);
-  EXPECT_TRUE(Has(metrics, "swutil_printer_info{printer=\"" + printers.Address(4) +
+  EXPECT_TRUE(HasLine(metrics, "swutil_printer_info{printer=\"" + printers.Address(4) +
                                "\",model=\"KR-5400\",serial_number=\"=SUM(1,2) \\\"x\\\"\\nA\x01Z\","
                                "firmware=\"KR5400 V2.11\"} 1"))
       << metrics;
@@ -349,12 +351,12 @@ TEST(CliInventory, ANodeExporterServesThePrintersMetrics) {
       << "served:\n" << served << "\nexporter:\n" << node.readAll().toStdString();
   for (const std::string& sample :
        {"swutil_printer_up{printer=\"" + printers.Address(0) + "\"} 1",
-        "swutil_printer_hours_powered{printer=\"" + printers.Address(1) + "\"} 77",
+        "swutil_printer_powered_seconds_total{printer=\"" + printers.Address(1) + "\"} 277200",  // 77 hours
         "swutil_printer_lines_printed_total{printer=\"" + printers.Address(1) + "\"} 88",
         "swutil_printer_cuts_total{printer=\"" + printers.Address(1) + "\"} 99",
         "swutil_printer_failed_cuts_total{printer=\"" + printers.Address(1) + "\"} 11",
         std::string("node_textfile_scrape_error 0")}) {
-    EXPECT_TRUE(Has(served, sample)) << sample << "\n" << served;
+    EXPECT_TRUE(HasLine(served, sample)) << sample << "\n" << served;
   }
   // The exporter parsed the awkward label value back to what the printer sent.
   EXPECT_NE(served.find("serial_number=\"=SUM(1,2) \\\"x\\\"\\nA\x01Z\""), std::string::npos) << served;
@@ -368,7 +370,7 @@ class CliCheck : public ::testing::Test {
     sim::PrinterState drifted = printers_.Core(1).state();
     drifted.banks[2] ^= 0x01;  // SW3-1, ON in the file, OFF on the printer (a set bit is OFF)
     printers_.Core(1).SetState(drifted);
-    printers_.Core(2).SetFaults(SilentOnModelName());
+    printers_.Core(2).SetFaults(NoModelNameReply());
     const CliRun backup = RunCli(QStringList{"backup", "TCP/IP", "--host", Address(0), "-o", golden_} + kQuick);
     EXPECT_EQ(backup.status, 0) << backup.err;
   }
@@ -474,7 +476,7 @@ TEST_F(CliCheck, InventoryWithTheGoldenFileSaysTheSame) {
        {"swutil_printer_settings_match" + label(0) + " 1", "swutil_printer_settings_differences" + label(0) + " 0",
         "swutil_printer_settings_match" + label(1) + " 0", "swutil_printer_settings_differences" + label(1) + " 1",
         "swutil_printer_settings_match" + label(3) + " 0", "swutil_printer_settings_other_model" + label(3) + " 1"}) {
-    EXPECT_TRUE(Has(metrics, sample)) << sample << "\n" << metrics;
+    EXPECT_TRUE(HasLine(metrics, sample)) << sample << "\n" << metrics;
   }
   EXPECT_EQ(metrics.find("swutil_printer_settings_match" + label(2)), std::string::npos);
   EXPECT_EQ(metrics.find("swutil_printer_settings_differences" + label(3)), std::string::npos);
