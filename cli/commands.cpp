@@ -91,6 +91,8 @@ void Complain(Terminal& terminal, const std::string& text) {
 }
 
 int RunCommand(const Command& command, Terminal& terminal) {
+  // The inventory gathers every printer's record before it writes them.
+  if (command.kind == Command::Kind::Inventory) return RunInventory(command, terminal);
   if (command.read.targets.size() > 1) return RunForEachPrinter(command, terminal);
   switch (command.kind) {
     case Command::Kind::Scan:
@@ -108,6 +110,10 @@ int RunCommand(const Command& command, Terminal& terminal) {
     case Command::Kind::SelfTest:
     case Command::Kind::FontTest:
       return RunTestPrint(command, terminal);
+    case Command::Kind::Check:
+      return RunCheck(command, terminal);
+    case Command::Kind::Inventory:
+      return RunInventory(command, terminal);
     case Command::Kind::Help:
       terminal.out << command.helpText;
       return kStatusOk;

@@ -35,6 +35,8 @@ int RunRestore(const Command& command, Terminal& terminal);
 int RunWrite(const Command& command, Terminal& terminal);
 int RunDiff(const Command& command, Terminal& terminal);
 int RunTestPrint(const Command& command, Terminal& terminal);
+int RunInventory(const Command& command, Terminal& terminal);
+int RunCheck(const Command& command, Terminal& terminal);
 
 int RunCommand(const Command& command, Terminal& terminal);
 

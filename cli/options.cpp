@@ -26,7 +26,8 @@ constexpr char kExitStatuses[] =
     "Exit status: 0 success; 1 a link or printer failure (the window's message on\n"
     "standard error), or the output could not be written; 2 bad arguments or a\n"
     "refused file; 3 a write the printer did not take (its read-back differs);\n"
-    "4 the settings file is for another model. Stopped by SIGINT, SIGTERM or SIGHUP:\n"
+    "4 the settings file is for another model; 5 (check) the printer's settings differ\n"
+    "from the file. Stopped by SIGINT, SIGTERM or SIGHUP:\n"
     "the open link is closed, then 130, 143 or 129.\n";
 
 // A serial setting's choices in one text, `separator` between them and `last`
@@ -100,6 +101,19 @@ constexpr CommandInfo kCommands[] = {
      "most each) on the raw port, and lists the printers that answer: address,\n"
      "model name and kind (\"unknown\" for a name no kind matches). Status 0 when it\n"
      "ran, also when it found none."},
+    {"inventory", Command::Kind::Inventory,
+     "inventory PORT [options] [--csv FILE|-] [--json] [--prometheus FILE] [--golden FILE]",
+     "Reads every printer as \"Read Settings\" does and lists one record each: address,\n"
+     "model, serial number, firmware, installation date, the wear counters, the\n"
+     "language values and banks, and the time of the read; with --golden also\n"
+     "whether the printer's settings match that settings file. Writes nothing to a\n"
+     "printer. Status 0 when every printer was read, 1 when one could not be or an\n"
+     "output could not be written."},
+    {"check", Command::Kind::Check, "check PORT FILE [options] [--json]",
+     "Reads the printer and compares it with the settings file as restore --dry-run\n"
+     "does; writes nothing. Status 0 it matches, 5 it differs, 4 the file is for\n"
+     "another model, 1 it could not be read, 2 a bad argument or file; with several\n"
+     "printers the highest of any."},
 };
 
 std::string TopUsage() { return "usage: swutil-cli COMMAND ...   (swutil-cli --help for the commands)"; }
@@ -329,6 +343,22 @@ void TakeWriteChanges(const CLI::App& command, const std::vector<std::string>& s
   }
 }
 
+// inventory: where its records go, and the settings file to compare with.
+void TakeInventoryOptions(const CLI::App& app, const std::string& csv, const std::string& prometheus,
+                          const std::string& golden, Command& result, const CommandInfo& info) {
+  InventoryOptions& o = result.inventory;
+  const auto take = [&](const char* name, const std::string& value, std::optional<std::filesystem::path>& path) {
+    if (app.count(name) == 0) return;
+    if (value.empty()) Fail(std::string(name) + " needs a value", info);
+    path = value;
+  };
+  take("--csv", csv, o.csv);
+  take("--prometheus", prometheus, o.prometheus);
+  take("--golden", golden, o.golden);
+  if (o.csv && *o.csv == "-" && result.read.json) Fail("--csv - and --json both write to standard output", info);
+  if (o.prometheus && *o.prometheus == "-") Fail("--prometheus takes a file, which is replaced whole, not -", info);
+}
+
 // scan: every address of the ranges, each once, and how to ask them.
 void TakeScanOptions(const CLI::App& app, const std::vector<std::string>& ranges, const LinkArgs& args,
                      ScanOptions& scan, const CommandInfo& info) {
@@ -380,7 +410,7 @@ Command ParseCommand(const CommandInfo& info, std::span<const std::string> args)
   result.kind = info.kind;
 
   LinkArgs link;
-  std::string output, printerOutput, file, file2, codePage, charSet, font;
+  std::string output, printerOutput, file, file2, codePage, charSet, font, csv, prometheus, golden;
   std::vector<std::string> sets;
   std::vector<std::string> ranges;
   if (info.kind == Command::Kind::Scan) {
@@ -419,6 +449,18 @@ Command ParseCommand(const CommandInfo& info, std::span<const std::string> args)
       app.add_option("FILE1", file, "a settings file; its model's labels are shown")->required();
       app.add_option("FILE2", file2, "another settings file")->required();
       break;
+    case Command::Kind::Inventory:
+      Flag(app, "--json", result.read.json, "one JSON object a line, one line per printer")->group("Output");
+      app.add_option("--csv", csv, "a CSV file with a header row and a row per printer; - for standard output")
+          ->group("Output");
+      app.add_option("--prometheus", prometheus, "a metrics file in the Prometheus text format, replaced whole")
+          ->group("Output");
+      app.add_option("--golden", golden, "a settings file each printer is compared with");
+      break;
+    case Command::Kind::Check:
+      app.add_option("FILE", file, "the settings file the printer is compared with")->required();
+      Flag(app, "--json", result.read.json, "the result as one JSON document")->group("Output");
+      break;
     default:
       break;
   }
@@ -427,7 +469,9 @@ Command ParseCommand(const CommandInfo& info, std::span<const std::string> args)
   try {
     app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
-    return Command{Command::Kind::Help, {}, app.help(), {}, {}, false, {}, {}, {}, {}};
+    Command help;
+    help.helpText = app.help();
+    return help;
   } catch (const CLI::ParseError& e) {
     Fail(e.what(), info);
   }
@@ -451,7 +495,8 @@ Command ParseCommand(const CommandInfo& info, std::span<const std::string> args)
   if (info.kind == Command::Kind::Backup && app.count(kPrinterOutputOption) > 0) {
     result.output = need(kPrinterOutputOption, printerOutput);
   }
-  if (info.kind == Command::Kind::Restore) result.files = {need("FILE", file)};
+  if (info.kind == Command::Kind::Restore || info.kind == Command::Kind::Check) result.files = {need("FILE", file)};
+  if (info.kind == Command::Kind::Inventory) TakeInventoryOptions(app, csv, prometheus, golden, result, info);
   if (info.kind == Command::Kind::Diff) result.files = {need("FILE1", file), need("FILE2", file2)};
   if (info.kind == Command::Kind::Write) TakeWriteChanges(app, sets, codePage, charSet, font, result, info);
   return result;
@@ -463,7 +508,9 @@ Command ParseCommandLine(std::span<const std::string> args) {
   if (args.empty()) throw UsageError("no command given", TopUsage());
   if (args[0] == "-h" || args[0] == "--help") {
     if (args.size() > 1) throw UsageError("unexpected argument \"" + args[1] + "\"", TopUsage());
-    return Command{Command::Kind::Help, {}, TopHelp(), {}, {}, false, {}, {}, {}, {}};
+    Command help;
+    help.helpText = TopHelp();
+    return help;
   }
   for (const CommandInfo& info : kCommands) {
     if (info.name == args[0]) return ParseCommand(info, args.subspan(1));

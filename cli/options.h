@@ -45,7 +45,7 @@ struct ReadOptions {
 
   bool verbose = false;  // -v: the operation log lines on standard error
   bool trace = false;    // --trace: the developer trace on standard error
-  bool json = false;     // --json (read): the result as one JSON document
+  bool json = false;     // --json (read, check): the result as one JSON document; inventory: JSON Lines
   bool quick = false;    // --quick: reads wait for each reply's end, not the whole pause
 
   // For tests and the demo: every pause of the read scaled by this (0 < s <= 1),
@@ -73,17 +73,26 @@ struct ScanOptions {
   double paceScale = 1.0;
 };
 
+// What `inventory` writes besides its table or JSON Lines, and the settings
+// file `inventory` and `check` compare each printer with.
+struct InventoryOptions {
+  std::optional<std::filesystem::path> csv;         // --csv FILE; "-" for standard output
+  std::optional<std::filesystem::path> prometheus;  // --prometheus FILE
+  std::optional<std::filesystem::path> golden;      // --golden FILE
+};
+
 struct Command {
-  enum class Kind { Help, Read, Backup, Restore, Write, Diff, SelfTest, FontTest, Scan };
+  enum class Kind { Help, Read, Backup, Restore, Write, Diff, SelfTest, FontTest, Scan, Inventory, Check };
   Kind kind = Kind::Help;
   ReadOptions read;                            // every command with a PORT
   std::string helpText;                        // Help: what to print
   std::optional<std::filesystem::path> output;  // backup -o FILE, or the printer's own file (kPrinterOutputOption)
-  std::vector<std::filesystem::path> files;     // restore FILE; diff FILE1 FILE2
+  std::vector<std::filesystem::path> files;     // restore FILE; diff FILE1 FILE2; check FILE
   bool dryRun = false;                          // restore --dry-run
   std::vector<SwitchSetting> switches;          // write --set, one per switch
   LanguageChanges language;                     // write
   ScanOptions scan;                             // scan
+  InventoryOptions inventory;                   // inventory
   // With several printers: the command line each printer's own run gets,
   // the command's name first, without the printers (--host, --hosts-file)
   // and --jobs.
@@ -115,5 +124,6 @@ inline constexpr int kStatusFailed = 1;    // a link or printer failure, or outp
 inline constexpr int kStatusUsage = 2;     // bad arguments, a refused file
 inline constexpr int kStatusNotTaken = 3;  // the read-back differs from what was written
 inline constexpr int kStatusWrongModel = 4;
+inline constexpr int kStatusDiffers = 5;  // check: the printer's settings differ from the file
 
 }  // namespace cli

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   // lines that the transports write while they start wait for them. A line
   // may carry what a client sent or the model name given: shown terminal-safe.
   sim::LineOutput output(STDOUT_FILENO);
-  sim::PrinterCore core(sim::DefaultPrinterState(options.model));
+  sim::PrinterCore core(sim::InitialState(options));
   core.SetLogSink([&output](const std::string& line) { output.Line(catalog::TerminalSafe(line)); });
   sim::Faults faults;
   faults.ignoreBankWrites = options.ignoreBankWrites;

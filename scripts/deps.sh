@@ -11,6 +11,8 @@ packages+=(qt6-svg-dev dpkg-dev lintian appstream desktop-file-utils man-db grof
 packages+=(xvfb)
 # The scale benchmark's dropping network.
 packages+=(nftables)
+# The inventory's metrics: promtool checks them, a node exporter serves them.
+packages+=(prometheus prometheus-node-exporter)
 packages+=("$@")
 
 missing=()

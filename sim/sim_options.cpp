@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <iterator>
 #include <stdexcept>
 
 namespace sim {
@@ -35,6 +36,20 @@ std::chrono::milliseconds ParseMilliseconds(const std::string& option, const std
   }
   return std::chrono::milliseconds(std::stoul(text));
 }
+
+// The information values a printer can be given, sent as typed: letters
+// where digits belong are a fault a test may want.
+struct ValueOption {
+  const char* name;
+  std::string PrinterState::*value;
+};
+constexpr ValueOption kValueOptions[] = {
+    {"--serial-number", &PrinterState::serialNumber},
+    {"--hours-powered", &PrinterState::hoursPowered},
+    {"--lines-printed", &PrinterState::linesPrinted},
+    {"--cut-paper-count", &PrinterState::cutPaperCount},
+    {"--failed-paper-cuts", &PrinterState::failedPaperCut},
+};
 
 }  // namespace
 
@@ -70,6 +85,13 @@ SimOptions ParseSimOptions(std::span<const std::string> args) {
       options.repeatRepliesAfter = ParseMilliseconds(arg, value());
     } else if (arg == "--trailing-reply") {
       options.trailingReply = value();
+    } else if (const auto* given = std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
+                                                [&](const ValueOption& o) { return arg == o.name; });
+               given != std::end(kValueOptions)) {
+      const std::string& text = value();
+      // A reply ends at its first NUL.
+      if (text.find('\0') != std::string::npos) throw std::invalid_argument(arg + " wants a text without NUL");
+      options.values.emplace_back(given->value, text);
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else {
@@ -80,9 +102,17 @@ SimOptions ParseSimOptions(std::span<const std::string> args) {
   return options;
 }
 
+PrinterState InitialState(const SimOptions& options) {
+  PrinterState state = DefaultPrinterState(options.model);
+  for (const auto& [member, text] : options.values) state.*member = text;
+  return state;
+}
+
 std::string SimUsage() {
   return "usage: printer-sim [--model NAME] [--tcp HOST:PORT] [--pty] [--usb DIR] [--ignore-bank-writes]\n"
          "                   [--reply-delay MS] [--repeat-replies MS] [--trailing-reply TEXT]\n"
+         "                   [--serial-number TEXT] [--hours-powered TEXT] [--lines-printed TEXT]\n"
+         "                   [--cut-paper-count TEXT] [--failed-paper-cuts TEXT]\n"
          "  --model NAME     the model name the printer reports (default KR-5400)\n"
          "  --tcp HOST:PORT  listen on this IPv4 address and port (default 127.0.0.1:9100\n"
          "                   when no --pty or --usb is given); port 0 picks a free one.\n"
@@ -94,6 +124,9 @@ std::string SimUsage() {
          "  --reply-delay MS      send every reply MS milliseconds late\n"
          "  --repeat-replies MS   send every reply once more, MS milliseconds later\n"
          "  --trailing-reply TEXT after every reply, send '_', TEXT and 0x00 unasked\n"
+         "  --serial-number TEXT, --hours-powered TEXT, --lines-printed TEXT,\n"
+         "  --cut-paper-count TEXT, --failed-paper-cuts TEXT\n"
+         "                        report TEXT for that value instead of the model's default\n"
          "The addresses come first, one line each, in the order above. Then every frame\n"
          "received (hex and meaning) and every printed page; output that is not read\n"
          "fast enough is dropped. Stops on Ctrl-C or SIGTERM.\n";

@@ -88,7 +88,8 @@ TEST(CliOptions, HelpWhereverAskedWithTheExitStatuses) {
   }
   const std::string top = cli::ParseCommandLine(Split("--help")).helpText;
   for (const char* command : {"read PORT", "backup PORT", "restore PORT FILE", "write PORT", "diff FILE1 FILE2",
-                              "self-test PORT", "font-test PORT", "scan A.B.C.D/NN"}) {
+                              "self-test PORT", "font-test PORT", "scan A.B.C.D/NN", "inventory PORT",
+                              "check PORT FILE"}) {
     EXPECT_NE(top.find(command), std::string::npos) << command;
   }
 }
@@ -104,6 +105,8 @@ TEST(CliOptions, EveryPrinterCommandTakesTheLinkOptions) {
       {"write COM3 --baud 9600 --parity even --set SW1-1=ON", cli::Command::Kind::Write},
       {"self-test COM3 --baud 9600 --parity even", cli::Command::Kind::SelfTest},
       {"font-test COM3 --baud 9600 --parity even", cli::Command::Kind::FontTest},
+      {"inventory COM3 --baud 9600 --parity even", cli::Command::Kind::Inventory},
+      {"check COM3 f.json --baud 9600 --parity even", cli::Command::Kind::Check},
   };
   for (const auto& c : cases) {
     const cli::Command command = cli::ParseCommandLine(Split(c.line));
@@ -239,6 +242,13 @@ TEST(CliOptions, RefusesWhatItCannotRun) {
       {"scan 127.0.0.0/30 --model KR5400", "--model"},
       {"scan 127.0.0.0/30 --jobs 0", "--jobs takes"},
       {"scan 127.0.0.0/30 --port 0", "1 to 65535"},
+      {"check USB", "FILE is required"},
+      {"check USB a.json b.json", "b.json"},
+      {"inventory USB --csv", "--csv"},
+      {"inventory USB --csv - --json", "--csv - and --json both write to standard output"},
+      {"inventory USB --prometheus -", "--prometheus takes a file"},
+      {"inventory USB --golden", "--golden"},
+      {"inventory USB --dry-run", "--dry-run"},
   };
   for (const Case& c : cases) {
     try {
@@ -249,6 +259,26 @@ TEST(CliOptions, RefusesWhatItCannotRun) {
       EXPECT_TRUE(e.usage().starts_with("usage: swutil-cli ")) << c.line;
     }
   }
+}
+
+TEST(CliOptions, InventoryOutputsAndTheFileCheckComparesWith) {
+  const cli::Command inventory = cli::ParseCommandLine(
+      Split("inventory TCP/IP --host 10.0.0.2 --csv=-  --prometheus /tmp/m.prom --golden g.json --quick"));
+  EXPECT_EQ(inventory.kind, cli::Command::Kind::Inventory);
+  EXPECT_EQ(inventory.inventory.csv, "-");
+  EXPECT_EQ(inventory.inventory.prometheus, "/tmp/m.prom");
+  EXPECT_EQ(inventory.inventory.golden, "g.json");
+  EXPECT_FALSE(inventory.read.json);
+  EXPECT_TRUE(inventory.read.quick);
+  const cli::Command json = cli::ParseCommandLine(Split("inventory USB --json"));
+  EXPECT_TRUE(json.read.json);
+  EXPECT_FALSE(json.inventory.csv || json.inventory.prometheus || json.inventory.golden);
+
+  const cli::Command check = cli::ParseCommandLine(Split("check TCP/IP g.json --host 10.0.0.2 --host 10.0.0.3 --json"));
+  EXPECT_EQ(check.kind, cli::Command::Kind::Check);
+  EXPECT_EQ(check.files, std::vector<std::filesystem::path>{"g.json"});
+  EXPECT_TRUE(check.read.json);
+  EXPECT_EQ(check.perPrinterArgs, (std::vector<std::string>{"check", "TCP/IP", "g.json", "--json"}));
 }
 
 TEST(CliOptions, SeveralPrintersEachOnceInTheOrderGiven) {

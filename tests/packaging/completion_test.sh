@@ -28,7 +28,7 @@ offered() {
 ports="COM1 COM10 COM11 COM12 COM13 COM14 COM15 COM16 COM17 COM18 COM19 COM2 COM20 COM3 COM4 COM5 COM6 COM7 COM8 COM9 TCP/IP USB"
 # line typed | words offered
 cases=(
-  "swutil-cli |backup diff font-test read restore scan self-test write"
+  "swutil-cli |backup check diff font-test inventory read restore scan self-test write"
   "swutil-cli re|read restore"
   "swutil-cli --|--help"
   "swutil-cli read |$ports"
@@ -57,6 +57,14 @@ cases=(
   "swutil-cli diff |till1.json till2.json"
   "swutil-cli diff till1.json |till1.json till2.json"
   "swutil-cli diff till1.json till2.json |"
+  "swutil-cli inventory |$ports"
+  "swutil-cli inventory TCP/IP --host 127.0.0.1 --c|--csv"
+  "swutil-cli inventory TCP/IP --host 127.0.0.1 --csv |till1.json till2.json"
+  "swutil-cli inventory TCP/IP --prometheus=till|till1.json till2.json"
+  "swutil-cli inventory TCP/IP --golden till1.json |"
+  "swutil-cli check TCP/IP --host 127.0.0.1 |till1.json till2.json"
+  "swutil-cli check TCP/IP till1.json --host 127.0.0.1 |"
+  "swutil-cli check USB --g|"
   "swutil-cli scan 127.0.0.0/27 --|--help --jobs --json --port --quick"
 )
 for case in "${cases[@]}"; do

@@ -12,6 +12,7 @@ installed_files() {
     "share/applications/$app_id.desktop" \
     share/bash-completion/completions/swutil-cli \
     share/doc/swutil/changelog.gz share/doc/swutil/copyright \
+    share/doc/swutil/examples/swutil-inventory.service share/doc/swutil/examples/swutil-inventory.timer \
     "share/icons/hicolor/scalable/apps/$app_id.svg" \
     "share/metainfo/$app_id.metainfo.xml"
   for size in 16 22 24 32 48 64 128 256; do

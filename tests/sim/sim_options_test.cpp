@@ -64,4 +64,24 @@ TEST(SimOptions, RefusesAUsbFolderTheOptionsCouldNotShow) {
   }
 }
 
+TEST(SimOptions, InformationValuesReplaceTheModelsDefaultsAndNothingElse) {
+  const sim::PrinterState defaults = sim::DefaultPrinterState("KR-4500");
+  EXPECT_EQ(sim::InitialState(Parse({"--model", "KR-4500"})).serialNumber, defaults.serialNumber);
+  const sim::PrinterState given = sim::InitialState(
+      Parse({"--model", "KR-4500", "--serial-number", "=A\"B,C\nD\x01", "--hours-powered", "12a4", "--lines-printed",
+             "7", "--cut-paper-count", "", "--failed-paper-cuts", "18446744073709551616"}));
+  EXPECT_EQ(given.serialNumber, "=A\"B,C\nD\x01");
+  EXPECT_EQ(given.hoursPowered, "12a4");
+  EXPECT_EQ(given.linesPrinted, "7");
+  EXPECT_EQ(given.cutPaperCount, "");
+  EXPECT_EQ(given.failedPaperCut, "18446744073709551616");
+  EXPECT_EQ(given.firmwareRevision, defaults.firmwareRevision);
+  EXPECT_EQ(given.banks, defaults.banks);
+  EXPECT_EQ(given.installationDate, defaults.installationDate);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--hours-powered"}, {"--serial-number", std::string("A\0B", 3)}}) {
+    EXPECT_THROW(Parse(args), std::invalid_argument) << args.front();
+  }
+}
+
 }  // namespace

@@ -1,0 +1,174 @@
+// swutil-cli inventory: one record per printer, written as a table, CSV,
+// JSON Lines and Prometheus metrics. Nothing is written to a printer.
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "cli/active_session.h"
+#include "cli/commands.h"
+#include "cli/descriptor_limit.h"
+#include "cli/error_capture.h"
+#include "cli/fleet.h"
+#include "cli/inventory_record.h"
+#include "cli/settings_file_input.h"
+#include "cli/settings_shown.h"
+#include "cli/stop_signals.h"
+#include "settings/settings_io.h"
+
+namespace cli {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A printer's run is one read; it is given up on only when it has stopped
+// working.
+constexpr auto kInventoryRunGrace = 10s;
+
+// The settings file every printer is compared with, and its path.
+struct Golden {
+  settings::PrinterSettings settings;
+  std::filesystem::path path;
+};
+
+std::optional<Target> TcpTarget(const ReadOptions& options) {
+  if (options.port != "TCP/IP") return std::nullopt;
+  return Target{options.host, options.tcpPort};
+}
+
+// Reads the printer of `options` and makes its record; the failure's reason
+// is the last line the read wrote on standard error.
+InventoryRecord TakeRecord(const ReadOptions& options, const std::optional<Golden>& golden, Terminal& terminal) {
+  InventoryRecord record = EmptyRecord(options.port, TcpTarget(options));
+  const ErrorCapture capture(terminal.err);
+  ActiveSession active(terminal, options);
+  Session& session = active.session;
+  if (!session.Read()) {
+    record.error = capture.LastLine();
+    if (record.error.empty()) record.error = "the printer could not be read";
+    return record;
+  }
+  const settings::PrinterSettings shown = SettingsShown(session);
+  TakeReading(record, MakeReadReport(options.port, session.Reading(), session.Choice().lists), shown);
+  if (golden) record.golden = CompareWithFile(shown, session.Reading().hasBank6, golden->settings, golden->path);
+  return record;
+}
+
+// The records of the printers' runs, by printer, handed from their threads.
+class RecordStore {
+ public:
+  void Put(const Target& target, InventoryRecord record) {
+    std::lock_guard lock(mutex_);
+    records_.insert_or_assign(Key(target), std::move(record));
+  }
+  std::optional<InventoryRecord> Take(const Target& target) {
+    std::lock_guard lock(mutex_);
+    const auto found = records_.find(Key(target));
+    if (found == records_.end()) return std::nullopt;
+    InventoryRecord record = std::move(found->second);
+    records_.erase(found);
+    return record;
+  }
+
+ private:
+  static std::uint64_t Key(const Target& target) { return std::uint64_t{target.address} << 16 | target.port; }
+  std::mutex mutex_;
+  std::map<std::uint64_t, InventoryRecord> records_;
+};
+
+// Every printer of options.targets read at the same time, `jobs` at most, as
+// `read` reads them. A run that failed abnormally, was given up on or was
+// stopped has a record that says so. Returns the stop signal, 0 when none came.
+int TakeFleetRecords(const ReadOptions& options, const std::optional<Golden>& golden, Terminal& terminal,
+                     std::vector<InventoryRecord>& records) {
+  auto store = std::make_shared<RecordStore>();
+  FleetSetup setup;
+  // Copies: a run given up on may outlive this call.
+  setup.run = [store, options, golden](const Target& target, Terminal& own) {
+    ReadOptions one = options;
+    one.targets = {target};
+    one.host = target.address;
+    one.tcpPort = target.port;
+    InventoryRecord record = TakeRecord(one, golden, own);
+    const int status = record.ok ? kStatusOk : kStatusFailed;
+    store->Put(target, std::move(record));
+    return status;
+  };
+  setup.jobs = RaiseDescriptorLimit(std::min<int>(options.jobs, static_cast<int>(options.targets.size())), terminal.err);
+  const auto operationBound = ReadBound(links::Pacing(options.paceScale));
+  setup.bound = operationBound + kInventoryRunGrace;
+  setup.stopBound = operationBound;
+  FleetStop stop;
+  setup.stop = &stop;
+  terminal.fleet = &stop;
+  const std::function<void(const PrinterResult&)> done = [&](const PrinterResult& result) {
+    std::optional<InventoryRecord> record = store->Take(result.target);
+    const bool ranToItsEnd = record && result.status == (record->ok ? kStatusOk : kStatusFailed);
+    if (!ranToItsEnd) {
+      record = EmptyRecord(options.port, result.target);
+      record->error = result.error;
+    }
+    records.push_back(std::move(*record));
+  };
+  if (!RunFleet(options.targets, setup, done, {})) terminal.workerStillRunning = true;
+  terminal.fleet = nullptr;
+  return stop.signal();
+}
+
+// Writes `text` to `path` whole or not at all; false (said) when it could not.
+bool WriteOutput(const std::filesystem::path& path, const std::string& text, Terminal& terminal) {
+  try {
+    settings::WriteFileAtomically(path, text);
+    return true;
+  } catch (const settings::FileError& e) {
+    Complain(terminal, e.what());
+    return false;
+  }
+}
+
+}  // namespace
+
+int RunInventory(const Command& command, Terminal& terminal) {
+  const InventoryOptions& outputs = command.inventory;
+  std::optional<Golden> golden;
+  if (outputs.golden) {
+    auto file = LoadSettingsFile(*outputs.golden, terminal);
+    if (!file) return kStatusUsage;
+    golden = Golden{std::move(*file), *outputs.golden};
+  }
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<InventoryRecord> records;
+  int stopSignal = 0;
+  if (command.read.targets.size() > 1) {
+    stopSignal = TakeFleetRecords(command.read, golden, terminal, records);
+  } else {
+    records.push_back(TakeRecord(command.read, golden, terminal));
+  }
+  InventoryRun run;
+  run.endedAt = std::chrono::system_clock::now();
+  run.took = std::chrono::steady_clock::now() - started;
+  run.golden = golden.has_value();
+
+  if (command.read.json) {
+    for (const InventoryRecord& record : records) terminal.out << json_doc::LayOut(RecordJson(record), {}, false);
+  } else if (outputs.csv && *outputs.csv == "-") {
+    terminal.out << InventoryCsv(records);
+  } else {
+    PrintInventoryTable(terminal.out, records);
+  }
+  terminal.out.flush();
+  // A stopped run's records are not the fleet's: the files keep what the
+  // last whole run wrote.
+  if (stopSignal != 0) return StopSignals::ExitStatus(stopSignal);
+  int status = std::ranges::all_of(records, &InventoryRecord::ok) ? kStatusOk : kStatusFailed;
+  if (outputs.csv && *outputs.csv != "-" && !WriteOutput(*outputs.csv, InventoryCsv(records), terminal)) {
+    status = kStatusFailed;
+  }
+  if (outputs.prometheus && !WriteOutput(*outputs.prometheus, InventoryMetrics(records, run), terminal)) {
+    status = kStatusFailed;
+  }
+  return status;
+}
+
+}  // namespace cli

@@ -1,0 +1,85 @@
+#pragma once
+
+// What `inventory` knows of one printer, and the forms it is written in: a
+// table for reading, CSV for a spreadsheet, JSON Lines, and the Prometheus
+// text format for a node exporter's textfile collector.
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/report.h"
+#include "cli/settings_comparison.h"
+#include "cli/targets.h"
+#include "json_doc/json_layout.h"
+#include "settings/settings_file.h"
+
+namespace cli {
+
+struct InventoryRecord {
+  std::string link;              // the port list item: "TCP/IP", "COM3", "USB"
+  std::optional<Target> target;  // TCP/IP: the printer's address and port
+  bool ok = false;               // it was read
+  std::string error;             // why not, when it was not
+  std::string readAt;            // when it was read or tried (RFC 3339, UTC)
+
+  // What the read got; texts as UTF-8 without the blanks around them, empty
+  // for a value the printer did not tell.
+  std::string model;
+  std::optional<int> modelKind;  // nothing for a name no known kind has
+  std::string serialNumber, firmwareRevision, installationDate;
+  // The wear counters: nothing unless the printer sent digits alone.
+  std::optional<std::uint64_t> hoursPowered, linesPrinted, cutPaperCount, failedPaperCuts;
+  std::string languageModel, fontRom, codePage, characterSet, new8x16Font;
+  std::array<std::optional<int>, 6> banks{};  // as a settings file holds them
+
+  // With --golden, for a printer that was read: how it compares with the file.
+  std::optional<SettingsComparison> golden;
+};
+
+// A record of `link` (and `target`) with nothing read yet, stamped now.
+InventoryRecord EmptyRecord(const std::string& link, std::optional<Target> target);
+
+// Fills `record` from a read: its report and the settings it shows.
+void TakeReading(InventoryRecord& record, const ReadReport& report, const settings::PrinterSettings& shown);
+
+// A counter's value: the printer's text as a number when it is digits alone
+// (blanks around them allowed) and fits; nothing otherwise.
+std::optional<std::uint64_t> CounterValue(const std::string& text);
+
+// "127.0.0.2:9100", or the port list item for a printer on another link.
+std::string InventoryPrinterName(const InventoryRecord& record);
+
+// "matches", "differs" or "other model".
+const char* SettingsResultName(SettingsComparison::Result result);
+
+// The record as one JSON object.
+json_doc::Json RecordJson(const InventoryRecord& record);
+
+// A table, one row per record, with a header row; texts terminal-safe.
+void PrintInventoryTable(std::ostream& out, const std::vector<InventoryRecord>& records);
+
+// RFC 4180: a header row, then a row per record, CRLF line ends. A text cell
+// that a spreadsheet would take as a formula (its first character one of
+// = + - @, a tab or a CR) gets a single quote in front.
+std::string InventoryCsv(const std::vector<InventoryRecord>& records);
+std::string CsvCell(const std::string& text);
+
+// The Prometheus text exposition format: per printer swutil_printer_up and,
+// for one that was read, its info, counters and (with a golden file) whether
+// its settings match; then the run's time and duration.
+struct InventoryRun {
+  std::chrono::system_clock::time_point endedAt;
+  std::chrono::duration<double> took{};
+  bool golden = false;  // the printers were compared with a file
+};
+std::string InventoryMetrics(const std::vector<InventoryRecord>& records, const InventoryRun& run);
+// A label value as the format writes it: backslash, double quote and line
+// feed escaped.
+std::string MetricLabelValue(const std::string& text);
+
+}  // namespace cli
