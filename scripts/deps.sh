@@ -11,6 +11,8 @@ packages+=(qt6-svg-dev dpkg-dev lintian appstream desktop-file-utils man-db grof
 packages+=(xvfb)
 # The scale benchmark's dropping network.
 packages+=(nftables)
+# The Ansible collection's test: ansible-playbook and ansible-doc.
+packages+=(ansible-core)
 packages+=("$@")
 
 missing=()
