@@ -52,13 +52,13 @@ enum class Printer { AsInFile, Drifted, DropsBankWrites, OtherModel, Gone };
 enum class Part { Null, Empty, Filled };
 enum class Verify { None, Matches, Differs };
 
-struct Setup {
+struct PrinterRig {
   SimPrinter printer;
   CliLinks links;
   CliLink link;
   std::filesystem::path file;
 
-  explicit Setup(Printer kind) : printer(kind == Printer::OtherModel ? "KR-5400" : "KR-4500") {
+  explicit PrinterRig(Printer kind) : printer(kind == Printer::OtherModel ? "KR-5400" : "KR-4500") {
     if (kind != Printer::OtherModel) {
       sim::PrinterState state = AsInFile();
       if (kind != Printer::AsInFile) {  // changed on the printer since: SW1-1, SW3-1 and the code page
@@ -191,7 +191,7 @@ TEST(CliCommandJson, EveryCommandGivesItsDocumentOnSuccessAndOnEachFailure) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Setup setup(c.printer);
+    PrinterRig setup(c.printer);
     QStringList args = c.args;
     args.replaceInStrings("FILE", QString::fromStdString(setup.file.string()));
     args.replaceInStrings("missing.json", QString::fromStdString(setup.links.File("missing.json").string()));
@@ -223,7 +223,7 @@ TEST(CliCommandJson, EveryCommandGivesItsDocumentOnSuccessAndOnEachFailure) {
 // out (over TCP banks 4 and 1 go once more), and a read-back that lists what
 // the printer kept.
 TEST(CliCommandJson, ARestoreTellsWhatDifferedWhatWentOutAndWhatTheReadBackFound) {
-  Setup drifted(Printer::Drifted);
+  PrinterRig drifted(Printer::Drifted);
   const CliRun run = RunCliOver("restore", drifted.link, {QString::fromStdString(drifted.file.string()), "--json"});
   ASSERT_EQ(run.status, 0) << run.err;
   Json document = DocumentOf(run, "restore");
@@ -241,7 +241,7 @@ TEST(CliCommandJson, ARestoreTellsWhatDifferedWhatWentOutAndWhatTheReadBackFound
   EXPECT_EQ(document["verify"], Json({{"matches", true}, {"differences", Json::array()}}));
   EXPECT_EQ(drifted.printer.core.state().banks, kFileBanks);
 
-  Setup keeping(Printer::DropsBankWrites);
+  PrinterRig keeping(Printer::DropsBankWrites);
   const CliRun kept = RunCliOver("restore", keeping.link, {QString::fromStdString(keeping.file.string()), "--json"});
   Json verify = DocumentOf(kept, "restore")["verify"];
   ASSERT_EQ(verify["differences"].size(), 2u) << verify;
@@ -253,7 +253,7 @@ TEST(CliCommandJson, ARestoreTellsWhatDifferedWhatWentOutAndWhatTheReadBackFound
 
 // With several printers each one's document is the `result` of its line.
 TEST(CliCommandJson, WithSeveralPrintersEachDocumentIsItsLinesResult) {
-  Setup first(Printer::Drifted), second(Printer::AsInFile);
+  PrinterRig first(Printer::Drifted), second(Printer::AsInFile);
   const CliRun run = RunCli({"restore", "TCP/IP", QString::fromStdString(first.file.string()), "--json", "--host",
                              "127.0.0.1:" + QString::number(first.printer.Tcp().port()), "--host",
                              "127.0.0.1:" + QString::number(second.printer.Tcp().port()), "--pace-scale",

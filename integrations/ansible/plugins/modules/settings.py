@@ -35,7 +35,7 @@ options:
     type: dict
   code_page:
     description:
-      - The code page number to set, one of the window's code page list. The character set stays as the printer
+      - The code page number to set, a number of the window's code page list. The character set stays as the printer
         has it unless I(character_set) is given.
     type: int
   character_set:
