@@ -251,6 +251,27 @@ TEST(CliCommandJson, ARestoreTellsWhatDifferedWhatWentOutAndWhatTheReadBackFound
   EXPECT_TRUE(kept.err.find("did not take") != std::string::npos) << "the messages stay: " << kept.err;
 }
 
+// A printer that goes away once the write has begun: the document still
+// comes, with the frames that went out from the unlock on and no read-back.
+TEST(CliCommandJson, APrinterLostDuringTheWriteStillGivesItsDocument) {
+  PrinterRig rig(Printer::Drifted);
+  QStringList args{"restore"};
+  args << rig.link.args << QString::fromStdString(rig.file.string()) << "--json" << "--pace-scale"
+       << QString::number(rig.link.scale);
+  const CliRun run = RunCli(args, std::chrono::seconds(60), {}, [&](QProcess&) {
+    ASSERT_TRUE(rig.printer.core.WaitForFrames(
+        [](const auto& frames) { return SimPrinter::Count(frames, protocol::MakeUnlock()) > 0; }, 20s));
+    rig.printer.tcp.reset();
+  });
+  EXPECT_EQ(run.status, 1) << run.err;
+  Json document = DocumentOf(run, "restore");
+  ASSERT_TRUE(document["written"].is_array() && !document["written"].empty()) << document;
+  EXPECT_EQ(document["written"][0], "unlock");
+  EXPECT_TRUE(document["notWritten"].is_array()) << document;
+  EXPECT_TRUE(document["verify"].is_null()) << document;
+  EXPECT_FALSE(document["differences"].empty());
+}
+
 // With several printers each one's document is the `result` of its line.
 TEST(CliCommandJson, WithSeveralPrintersEachDocumentIsItsLinesResult) {
   PrinterRig first(Printer::Drifted), second(Printer::AsInFile);
