@@ -113,13 +113,13 @@ differences:
   returned: always
   type: list
   elements: dict
-  sample: [{"switch": "SW3-1", "before": "ON", "after": "OFF", "meaningAfter": "Auto Cutter - Disable"}]
+  sample: [{"switch": "SW3-1", "before": "ON", "after": "OFF", "meaningAfter": "Raster Bitmap Printing - Batch Print"}]
 written:
   description: Each frame of the write that went out, in order. Empty when nothing was written.
   returned: always
   type: list
   elements: str
-  sample: [unlock, code page 0, character set 0, new 8x16 font OFF, SW3 = 241, lock]
+  sample: [unlock, code page 17, code page name Cyrillic, character set 0, new 8x16 font OFF, SW3 = 241, lock]
 not_written:
   description: The frames of a failed write that did not go out.
   returned: always
