@@ -4,7 +4,9 @@
 
 #include "catalog/terminal_text.h"
 #include "cli/active_session.h"
+#include "cli/command_json.h"
 #include "cli/commands.h"
+#include "cli/differences_json.h"
 #include "cli/differences_text.h"
 #include "cli/settings_file_input.h"
 #include "cli/settings_shown.h"
@@ -22,11 +24,23 @@ void PrintLines(std::ostream& stream, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) stream << catalog::TerminalSafe(line) << '\n';
 }
 
-std::vector<std::string> Lines(const settings::PrinterSettings& current, const settings::PrinterSettings& wanted) {
-  const settings::Differences differences = settings::Compare(current, wanted);
-  const auto labels = LabelsFor(static_cast<catalog::ModelKind>(current.modelKind), BanksAfter(current, wanted));
-  return DifferenceLines(differences, labels, wanted);
-}
+// How `current` differs from `wanted`, as lines or as JSON, each switch
+// with its label after the change.
+class SettingsChange {
+ public:
+  SettingsChange(const settings::PrinterSettings& current, const settings::PrinterSettings& wanted)
+      : wanted_(wanted),
+        differences_(settings::Compare(current, wanted)),
+        labels_(LabelsFor(static_cast<catalog::ModelKind>(current.modelKind), BanksAfter(current, wanted))) {}
+  bool None() const { return differences_.empty(); }
+  std::vector<std::string> Lines() const { return DifferenceLines(differences_, labels_, wanted_); }
+  json_doc::Json AsJson() const { return DifferencesJson(differences_, labels_, wanted_); }
+
+ private:
+  const settings::PrinterSettings& wanted_;
+  settings::Differences differences_;
+  std::array<std::string, catalog::kSwitchCount> labels_;
+};
 
 // A write that did not end well: what went out, what did not.
 void ReportFramesSent(const Session& session, Terminal& terminal) {
@@ -83,15 +97,19 @@ std::string PrinterName(const settings::PrinterSettings& settings) {
   return Quoted(settings.model) + (serial.empty() ? std::string() : " serial number " + Quoted(serial));
 }
 
-// Turns the printer `session` has read (`current`) into `wanted`.
+// Turns the printer `session` has read (`current`) into `wanted`; with
+// --json the document takes what the text would tell.
 int Apply(Session& session, Terminal& terminal, const settings::PrinterSettings& current,
-          const settings::PrinterSettings& wanted, bool dryRun) {
-  if (settings::Compare(current, wanted).empty()) {
-    terminal.out << "already matches\n";
+          const settings::PrinterSettings& wanted, const Command& command, CommandDocument& document) {
+  const bool text = !command.read.json;
+  const SettingsChange change(current, wanted);
+  document.differences = change.AsJson();
+  if (change.None()) {
+    if (text) terminal.out << "already matches\n";
     return kStatusOk;
   }
-  PrintLines(terminal.out, Lines(current, wanted));
-  if (dryRun) return kStatusOk;
+  if (text) PrintLines(terminal.out, change.Lines());
+  if (command.dryRun) return kStatusOk;
 
   ApplyPlan(session, settings::PlanWrite(current, wanted));
   if (const std::string unknown = UnknownLanguageToSend(session.Choice().lists); !unknown.empty()) {
@@ -101,7 +119,9 @@ int Apply(Session& session, Terminal& terminal, const settings::PrinterSettings&
   }
   // The printer must still be the one read: checked again right before the unlock.
   session.State().ModelBeforeWrite = current.model;
-  if (!session.Write()) {
+  const bool wrote = session.Write();
+  document.TakeFrames(session);
+  if (!wrote) {
     ReportFramesSent(session, terminal);
     return kStatusFailed;
   }
@@ -118,17 +138,19 @@ int Apply(Session& session, Terminal& terminal, const settings::PrinterSettings&
                            "; nothing was verified");
     return kStatusFailed;
   }
+  const SettingsChange left(after, wanted);
+  document.verify = {{"matches", left.None()}, {"differences", left.AsJson()}};
   if (const std::string missing = MissingValues(after, wanted); !missing.empty()) {
     Complain(terminal, "the write went out, but the read-back got no value for " + missing +
                            ", so it cannot be verified");
     return kStatusFailed;
   }
-  if (!settings::Compare(after, wanted).empty()) {
+  if (!left.None()) {
     Complain(terminal, "the printer did not take:");
-    PrintLines(terminal.err, Lines(after, wanted));
+    PrintLines(terminal.err, left.Lines());
     return kStatusNotTaken;
   }
-  terminal.out << "written and verified\n";
+  if (text) terminal.out << "written and verified\n";
   return kStatusOk;
 }
 
@@ -153,46 +175,53 @@ settings::PrinterSettings WithChanges(settings::PrinterSettings wanted, const Co
 }  // namespace
 
 int RunRestore(const Command& command, Terminal& terminal) {
-  const std::filesystem::path& file = command.files.front();
-  const auto wanted = LoadSettingsFile(file, terminal);
-  if (!wanted) return kStatusUsage;
-  ActiveSession active(terminal, command.read);
-  Session& session = active.session;
-  if (!session.Read()) return kStatusFailed;
-  const settings::PrinterSettings current = SettingsShown(session);
-  if (wanted->modelKind != current.modelKind) {
-    Complain(terminal, file.string() + " is for " + KindName(*wanted) + ", the printer is " + KindName(current) +
-                           "; nothing was written");
-    return kStatusWrongModel;
-  }
-  settings::PrinterSettings toWrite = *wanted;
-  // A file may carry a bank 6 value for a model that has no sixth bank: the
-  // write never sends it and the read-back never gets it.
-  if (toWrite.banks[kBank6Index] && !session.Reading().hasBank6) {
-    Complain(terminal, "note: " + file.string() + " gives SW6, which this model does not have; it is ignored");
-    toWrite.banks[kBank6Index].reset();
-  }
-  return Apply(session, terminal, current, toWrite, command.dryRun);
+  return RunWithDocument(command, terminal, "restore", [&](CommandDocument& document) {
+    const std::filesystem::path& file = command.files.front();
+    const auto wanted = LoadSettingsFile(file, terminal);
+    if (!wanted) return kStatusUsage;
+    ActiveSession active(terminal, command.read);
+    Session& session = active.session;
+    if (!session.Read()) return kStatusFailed;
+    document.TakePrinter(session.Reading());
+    const settings::PrinterSettings current = SettingsShown(session);
+    if (wanted->modelKind != current.modelKind) {
+      Complain(terminal, file.string() + " is for " + KindName(*wanted) + ", the printer is " + KindName(current) +
+                             "; nothing was written");
+      return kStatusWrongModel;
+    }
+    settings::PrinterSettings toWrite = *wanted;
+    // A file may carry a bank 6 value for a model that has no sixth bank: the
+    // write never sends it and the read-back never gets it.
+    if (toWrite.banks[kBank6Index] && !session.Reading().hasBank6) {
+      Complain(terminal, "note: " + file.string() + " gives SW6, which this model does not have; it is ignored");
+      toWrite.banks[kBank6Index].reset();
+    }
+    return Apply(session, terminal, current, toWrite, command, document);
+  });
 }
 
 int RunWrite(const Command& command, Terminal& terminal) {
-  ActiveSession active(terminal, command.read);
-  Session& session = active.session;
-  if (!session.Read()) return kStatusFailed;
-  const settings::PrinterSettings current = SettingsShown(session);
-  for (const SwitchSetting& s : command.switches) {
-    if (s.bank == kBank6 && !session.Reading().hasBank6) {
-      Complain(terminal, "the printer's model " + Quoted(current.model) + " has no sixth bank (SW6); nothing was written");
-      return kStatusFailed;
+  return RunWithDocument(command, terminal, "write", [&](CommandDocument& document) {
+    ActiveSession active(terminal, command.read);
+    Session& session = active.session;
+    if (!session.Read()) return kStatusFailed;
+    document.TakePrinter(session.Reading());
+    const settings::PrinterSettings current = SettingsShown(session);
+    for (const SwitchSetting& s : command.switches) {
+      if (s.bank == kBank6 && !session.Reading().hasBank6) {
+        Complain(terminal,
+                 "the printer's model " + Quoted(current.model) + " has no sixth bank (SW6); nothing was written");
+        return kStatusFailed;
+      }
+      if (!current.banks[static_cast<std::size_t>(s.bank - 1)]) {
+        Complain(terminal, "SW" + std::to_string(s.bank) +
+                               " was not read from the printer, so its other seven switches are unknown; "
+                               "nothing was written");
+        return kStatusFailed;
+      }
     }
-    if (!current.banks[static_cast<std::size_t>(s.bank - 1)]) {
-      Complain(terminal, "SW" + std::to_string(s.bank) +
-                             " was not read from the printer, so its other seven switches are unknown; "
-                             "nothing was written");
-      return kStatusFailed;
-    }
-  }
-  return Apply(session, terminal, current, WithChanges(current, command), false);
+    return Apply(session, terminal, current, WithChanges(current, command), command, document);
+  });
 }
 
 }  // namespace cli

@@ -86,8 +86,9 @@ constexpr CommandInfo kCommands[] = {
      "the printer has it. A printer that already matches gets no write."},
     {"write", Command::Kind::Write,
      "write PORT [options] --set SWb-s=ON|OFF ... [--code-page N] [--character-set N]\n"
-     "                  [--new-8x16-font ON|OFF]",
-     "Reads the printer, applies the changes, writes and verifies them as restore does."},
+     "                  [--new-8x16-font ON|OFF] [--dry-run]",
+     "Reads the printer, applies the changes, writes and verifies them as restore does.\n"
+     "With --dry-run it lists the differences and writes nothing."},
     {"diff", Command::Kind::Diff, "diff FILE1 FILE2",
      "Lists the differences of two settings files, one switch per line with its\n"
      "label on FILE1's model. Status 0 when they are the same, 1 when they differ,\n"
@@ -403,6 +404,14 @@ std::vector<std::string> PerPrinterArgs(std::span<const std::string> args) {
   return kept;
 }
 
+// --json of the commands that compare, write or print: the printer's
+// document (docs/command-json.md) in place of the text.
+void AddDocumentFlag(CLI::App& app, Command& result) {
+  Flag(app, "--json", result.read.json,
+       "instead of the text, one JSON document: status, differences, frames written, read-back")
+      ->group("Output");
+}
+
 Command ParseCommand(const CommandInfo& info, std::span<const std::string> args) {
   CLI::App app{std::string(info.description), "swutil-cli " + std::string(info.name)};
   app.footer((info.kind == Command::Kind::Diff ? std::string() : kPortSettings) + "\n" + kExitStatuses);
@@ -428,6 +437,10 @@ Command ParseCommand(const CommandInfo& info, std::span<const std::string> args)
     case Command::Kind::Read:
       Flag(app, "--json", result.read.json, "the result as one JSON document")->group("Output");
       break;
+    case Command::Kind::SelfTest:
+    case Command::Kind::FontTest:
+      AddDocumentFlag(app, result);
+      break;
     case Command::Kind::Backup:
       app.add_option("-o,--output", output, "the settings file to write, or a folder for A.B.C.D.json (default: standard output)");
       app.add_option(kPrinterOutputOption, printerOutput)->group("");
@@ -435,8 +448,11 @@ Command ParseCommand(const CommandInfo& info, std::span<const std::string> args)
     case Command::Kind::Restore:
       app.add_option("FILE", file, "the settings file to restore")->required();
       Flag(app, "--dry-run", result.dryRun, "list the differences, write nothing");
+      AddDocumentFlag(app, result);
       break;
     case Command::Kind::Write:
+      Flag(app, "--dry-run", result.dryRun, "list the differences, write nothing");
+      AddDocumentFlag(app, result);
       app.add_option("--set", sets, "SWb-s=ON|OFF, a switch to set; as often as needed")
           ->expected(1)
           ->allow_extra_args(false)

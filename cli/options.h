@@ -45,7 +45,7 @@ struct ReadOptions {
 
   bool verbose = false;  // -v: the operation log lines on standard error
   bool trace = false;    // --trace: the developer trace on standard error
-  bool json = false;     // --json (read, check): the result as one JSON document; inventory: JSON Lines
+  bool json = false;     // --json: one JSON document (read, check, restore, write, test prints); inventory: lines
   bool quick = false;    // --quick: reads wait for each reply's end, not the whole pause
 
   // For tests and the demo: every pause of the read scaled by this (0 < s <= 1),
@@ -88,7 +88,7 @@ struct Command {
   std::string helpText;                        // Help: what to print
   std::optional<std::filesystem::path> output;  // backup -o FILE, or the printer's own file (kPrinterOutputOption)
   std::vector<std::filesystem::path> files;     // restore FILE; diff FILE1 FILE2; check FILE
-  bool dryRun = false;                          // restore --dry-run
+  bool dryRun = false;                          // restore and write --dry-run
   std::vector<SwitchSetting> switches;          // write --set, one per switch
   LanguageChanges language;                     // write
   ScanOptions scan;                             // scan

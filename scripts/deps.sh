@@ -13,6 +13,8 @@ packages+=(xvfb)
 packages+=(nftables)
 # The inventory's metrics: promtool checks them, a node exporter serves them.
 packages+=(prometheus prometheus-node-exporter)
+# The Ansible collection's test: ansible-playbook and ansible-doc.
+packages+=(ansible-core)
 packages+=("$@")
 
 missing=()

@@ -223,7 +223,7 @@ TEST(CliOptions, RefusesWhatItCannotRun) {
       {"write USB --character-set 19", "--character-set takes"},
       {"write USB --character-set -1", "--character-set"},
       {"write USB --new-8x16-font YES", "--new-8x16-font takes ON or OFF"},
-      {"self-test USB --json", "not expected: --json"},
+      {"backup USB --json", "not expected: --json"},  // the test prints give a document, backup a file
       {"read TCP/IP --host 1.2.3.4:0", "A.B.C.D:PORT"},
       {"read TCP/IP --host 1.2.3.4:65536", "A.B.C.D:PORT"},
       {"read TCP/IP --host 1.2.3.4:", "A.B.C.D:PORT"},

@@ -45,7 +45,7 @@ done
 # A folder of sources that no layer names would escape the check.
 for dir in */; do
   dir=${dir%/}
-  case $dir in tests | fuzz | packaging | cmake | docs | scripts | build*) continue ;; esac
+  case $dir in tests | fuzz | packaging | cmake | docs | scripts | integrations | build*) continue ;; esac
   [ -n "${layer_of[$dir]:-}" ] || { echo "FAIL: the folder $dir has no layer" >&2; failures=$((failures + 1)); }
 done
 

@@ -52,6 +52,7 @@ cases=(
   "swutil-cli restore TCP/IP --host 127.0.0.1 |till1.json till2.json"
   "swutil-cli restore TCP/IP --host 127.0.0.1 till1.json |"
   "swutil-cli restore USB --d|--dry-run"
+  "swutil-cli write USB --d|--dry-run"
   "swutil-cli backup USB -o till|till1.json till2.json"
   "swutil-cli backup TCP/IP --hosts-file |till1.json till2.json"
   "swutil-cli diff |till1.json till2.json"
