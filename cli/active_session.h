@@ -9,7 +9,7 @@ namespace cli {
 class ActiveSession {
  public:
   ActiveSession(Terminal& terminal, const ReadOptions& options)
-      : session(options, terminal.err, terminal.errIsTerminal), terminal_(terminal) {
+      : session(options, terminal.err, terminal.errIsTerminal, terminal.operationsInline), terminal_(terminal) {
     terminal_.active = &session;
     if (terminal_.stopped != 0) session.Stop();
   }

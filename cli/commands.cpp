@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "catalog/terminal_text.h"
@@ -32,29 +33,49 @@ std::string BackupFileName(const std::vector<Target>& targets, const Target& tar
   return links::TcpHostText(target.address) + (shared ? "-" + std::to_string(target.port) : "") + ".json";
 }
 
+// The command line of one printer's own run: the command's without the
+// printers, with `target` as its one printer and, for a backup into a
+// folder, that printer's file in place of -o whatever form it was typed in.
+std::vector<std::string> PrinterArgs(const Command& command, const Target& target) {
+  std::vector<std::string> args = command.perPrinterArgs;
+  // A read's document gives each line its model name and serial number.
+  if (command.kind == Command::Kind::Read && !command.read.json) args.push_back("--json");
+  if (command.kind == Command::Kind::Backup && command.output) {
+    args.insert(args.end(), {std::string(kPrinterOutputOption),
+                             (*command.output / BackupFileName(command.read.targets, target)).string()});
+  }
+  args.insert(args.end(), {"--host", links::TcpHostText(target.address) + ":" + std::to_string(target.port)});
+  return args;
+}
+
 // The command for every printer of command.read.targets, each run as the
 // command on that one printer would run, on a thread of its own; one line
 // per printer. The stop signals reach the runs through the terminal.
 int RunForEachPrinter(const Command& command, Terminal& terminal) {
   const ReadOptions& o = command.read;
-  std::vector<std::string> args = command.perPrinterArgs;
-  // A read's document gives each line its model name and serial number.
-  if (command.kind == Command::Kind::Read && !o.json) args.push_back("--json");
+  // The printers' command lines differ only in the printer (and a backup's
+  // file): parsed once, for the first, and given each printer's own.
+  std::shared_ptr<const Command> parsed;
+  std::string refused;
+  try {
+    parsed = std::make_shared<const Command>(ParseCommandLine(PrinterArgs(command, o.targets.front())));
+  } catch (const UsageError& e) {
+    refused = e.what();
+  }
   FleetSetup setup;
-  setup.run = [&command, args](const Target& target, Terminal& own) {
-    std::vector<std::string> printerArgs = args;
-    if (command.kind == Command::Kind::Backup && command.output) {
-      // Whatever form -o was typed in, the printer's own file takes its place.
-      printerArgs.insert(printerArgs.end(), {std::string(kPrinterOutputOption),
-                                             (*command.output / BackupFileName(command.read.targets, target)).string()});
-    }
-    printerArgs.insert(printerArgs.end(), {"--host", links::TcpHostText(target.address) + ":" + std::to_string(target.port)});
-    try {
-      return RunCommand(ParseCommandLine(printerArgs), own);
-    } catch (const UsageError& e) {
-      Complain(own, e.what());
+  setup.run = [&command, parsed, refused](const Target& target, Terminal& own) {
+    if (!parsed) {
+      Complain(own, refused);
       return kStatusUsage;
     }
+    Command printer = *parsed;
+    printer.read.targets = {target};
+    printer.read.host = target.address;
+    printer.read.tcpPort = target.port;
+    if (command.kind == Command::Kind::Backup && command.output) {
+      printer.output = *command.output / BackupFileName(command.read.targets, target);
+    }
+    return RunCommand(printer, own);
   };
   setup.jobs = RaiseDescriptorLimit(std::min<int>(o.jobs, static_cast<int>(o.targets.size())), terminal.err);
   const auto operationBound = ReadBound(links::Pacing(o.paceScale));

@@ -26,6 +26,9 @@ struct Terminal {
   // Set when a command ends with a worker still running: the process must
   // end without waiting for it.
   bool workerStillRunning = false;
+  // One printer's run among several, on a thread of its own with nothing
+  // else to do: each operation runs within the call, on this thread.
+  bool operationsInline = false;
 };
 
 // Each returns the command's exit status (kStatus...).

@@ -1,10 +1,13 @@
 #include "cli/fleet.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QMetaObject>
 #include <QThread>
 #include <QTimer>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "catalog/terminal_text.h"
 #include "cli/session.h"
@@ -99,6 +103,11 @@ struct Run {
   }
 };
 
+// A printer's run needs little stack (its buffers are small, its replies
+// bounded); a small one lets a thousand threads start, end and be made again
+// from the C library's cache of stacks without going back to the kernel.
+constexpr uint kPrinterStackSize = 512 * 1024;
+
 // The thread of a run that was given up on still runs; it is kept, and the
 // process ends without waiting for it.
 void KeepUntilTheEnd(QThread* thread) {
@@ -159,6 +168,7 @@ class Fleet {
       PrinterRun ran;
       std::ostringstream out, err;
       Terminal terminal{out, err, false};
+      terminal.operationsInline = true;  // this thread has nothing else to do
       run->terminal = &terminal;
       run->out = &out;
       {
@@ -182,6 +192,7 @@ class Fleet {
       });
     });
     running.bound->start(setup_.bound);
+    running.thread->setStackSize(kPrinterStackSize);
     running.thread->start();
   }
 
@@ -190,8 +201,12 @@ class Fleet {
     const auto found = running_.find(index);
     if (found == running_.end()) return;  // given up on already
     const Target target = found->second.run->target;
-    found->second.thread->wait();
-    delete found->second.thread;
+    if (found->second.thread->wait(QDeadlineTimer(setup_.threadEndBound))) {
+      delete found->second.thread;
+    } else {
+      KeepUntilTheEnd(found->second.thread);
+      abandoned_ = true;
+    }
     running_.erase(found);
     // A worker the command left behind holds on to its own state; the
     // process ends without waiting for it.
@@ -300,6 +315,10 @@ void FleetStop::Stop(int signal) {
 bool RunFleet(const std::vector<Target>& targets, const FleetSetup& setup,
               const std::function<void(const PrinterResult&)>& done,
               const std::function<void(std::size_t, std::size_t)>& progress) {
+  // Printer threads that end their reads together would each spread what
+  // they hold for a moment over an allocator arena of their own, up to eight
+  // a core, which the process then keeps: one a core is plenty for them.
+  ::mallopt(M_ARENA_MAX, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
   return Fleet(targets, setup, done, progress).Run();
 }
 

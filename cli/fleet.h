@@ -54,6 +54,9 @@ struct FleetSetup {
   // in flight takes longer.
   std::chrono::milliseconds stopBound{0};
   FleetStop* stop = nullptr;  // how the run is stopped from outside, if it can be
+  // Once a run has handed its result on, its thread has only to end; one
+  // that takes longer than this is left to end on its own.
+  std::chrono::milliseconds threadEndBound{5000};
 };
 
 // One printer's outcome.

@@ -1,5 +1,6 @@
 #include "cli/session.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -73,12 +74,13 @@ operations::Connection ConnectionOf(const ReadOptions& options) {
 
 std::chrono::milliseconds ReadBound(const links::Pacing& pacing) { return pacing.Scaled(60s) + 20s; }
 
-Session::Session(const ReadOptions& options, std::ostream& err, bool errIsTerminal)
+Session::Session(const ReadOptions& options, std::ostream& err, bool errIsTerminal, bool operationsInline)
     : pacing_(options.paceScale),
       connection_(ConnectionOf(options)),
       // Shared with the sinks: a worker left running may still trace.
       output_(std::make_shared<TerminalOutput>(err, errIsTerminal)),
-      port_(std::make_shared<FlowFrontEnd>(WriteChoice{}, output_, options.verbose, pacing_)) {
+      port_(std::make_shared<FlowFrontEnd>(WriteChoice{}, output_, options.verbose, pacing_)),
+      operationsInline_(operationsInline) {
   operations::OperationSetup setup;
   setup.front = port_;
   setup.messages = std::make_shared<LineMessages>(output_);
@@ -89,6 +91,7 @@ Session::Session(const ReadOptions& options, std::ostream& err, bool errIsTermin
   state_ = std::make_shared<operations::OperationState>(std::move(setup));
   state_->DebugTrace = options.trace;
   controller_ = std::make_unique<operations::OperationController>(state_);
+  if (operationsInline_) controller_->RunWorkersOnCallingThread();
   port_->SetWatchdogTick([this] { controller_->WatchdogTick(); });
   const auto lookAgain = [this] {
     if (lookAgain_) lookAgain_();
@@ -107,12 +110,17 @@ Session::~Session() {
   if (workerStillRunning_) new std::shared_ptr<operations::OperationState>(state_);
 }
 
+void Session::TakePosted() {
+  if (operationsInline_) QCoreApplication::sendPostedEvents();
+}
+
 bool Session::RunUntil(const std::function<bool()>& ended) {
   QEventLoop loop;
   const auto hasEnded = [&] { return stopped_ || (ended() && !controller_->WorkerRunning()); };
   lookAgain_ = [&] {
     if (hasEnded()) loop.quit();
   };
+  TakePosted();
   bool timedOut = false;
   QTimer bound;
   bound.setSingleShot(true);
@@ -150,6 +158,7 @@ bool Session::Failed(const operations::Outcome& outcome) {
 }
 
 bool Session::Read() {
+  TakePosted();
   if (workerStillRunning_ || stopped_) return Failed(kReadNeverEnded);
   port_->Forget();
   controller_->Read(connection_);
@@ -161,6 +170,7 @@ bool Session::Read() {
 }
 
 bool Session::Write() {
+  TakePosted();
   if (workerStillRunning_ || stopped_) return Failed(kWriteNeverEnded);
   port_->Forget();
   state_->SetFailureReason({});
@@ -189,12 +199,14 @@ std::vector<Session::SentFrame> Session::WriteFrames() const {
 }
 
 bool Session::SelfTest() {
+  TakePosted();
   if (stopped_) return false;
   controller_->SelfTest(connection_);
   return RunUntil([] { return true; }) && !state_->LinkErrorFlag;
 }
 
 bool Session::FontTest() {
+  TakePosted();
   if (stopped_) return false;
   controller_->FontTest(connection_);
   return RunUntil([] { return true; }) && !state_->LinkErrorFlag;

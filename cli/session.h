@@ -33,7 +33,10 @@ std::chrono::milliseconds ReadBound(const links::Pacing& pacing);
 // it has ended or its bound ran out.
 class Session {
  public:
-  Session(const ReadOptions& options, std::ostream& err, bool errIsTerminal);
+  // `operationsInline`: every operation runs within the call on this
+  // thread, not on a worker; a stop posted to this thread meanwhile is
+  // taken when it returns, and before the next operation begins.
+  Session(const ReadOptions& options, std::ostream& err, bool errIsTerminal, bool operationsInline = false);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -76,6 +79,9 @@ class Session {
   // the bound ran out first. The loop looks again whenever an operation
   // tells its end and whenever the last worker has ended.
   bool RunUntil(const std::function<bool()>& ended);
+  // Inline: runs what was posted to this thread (a stop) while an
+  // operation kept it busy.
+  void TakePosted();
   bool Failed(const std::string& what);
   // The failed outcome's box text, then its reason on a line of its own.
   bool Failed(const operations::Outcome& outcome);
@@ -86,6 +92,7 @@ class Session {
   std::shared_ptr<FlowFrontEnd> port_;
   std::shared_ptr<operations::OperationState> state_;
   std::unique_ptr<operations::OperationController> controller_;
+  const bool operationsInline_;
   bool workerStillRunning_ = false;
   bool stopped_ = false;
   std::function<void()> lookAgain_;  // UI thread, while RunUntil waits

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "links/input_wait.h"
+
 namespace links {
 namespace {
 
@@ -107,6 +109,13 @@ int DeviceHandle::Read(std::span<std::byte> buffer) {
   if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return 0;
   CloseLocked();
   return -1;
+}
+
+void DeviceHandle::AwaitInput(std::chrono::milliseconds limit) const {
+  // A descriptor closed meanwhile ends the wait at once, or at worst (its
+  // number taken again) the limit does; the read after it finds the handle
+  // closed.
+  links::AwaitInput(fd_.load(), limit);
 }
 
 bool DeviceHandle::WaitForCompletion() {

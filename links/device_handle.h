@@ -48,6 +48,11 @@ class DeviceHandle {
   // the buffer keeps its contents.
   int Read(std::span<std::byte> buffer);
 
+  // Blocks until input may be there to read, at most `limit` (real time);
+  // may return early. Not serialised with the other calls: a close on
+  // another thread does not wait for it.
+  void AwaitInput(std::chrono::milliseconds limit) const;
+
   // Waits until the device has sent what was written, at most
   // kCompletionLimit. True when done; false at the limit, with no device, or
   // when it failed.

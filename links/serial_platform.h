@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -52,6 +53,10 @@ class SerialPlatform {
   // Writes the bytes in order, giving up when the line stays busy past a
   // bounded time or fails. Returns the count written.
   virtual std::size_t Write(std::span<const std::uint8_t> bytes) = 0;
+  // Blocks until input may be there to read, at most `limit` (real time);
+  // may return early. A port that cannot be waited on looks again after a
+  // millisecond.
+  virtual void AwaitInput(std::chrono::milliseconds limit);
 
   // 0 while the line is there; once a call found the device gone (an adapter
   // unplugged, a line hung up: EIO, ENXIO, ENODEV), that error, until the

@@ -11,6 +11,8 @@
 #include <thread>
 #include <utility>
 
+#include "links/input_wait.h"
+
 namespace links {
 
 namespace {
@@ -266,6 +268,12 @@ std::size_t TermiosSerialPlatform::Write(std::span<const std::uint8_t> bytes) {
   if (fd_ < 0) return 0;
   return Transfer(fd_, ioBound_, bytes.size(), POLLOUT,
                   [&](std::size_t done) { return ::write(fd_, bytes.data() + done, bytes.size() - done); }, lost_);
+}
+
+void TermiosSerialPlatform::AwaitInput(std::chrono::milliseconds limit) {
+  // Held like a read: a close waits for the wait, which is bounded.
+  std::shared_lock lock(fdMutex_);
+  links::AwaitInput(fd_, limit);
 }
 
 void TermiosSerialPlatform::DrainOutputBounded() const {

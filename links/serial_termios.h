@@ -36,6 +36,7 @@ class TermiosSerialPlatform : public SerialPlatform {
   bool SetControlLine(SerialControlLine line, bool on) override;
   std::size_t Read(std::span<std::uint8_t> into) override;
   std::size_t Write(std::span<const std::uint8_t> bytes) override;
+  void AwaitInput(std::chrono::milliseconds limit) override;
   int LostError() const override { return lost_; }
 
  private:

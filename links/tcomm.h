@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -108,6 +109,9 @@ class TComm {
   std::string Input();
   // Bytes waiting in the driver; 0 when closed or unknown.
   int ReadInDataCount();
+  // Blocks until bytes may have arrived, at most `limit` (real time); may
+  // return early. Any thread.
+  void AwaitInput(std::chrono::milliseconds limit) { platform_->AwaitInput(limit); }
   // 0 discards the waiting input; other values do nothing.
   void SetInDataCount(int count);
 

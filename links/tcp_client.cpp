@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -142,6 +143,22 @@ bool TcpClient::WaitReadable(std::chrono::milliseconds limit) {
   return PollFor(socket->fd, POLLIN | POLLRDHUP, limit, revents) > 0 && (revents & (POLLIN | kHangUp));
 }
 
+bool TcpClient::WaitForMore(std::chrono::milliseconds limit) {
+  const auto socket = CurrentSocket();
+  if (!socket) return false;
+  // The socket turns readable only once more than what waits now has come:
+  // its low-water mark is raised for the wait, and set back for the receive.
+  int waiting = 0;
+  if (::ioctl(socket->fd, FIONREAD, &waiting) != 0) return false;
+  const int more = waiting + 1;
+  constexpr int kOne = 1;
+  if (::setsockopt(socket->fd, SOL_SOCKET, SO_RCVLOWAT, &more, sizeof more) != 0) return false;
+  short revents = 0;
+  const int r = PollFor(socket->fd, POLLIN | POLLRDHUP, limit, revents);
+  const bool reset = ::setsockopt(socket->fd, SOL_SOCKET, SO_RCVLOWAT, &kOne, sizeof kOne) == 0;
+  return reset && r >= 0 && (revents & kHangUp) == 0;
+}
+
 bool TcpClient::ReplyWaiting(std::chrono::milliseconds limit) {
   const auto socket = CurrentSocket();
   if (!socket) {
@@ -182,6 +199,18 @@ ssize_t TcpClient::Receive(void* buffer, std::size_t capacity) {
     return -1;
   }
   if (capacity == 0) return 0;  // recv() would say 0 too, which reads as a hang-up
+  // What is there already is taken without waiting (the quick read looked
+  // at it before); only nothing there waits, within the bound.
+  const ssize_t ready = ::recv(socket->fd, buffer, capacity, MSG_DONTWAIT);
+  if (ready > 0) return ready;
+  if (ready == 0) {
+    Lost(socket, ECONNRESET);
+    return 0;
+  }
+  if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+    Lost(socket, errno);
+    return -1;
+  }
   short revents = 0;
   const int r = PollFor(socket->fd, POLLIN, pacing_.Scaled(kReceiveBound), revents);
   if (r < 0) {

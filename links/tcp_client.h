@@ -85,6 +85,11 @@ class TcpClient {
   // not paced; false at once when no socket is open. Raises no error event:
   // the receive that follows reports a failure.
   bool WaitReadable(std::chrono::milliseconds limit);
+  // Like WaitReadable, but bytes already waiting do not count: true when
+  // more than those (or a hang-up) can be read within `limit`, real time.
+  // False when no socket is open, it cannot be waited on so, or the printer
+  // hung up (more never comes, and the hang-up keeps it readable).
+  bool WaitForMore(std::chrono::milliseconds limit);
   // The readiness check: whether reply bytes are waiting. Ends as soon as the socket could take
   // more data to send, so on a connected socket it returns at once; reads
   // nothing. `limit` is a nominal time, scaled by the pacing.

@@ -17,6 +17,7 @@ class DevicePrinterLink : public PrinterLink {
   // Both of the device's queues.
   void Drop() override { device_.Purge(); }
   bool Failed() const override { return !device_.IsOpen(); }
+  void AwaitBytes(std::chrono::milliseconds limit) override { device_.AwaitInput(limit); }
 
  private:
   links::DeviceHandle& device_;

@@ -4,7 +4,12 @@ namespace operations {
 
 void HeldFrontEnd::Release() {
   released_ = true;
-  for (const Event& event : held_) window_.Tell(event);
+  // All in one visit to the UI thread, in their order, rather than one each.
+  if (!held_.empty()) {
+    window_.RunOnUiThread([this] {
+      for (const Event& event : held_) window_.Tell(event);
+    });
+  }
   held_.clear();
 }
 

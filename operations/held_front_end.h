@@ -18,7 +18,8 @@ class HeldFrontEnd final : public FrontEnd {
  public:
   explicit HeldFrontEnd(FrontEnd& window) : window_(window) {}
 
-  // Tells what was held, in the order it came, and holds nothing more.
+  // Tells what was held, in the order it came, on the UI thread in one go,
+  // and holds nothing more.
   void Release();
 
   void Tell(const Event& event) override;

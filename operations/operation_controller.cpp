@@ -151,6 +151,12 @@ void OperationController::TestPrint(Operation operation, const Connection& conne
 void OperationController::WatchdogTick() { operations::WatchdogTick(*state_); }
 
 void OperationController::StartWorker(WorkerTask task) {
+  if (onCallingThread_) {
+    workers_->Started();
+    Execute(*state_, task);
+    workers_->Ended();
+    return;
+  }
   ReleaseFinishedWorkers();
   auto worker = std::make_unique<ConnectThread>(state_, std::move(task), workers_);
   worker->Start();

@@ -41,6 +41,12 @@ class OperationController {
 
   // Starts a worker with its task.
   void StartWorker(WorkerTask task);
+  // From now on a worker's task runs within the click, on the calling
+  // thread, and has ended when the click returns: for a front end with
+  // nothing else to do meanwhile (one printer among many, on a thread of its
+  // own), which then neither starts a thread nor waits for one per
+  // operation. The watchdog still reports a read that failed.
+  void RunWorkersOnCallingThread() { onCallingThread_ = true; }
   bool WorkerRunning() const { return !workers_->Idle(); }
   // Whether a worker is writing or printing a test page over the device
   // handle: one that must not be cut off, or the printer may stay unlocked.
@@ -69,6 +75,7 @@ class OperationController {
   std::shared_ptr<WorkerCount> workers_ = std::make_shared<WorkerCount>();
   std::vector<std::unique_ptr<ConnectThread>> threads_;
   int uiThreadOperations_ = 0;  // writes and test prints running on the UI thread
+  bool onCallingThread_ = false;
 };
 
 }  // namespace operations

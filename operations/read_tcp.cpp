@@ -49,6 +49,9 @@ class TcpRequests {
     }
     const auto start = std::chrono::steady_clock::now();
     link_.Send(frame);
+    // The reply cannot be there yet: the first look is when bytes come.
+    link_.AwaitBytes(std::chrono::ceil<std::chrono::milliseconds>(start + state_.Pacing().Scaled(kReplyTimeout) -
+                                                                  std::chrono::steady_clock::now()));
     std::array<std::uint8_t, 2 * kTcpReceiveMax> waiting{};
     WaitWithinPause(state_.Pacing(), start, kReplyTimeout, [&] {
       const auto count = link_.Peek(waiting);

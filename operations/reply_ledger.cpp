@@ -22,8 +22,15 @@ void ReplyLedger::Forget(std::chrono::milliseconds quietFor) {
   counter_.Reset();
 }
 
+void ReplyLedger::Asked() {
+  ++asks_;
+  askedAt_ = std::chrono::steady_clock::now();
+}
+
 void ReplyLedger::Took(std::span<const std::uint8_t> bytes) {
-  answers_ += counter_.Count(bytes);
+  const int begun = counter_.Count(bytes);
+  if (begun > 0) slowestAnswer_ = std::max(slowestAnswer_, std::chrono::steady_clock::now() - askedAt_);
+  answers_ += begun;
   if (answers_ > asks_) Suspect("the printer sent bytes after a reply's end");
 }
 
@@ -70,8 +77,12 @@ bool ReplyLedger::Settle(std::chrono::milliseconds pause) {
 }
 
 bool ReplyLedger::ExpectQuiet(std::chrono::milliseconds pause) {
+  // When answers were taken for the wrong requests (a printer that answered
+  // one twice, a little late), the last request's own answer is still on its
+  // way: it comes within about the time its predecessors took.
+  const auto quiet = std::min(pacing_.Scaled(pause), std::max(kQuietAtLeast, std::chrono::ceil<std::chrono::milliseconds>(3 * slowestAnswer_)));
   bool arrived = false;
-  WaitWithinPause(pacing_, std::chrono::steady_clock::now(), pause, [&] {
+  WaitWithinPause(links::Pacing(), std::chrono::steady_clock::now(), quiet, [&] {
     std::vector<std::uint8_t> bytes;
     const bool alive = takeWaiting_(bytes);
     arrived = !bytes.empty();

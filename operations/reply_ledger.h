@@ -24,6 +24,10 @@ namespace operations {
 // be taken for other requests'.
 inline constexpr char kAnsweredLate[] = "the printer answered late; its values may belong to other requests";
 
+// The shortest the quick read waits for quiet after its last reply: room for
+// a busy machine to take up what has already been sent.
+inline constexpr std::chrono::milliseconds kQuietAtLeast{5};
+
 class ReplyLedger {
  public:
   // Appends what has arrived to `into` without waiting; false when the link failed.
@@ -38,7 +42,7 @@ class ReplyLedger {
   // of a read just thrown away.
   void Forget(std::chrono::milliseconds quietFor = std::chrono::milliseconds(0));
   // The current request goes out (again).
-  void Asked() { ++asks_; }
+  void Asked();
   // Bytes the read took for the current request within its pause.
   void Took(std::span<const std::uint8_t> bytes);
   // Ends the current request, before the next goes out or the read ends.
@@ -50,8 +54,10 @@ class ReplyLedger {
   // taken for the next request's (kAnsweredLate). A failed link is left to
   // the caller to notice.
   bool Settle(std::chrono::milliseconds pause);
-  // The quick read, after its last request: nothing more may come within
-  // `pause`. False when something did (Doubt() says so).
+  // The quick read, after its last request: nothing more may come while an
+  // answer still on its way could: for three times as long as the slowest
+  // answer of the read took from its request (at least kQuietAtLeast), never
+  // longer than `pause`. False when something did (Doubt() says so).
   bool ExpectQuiet(std::chrono::milliseconds pause);
 
   // Why the quick read's replies cannot be trusted; empty while they can.
@@ -69,6 +75,8 @@ class ReplyLedger {
   TakeWaiting takeWaiting_;
   AwaitBytes await_;
   protocol::AnswerCounter counter_;
+  std::chrono::steady_clock::time_point askedAt_{};
+  std::chrono::steady_clock::duration slowestAnswer_{};  // from its request's last send
   int asks_ = 0;     // sends of the current request
   int answers_ = 0;  // answers begun since it was first sent
   bool sawLateAnswer_ = false;

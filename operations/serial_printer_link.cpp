@@ -18,4 +18,8 @@ void SerialPrinterLink::Drop() {
   comm_.SetInDataCount(0);
 }
 
+void SerialPrinterLink::AwaitBytes(std::chrono::milliseconds limit) {
+  if (kept_.empty()) comm_.AwaitInput(limit);
+}
+
 }  // namespace operations

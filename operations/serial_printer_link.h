@@ -20,6 +20,8 @@ class SerialPrinterLink : public PrinterLink {
   int Take(std::span<std::uint8_t> into) override;
   void Drop() override;
   bool Failed() const override { return linkError_; }
+  // Wakes when the port has input; at once while bytes are kept.
+  void AwaitBytes(std::chrono::milliseconds limit) override;
 
  private:
   links::TComm& comm_;

@@ -13,6 +13,7 @@ bool TcpPrinterLink::Send(std::span<const std::uint8_t> frame) {
 
 int TcpPrinterLink::Receive(std::span<std::uint8_t> into) {
   peekedBytesWaiting_ = false;
+  peekFilled_ = false;
   const auto count = tcp_.Receive(into.data(), into.size());
   if (count == links::TcpClient::kTimedOut) return 0;
   // 0 is the printer's hang-up, which the client has reported.
@@ -33,17 +34,19 @@ void TcpPrinterLink::Drop() {
 int TcpPrinterLink::Peek(std::span<std::uint8_t> into) {
   const auto count = static_cast<int>(tcp_.Peek(into.data(), into.size()));
   peekedBytesWaiting_ = count > 0;
+  peekFilled_ = count > 0 && static_cast<std::size_t>(count) == into.size();
   return count;
 }
 
 void TcpPrinterLink::AwaitBytes(std::chrono::milliseconds limit) {
-  // A socket with bytes left waiting is readable at once: wait for the rest
-  // of a reply as any link does.
-  if (peekedBytesWaiting_) {
-    PrinterLink::AwaitBytes(limit);
+  if (!peekedBytesWaiting_) {
+    tcp_.WaitReadable(limit);
     return;
   }
-  tcp_.WaitReadable(limit);
+  // Bytes left waiting keep the socket readable: wait for more than them.
+  // A look that could see no further (a peer that floods) gains nothing
+  // from each new byte, and looks again after a millisecond as any link.
+  if (peekFilled_ || !tcp_.WaitForMore(limit)) PrinterLink::AwaitBytes(limit);
 }
 
 bool TcpPrinterLink::Waiting() { return tcp_.ReplyWaiting(kTcpReadinessLimit); }

@@ -27,6 +27,8 @@ class TcpPrinterLink : public StreamLink {
   const std::atomic<bool>& linkError_;
   // Bytes the last look left waiting: they keep the socket readable.
   bool peekedBytesWaiting_ = false;
+  // The last look saw as much as it could take: more may wait beyond it.
+  bool peekFilled_ = false;
 };
 
 }  // namespace operations

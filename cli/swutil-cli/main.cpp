@@ -62,6 +62,10 @@ int main(int argc, char** argv) {
     return cli::kStatusUsage;
   }
 
+  // Qt's own event loop, not the GLib one, on every thread of the tool: with
+  // a thread for each of a thousand printers, the GLib loop's state per
+  // thread costs tens of megabytes. A value the user set is kept.
+  if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
   QCoreApplication application(argc, argv);
   cli::Terminal terminal{std::cout, std::cerr, isatty(STDERR_FILENO) == 1};
   const cli::StopSignals stopSignals([&terminal](int signal) {

@@ -177,4 +177,43 @@ TEST(Fleet, AStopReachesEveryRunningRunStartsNoNewOneAndWaitsForThem) {
             "127.0.2.5:9100\tFAILED\t\t\tstopped before it started\n");
 }
 
+
+// A run's thread that does not end once its result is in: its output stream,
+// the last thing the thread lets go of, holds it until the test is over (at
+// most ten seconds).
+std::atomic<bool> threadEndReleased{false};
+std::atomic<bool> threadEnded{false};
+
+void HoldTheThreadEnd(std::ios_base::event event, std::ios_base&, int) {
+  if (event != std::ios_base::erase_event) return;
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!threadEndReleased && std::chrono::steady_clock::now() < deadline) QThread::msleep(5);
+  threadEnded = true;
+}
+
+TEST(Fleet, AThreadThatDoesNotEndAfterItsResultIsLeftBehind) {
+  const std::vector<cli::Target> targets = {{0x7F000301, 9100}, {0x7F000302, 9100}};
+  cli::FleetSetup setup;
+  setup.run = [](const cli::Target& target, cli::Terminal& terminal) {
+    if ((target.address & 0xFF) == 1) terminal.out.register_callback(HoldTheThreadEnd, 0);
+    terminal.out << "{\"information\": {\"modelName\": \"KR-5400\", \"serialNumber\": \"S" << (target.address & 0xFF)
+                 << "\"}}\n";
+    return 0;
+  };
+  setup.jobs = 2;
+  setup.bound = 60s;
+  setup.threadEndBound = 200ms;
+
+  std::vector<cli::PrinterResult> results;
+  const bool allEnded = cli::RunFleet(targets, setup, [&](const cli::PrinterResult& r) { results.push_back(r); }, {});
+  threadEndReleased = true;
+  while (!threadEnded) QThread::msleep(5);
+
+  EXPECT_FALSE(allEnded);  // the thread was left to end on its own
+  ASSERT_EQ(results.size(), targets.size());
+  std::ostringstream text;
+  for (const auto& r : results) cli::PrintPrinterLine(text, r, false);
+  EXPECT_EQ(text.str(), "127.0.3.1:9100\tOK\tKR-5400\tS1\n127.0.3.2:9100\tOK\tKR-5400\tS2\n");
+}
+
 }  // namespace

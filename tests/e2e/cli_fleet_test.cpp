@@ -270,11 +270,15 @@ TEST_F(QuickRead, GivesThePacedDocumentOverAPseudoTerminal) {
 struct ChattyPrinter {
   const char* what;
   void (*arrange)(sim::Faults& faults, double scale);
+  // The extra comes with each reply, so the quick read always sees it. A
+  // repeat comes a while later: a quick read fast enough to have taken every
+  // reply, rightly, before the first repeat came has nothing to throw away.
+  bool alwaysSeen;
 };
 const ChattyPrinter kChattyPrinters[] = {
     {"repeats every reply",
-     [](sim::Faults& faults, double scale) { faults.repeatRepliesAfter = links::Pacing(scale).Scaled(40ms); }},
-    {"sends a reply more after every reply", [](sim::Faults& faults, double) { faults.trailingReply = "0"; }},
+     [](sim::Faults& faults, double scale) { faults.repeatRepliesAfter = links::Pacing(scale).Scaled(40ms); }, false},
+    {"sends a reply more after every reply", [](sim::Faults& faults, double) { faults.trailingReply = "0"; }, true},
 };
 
 // A printer whose banks and language values all differ from their
@@ -325,7 +329,9 @@ TEST_F(QuickRead, APrinterSendingMoreThanAskedGivesThePacedDocument) {
       EXPECT_NE(paced.out, "") << what;
       EXPECT_EQ(quick.out, paced.out) << what;
       // -v says why the quick pass was thrown away.
-      EXPECT_NE(quick.err.find("Quick read dropped: "), std::string::npos) << what << ": " << quick.err;
+      if (chatty.alwaysSeen) {
+        EXPECT_NE(quick.err.find("Quick read dropped: "), std::string::npos) << what << ": " << quick.err;
+      }
     }
   }
 }

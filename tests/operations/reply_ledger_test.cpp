@@ -102,17 +102,26 @@ TEST(ReplyLedger, ARequestAnsweredOnceInTimeCostsNoWait) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
 }
 
+// After its last reply the quick read waits for quiet three times as long
+// as its slowest answer took (here 10 ms, so 30 ms), not the whole pause:
+// an answer still on its way for a request it took another's for comes
+// within that.
 TEST(ReplyLedger, TheQuickReadEndsOnlyWhenNothingMoreArrives) {
-  const links::Pacing pacing(0.05);
+  const links::Pacing pacing(1.0);
   for (const bool late : {false, true}) {
     ScriptedLink link;
     if (late) link.arrivals = {"", "", std::string("_3\0", 3)};
     ReplyLedger ledger(pacing, true, link.Take(), link.Await());
     ledger.Asked();
+    std::this_thread::sleep_for(10ms);
     ledger.Took(BytesOf(std::string("_3\0", 3)));
     ASSERT_TRUE(ledger.Settle(200ms));
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(ledger.ExpectQuiet(200ms), !late);
     EXPECT_EQ(ledger.Doubt(), late ? "bytes still arrived after the last reply" : "");
+    if (!late) {
+      EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
+    }
   }
 }
 
