@@ -94,7 +94,7 @@ int RunCheck(const Command& command, Terminal& terminal) {
   if (!command.read.json) return CheckPrinter(command, terminal, terminal.out).status;
   // The document alone goes to standard output; its message is the last
   // line written on standard error.
-  const ErrorCapture capture(terminal.err);
+  const ErrorCapture capture(terminal);
   std::ostringstream text;
   const CheckResult result = CheckPrinter(command, terminal, text);
   terminal.out << json_doc::LayOut(CheckDocument(result, capture.LastLine()), {"differences"}, true);

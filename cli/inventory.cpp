@@ -41,7 +41,7 @@ std::optional<Target> TcpTarget(const ReadOptions& options) {
 // is the last line the read wrote on standard error.
 InventoryRecord TakeRecord(const ReadOptions& options, const std::optional<Golden>& golden, Terminal& terminal) {
   InventoryRecord record = EmptyRecord(options.port, TcpTarget(options));
-  const ErrorCapture capture(terminal.err);
+  const ErrorCapture capture(terminal);
   ActiveSession active(terminal, options);
   Session& session = active.session;
   if (!session.Read()) {

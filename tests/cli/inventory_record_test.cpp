@@ -197,18 +197,22 @@ TEST(InventoryRecord, GoldenMetricsSayMatchDifferencesAndOtherModel) {
 }
 
 TEST(ErrorCapture, KeepsTheLastLineThatIsNotBlankAndPassesAllOn) {
-  std::ostringstream stream;
+  std::ostringstream out, stream;
+  cli::Terminal terminal{out, stream};
   std::string last;
   {
-    const cli::ErrorCapture capture(stream);
+    const cli::ErrorCapture capture(terminal);
     stream << "Read software switch FAILED\n" << "Nothing answered" << " in time.  \n\n";
     last = capture.LastLine();
+    stream << "\r[=====     ]\r\x1b[K";  // a progress bar, drawn and cleared
+    EXPECT_EQ(capture.LastLine(), last);
     stream << "partial";
     EXPECT_EQ(capture.LastLine(), "partial");
   }
   EXPECT_EQ(last, "Nothing answered in time.");
   stream << "!";
-  EXPECT_EQ(stream.str(), "Read software switch FAILED\nNothing answered in time.  \n\npartial!");
+  EXPECT_EQ(stream.str(),
+            "Read software switch FAILED\nNothing answered in time.  \n\n\r[=====     ]\r\x1b[Kpartial!");
 }
 
 }  // namespace
