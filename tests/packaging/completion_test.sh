@@ -36,6 +36,7 @@ cases=(
   "swutil-cli read TCP/IP |"
   "swutil-cli read TCP/IP --host |"
   "swutil-cli read TCP/IP --host 127.0.0.1 --j|--jobs --json"
+  "swutil-cli backup USB --j|--jobs"
   "swutil-cli read COM3 --b|--baud"
   "swutil-cli read COM3 --baud |115200 19200 38400 9600"
   "swutil-cli read COM3 --baud=1|115200 19200"
