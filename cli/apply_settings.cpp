@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/differences_json.h"
 #include "cli/differences_text.h"
+#include "cli/settings_comparison.h"
 #include "cli/settings_file_input.h"
 #include "cli/settings_shown.h"
 #include "protocol/bank_codec.h"
@@ -154,12 +155,6 @@ int Apply(Session& session, Terminal& terminal, const settings::PrinterSettings&
   return kStatusOk;
 }
 
-std::string KindName(const settings::PrinterSettings& settings) {
-  const catalog::ModelInfo* model = catalog::FindModel(static_cast<catalog::ModelKind>(settings.modelKind));
-  return "\"" + settings.model + "\" (model kind " + std::to_string(settings.modelKind) +
-         (model ? " " + std::string(model->enumerator) : std::string()) + ")";
-}
-
 settings::PrinterSettings WithChanges(settings::PrinterSettings wanted, const Command& command) {
   for (const SwitchSetting& s : command.switches) {
     auto& bank = wanted.banks[static_cast<std::size_t>(s.bank - 1)];
@@ -185,15 +180,14 @@ int RunRestore(const Command& command, Terminal& terminal) {
     document.TakePrinter(session.Reading());
     const settings::PrinterSettings current = SettingsShown(session);
     if (wanted->modelKind != current.modelKind) {
-      Complain(terminal, file.string() + " is for " + KindName(*wanted) + ", the printer is " + KindName(current) +
-                             "; nothing was written");
+      Complain(terminal, OtherModelText(file, *wanted, current) + "; nothing was written");
       return kStatusWrongModel;
     }
     settings::PrinterSettings toWrite = *wanted;
     // A file may carry a bank 6 value for a model that has no sixth bank: the
     // write never sends it and the read-back never gets it.
     if (toWrite.banks[kBank6Index] && !session.Reading().hasBank6) {
-      Complain(terminal, "note: " + file.string() + " gives SW6, which this model does not have; it is ignored");
+      Complain(terminal, Bank6IgnoredNote(file));
       toWrite.banks[kBank6Index].reset();
     }
     return Apply(session, terminal, current, toWrite, command, document);

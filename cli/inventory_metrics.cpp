@@ -44,6 +44,14 @@ auto WhenRead(Take take) {
 
 bool Is(const InventoryRecord& r, SettingsComparison::Result result) { return r.golden && r.golden->result == result; }
 
+// 1 when the comparison with the golden file came out as `result`, else 0.
+auto GoldenIs(SettingsComparison::Result result) {
+  return WhenRead([result](const InventoryRecord& r) -> std::optional<std::string> {
+    if (!r.golden) return std::nullopt;
+    return Is(r, result) ? "1" : "0";
+  });
+}
+
 const std::vector<Family>& Families() {
   using Result = SettingsComparison::Result;
   static const std::vector<Family> families{
@@ -62,11 +70,7 @@ const std::vector<Family>& Families() {
        WhenRead([](const InventoryRecord& r) { return Counter(r.failedPaperCuts); }), false},
       {"swutil_printer_settings_match", "gauge",
        "Whether the printer's settings match the golden settings file (1) or not (0).",
-       WhenRead([](const InventoryRecord& r) -> std::optional<std::string> {
-         if (!r.golden) return std::nullopt;
-         return Is(r, Result::Matches) ? "1" : "0";
-       }),
-       true},
+       GoldenIs(Result::Matches), true},
       {"swutil_printer_settings_differences", "gauge",
        "How many switches and values differ from the golden settings file.",
        WhenRead([](const InventoryRecord& r) -> std::optional<std::string> {
@@ -76,11 +80,7 @@ const std::vector<Family>& Families() {
        true},
       {"swutil_printer_settings_other_model", "gauge",
        "Whether the golden settings file is for another model than the printer (1) or not (0).",
-       WhenRead([](const InventoryRecord& r) -> std::optional<std::string> {
-         if (!r.golden) return std::nullopt;
-         return Is(r, Result::OtherModel) ? "1" : "0";
-       }),
-       true},
+       GoldenIs(Result::OtherModel), true},
   };
   return families;
 }

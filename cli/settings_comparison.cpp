@@ -24,7 +24,7 @@ SettingsComparison CompareWithFile(const settings::PrinterSettings& printer, boo
   SettingsComparison comparison;
   if (file.modelKind != printer.modelKind) {
     comparison.result = SettingsComparison::Result::OtherModel;
-    comparison.otherModel = path.string() + " is for " + ModelKindText(file) + ", the printer is " + ModelKindText(printer);
+    comparison.otherModel = OtherModelText(path, file, printer);
     return comparison;
   }
   if (file.banks[kSixthBank] && !printerHasBank6) {
@@ -38,6 +38,11 @@ SettingsComparison CompareWithFile(const settings::PrinterSettings& printer, boo
   comparison.lines = DifferenceLines(differences, labels, file);
   comparison.differences = DifferencesJson(differences, labels, file);
   return comparison;
+}
+
+std::string OtherModelText(const std::filesystem::path& path, const settings::PrinterSettings& file,
+                           const settings::PrinterSettings& printer) {
+  return path.string() + " is for " + ModelKindText(file) + ", the printer is " + ModelKindText(printer);
 }
 
 std::string Bank6IgnoredNote(const std::filesystem::path& path) {

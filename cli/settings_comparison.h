@@ -19,7 +19,7 @@ struct SettingsComparison {
   // JSON (cli::DifferencesJson); empty when it matches or is another model.
   std::vector<std::string> lines;
   json_doc::Json differences = json_doc::Json::array();
-  // OtherModel: "FILE is for "KR-5400" (model kind 3 MODEL_KR5400), the printer is ...".
+  // OtherModel: OtherModelText.
   std::string otherModel;
   // The file gives SW6 and the printer's model has no sixth bank: the value
   // was left out of the comparison, as a restore leaves it out of the write.
@@ -28,6 +28,10 @@ struct SettingsComparison {
 
 SettingsComparison CompareWithFile(const settings::PrinterSettings& printer, bool printerHasBank6,
                                    settings::PrinterSettings file, const std::filesystem::path& path);
+
+// "FILE is for "KR-4500" (model kind 2 MODEL_KR4500), the printer is "KR-5400" (...)".
+std::string OtherModelText(const std::filesystem::path& path, const settings::PrinterSettings& file,
+                           const settings::PrinterSettings& printer);
 
 // "note: FILE gives SW6, which this model does not have; it is ignored".
 std::string Bank6IgnoredNote(const std::filesystem::path& path);
