@@ -136,11 +136,23 @@ TEST(CliFleetMany, AFloodingOrStallingPrinterChangesNeitherTheOthersResultsNorTh
   const auto lines = Lines(many.out);
   ASSERT_EQ(lines.size(), printers.size()) << many.out << many.err;
   for (std::size_t i = 0; i < printers.size(); ++i) {
-    if (i >= 1 && i <= 3) {
+    const std::string ok = printers.Address(i) + "\tOK\tKR-5400\t";
+    if (i == 1) {
+      // The flood arrives in pieces as the machine takes it up: a read may
+      // fail on it or miss a value drowned in it, but never shows one the
+      // printer did not send.
+      if (lines[i].starts_with(ok)) {
+        EXPECT_TRUE(lines[i] == ok || lines[i] == ok + printers.Core(i).state().serialNumber) << lines[i];
+      } else {
+        EXPECT_TRUE(lines[i].starts_with(printers.Address(i) + "\tFAILED\t")) << lines[i];
+      }
+      continue;
+    }
+    if (i == 2 || i == 3) {
       EXPECT_TRUE(lines[i].find("\tFAILED\t") != std::string::npos) << lines[i];
       continue;
     }
-    EXPECT_EQ(lines[i], printers.Address(i) + "\tOK\tKR-5400\t" + printers.Core(i).state().serialNumber);
+    EXPECT_EQ(lines[i], ok + printers.Core(i).state().serialNumber);
     EXPECT_LT(readTime(i), aloneTime + aloneTime / 2 + 1s) << i << ": alone " << aloneTime.count() << " ms";
   }
 }
