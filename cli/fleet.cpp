@@ -119,9 +119,9 @@ void KeepUntilTheEnd(QThread* thread) {
 class Fleet {
  public:
   Fleet(const std::vector<Target>& targets, const FleetSetup& setup,
-        const std::function<void(const PrinterResult&)>& done,
+        const std::function<InTurn(PrinterResult)>& arrived,
         const std::function<void(std::size_t, std::size_t)>& progress)
-      : targets_(targets), setup_(setup), done_(done), progress_(progress) {}
+      : targets_(targets), setup_(setup), arrived_(arrived), progress_(progress) {}
 
   ~Fleet() { fleetThread_->Close(); }
 
@@ -231,10 +231,10 @@ class Fleet {
   void Finish(std::size_t index, PrinterResult result) {
     ++finished_;
     if (result.status != 0) ++failed_;
-    waiting_.emplace(index, std::move(result));
+    waiting_.emplace(index, arrived_(std::move(result)));
     if (progress_) progress_(finished_, failed_);
     for (auto first = waiting_.begin(); first != waiting_.end() && first->first == printed_; first = waiting_.erase(first)) {
-      done_(first->second);
+      first->second();
       ++printed_;
     }
     if (finished_ == targets_.size()) {
@@ -270,9 +270,9 @@ class Fleet {
 
   const std::vector<Target>& targets_;
   const FleetSetup& setup_;
-  const std::function<void(const PrinterResult&)>& done_;
+  const std::function<InTurn(PrinterResult)>& arrived_;
   const std::function<void(std::size_t, std::size_t)>& progress_;
-  std::map<std::size_t, PrinterResult> waiting_;  // finished, not yet printed
+  std::map<std::size_t, InTurn> waiting_;  // finished, its turn not yet come
   std::map<std::size_t, Running> running_;
   std::size_t next_ = 0;
   std::size_t finished_ = 0;
@@ -313,16 +313,16 @@ void FleetStop::Stop(int signal) {
 }
 
 bool RunFleet(const std::vector<Target>& targets, const FleetSetup& setup,
-              const std::function<void(const PrinterResult&)>& done,
+              const std::function<InTurn(PrinterResult)>& arrived,
               const std::function<void(std::size_t, std::size_t)>& progress) {
   // Printer threads that end their reads together would each spread what
   // they hold for a moment over an allocator arena of their own, up to eight
   // a core, which the process then keeps: one a core is plenty for them.
   ::mallopt(M_ARENA_MAX, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
-  return Fleet(targets, setup, done, progress).Run();
+  return Fleet(targets, setup, arrived, progress).Run();
 }
 
-void PrintPrinterLine(std::ostream& out, const PrinterResult& result, bool json) {
+std::string PrinterLine(const PrinterResult& result, bool json) {
   if (json) {
     QJsonObject line{{"host", QString::fromStdString(links::TcpHostText(result.target.address))},
                      {"port", result.target.port},
@@ -330,22 +330,26 @@ void PrintPrinterLine(std::ostream& out, const PrinterResult& result, bool json)
     if (result.document) line["result"] = *result.document;
     if (!result.output.empty()) line["output"] = QString::fromStdString(result.output);
     if (result.status != 0) line["error"] = QString::fromStdString(result.error);
-    out << QJsonDocument(line).toJson(QJsonDocument::Compact).toStdString() << '\n';
-  } else {
-    out << TargetText(result.target) << '\t' << (result.status == 0 ? "OK" : "FAILED") << '\t'
-        << catalog::TerminalSafe(Information(result, "modelName", "Model Name")) << '\t' << catalog::TerminalSafe(Information(result, "serialNumber", "Serial Number"));
-    const std::string said = Joined(result.output);
-    if (result.status != 0 || !said.empty()) out << '\t' << catalog::TerminalSafe(result.status != 0 ? result.error : said);
-    out << '\n';
+    return QJsonDocument(line).toJson(QJsonDocument::Compact).toStdString() + '\n';
   }
-  out.flush();
+  std::ostringstream out;
+  out << TargetText(result.target) << '\t' << (result.status == 0 ? "OK" : "FAILED") << '\t'
+      << catalog::TerminalSafe(Information(result, "modelName", "Model Name")) << '\t' << catalog::TerminalSafe(Information(result, "serialNumber", "Serial Number"));
+  const std::string said = Joined(result.output);
+  if (result.status != 0 || !said.empty()) out << '\t' << catalog::TerminalSafe(result.status != 0 ? result.error : said);
+  out << '\n';
+  return out.str();
 }
 
 int RunFleetCommand(const std::vector<Target>& targets, const FleetSetup& setup, bool json, Terminal& terminal) {
   int status = 0;
-  const std::function<void(const PrinterResult&)> done = [&](const PrinterResult& result) {
-    status = std::max(status, result.status);
-    PrintPrinterLine(terminal.out, result, json);
+  // A result waiting for an earlier printer's keeps only its line.
+  const std::function<InTurn(PrinterResult)> arrived = [&](const PrinterResult& result) -> InTurn {
+    return [&, code = result.status, line = PrinterLine(result, json)] {
+      status = std::max(status, code);
+      terminal.out << line;
+      terminal.out.flush();
+    };
   };
   const std::function<void(std::size_t, std::size_t)> progress = [&](std::size_t finished, std::size_t failed) {
     if (!terminal.errIsTerminal) return;
@@ -353,7 +357,7 @@ int RunFleetCommand(const std::vector<Target>& targets, const FleetSetup& setup,
     if (finished == targets.size()) terminal.err << '\n';
     terminal.err.flush();
   };
-  if (!RunFleet(targets, setup, done, progress)) terminal.workerStillRunning = true;
+  if (!RunFleet(targets, setup, arrived, progress)) terminal.workerStillRunning = true;
   if (setup.stop && setup.stop->signal() != 0) return StopSignals::ExitStatus(setup.stop->signal());
   return status;
 }

@@ -68,22 +68,27 @@ struct PrinterResult {
   std::string error;                    // why it failed: the last line the command wrote on standard error
 };
 
-// Runs every target's command, at most setup.jobs at a time, and calls
-// `done` with each result in the order of `targets` as soon as it and every
-// earlier one are in; a result is not kept after that. `progress` gets
-// (finished, failed) after every printer. Needs a QCoreApplication and runs
-// its event loop. Returns whether every run has ended: false when one was
-// given up on and still runs, and then the process must end without waiting
-// for it.
+// What a result leaves for its turn: it runs once every earlier target's has.
+using InTurn = std::function<void()>;
+
+// Runs every target's command, at most setup.jobs at a time. `arrived` gets
+// each result as soon as it is in, in any order, and returns what to do with
+// it in its turn, in the order of `targets`: it keeps only what that needs,
+// so that a result waiting for a slow printer before it holds little (a
+// read's whole document is ten kilobytes, a thousand of them add up).
+// `progress` gets (finished, failed) after every printer. Needs a
+// QCoreApplication and runs its event loop. Returns whether every run has
+// ended: false when one was given up on and still runs, and then the process
+// must end without waiting for it.
 bool RunFleet(const std::vector<Target>& targets, const FleetSetup& setup,
-              const std::function<void(const PrinterResult&)>& done,
+              const std::function<InTurn(PrinterResult)>& arrived,
               const std::function<void(std::size_t finished, std::size_t failed)>& progress);
 
 // One line per printer: address, OK or FAILED, model name, serial number and
 // the failure text or what the command printed (its lines joined by "; "),
 // separated by tabs; or with `json` one JSON object with host, port, ok, and
-// the document (`result`) or the text (`output`), and the `error`.
-void PrintPrinterLine(std::ostream& out, const PrinterResult& result, bool json);
+// the document (`result`) or the text (`output`), and the `error`. Ends in a newline.
+std::string PrinterLine(const PrinterResult& result, bool json);
 
 // Runs the command for every target and prints, in order, one line per
 // printer on terminal.out, and a progress line on terminal.err when it is a

@@ -102,16 +102,16 @@ int TakeFleetRecords(const ReadOptions& options, const std::optional<Golden>& go
   FleetStop stop;
   setup.stop = &stop;
   terminal.fleet = &stop;
-  const std::function<void(const PrinterResult&)> done = [&](const PrinterResult& result) {
+  const std::function<InTurn(PrinterResult)> arrived = [&](const PrinterResult& result) -> InTurn {
     std::optional<InventoryRecord> record = store->Take(result.target);
     const bool ranToItsEnd = record && result.status == (record->ok ? kStatusOk : kStatusFailed);
     if (!ranToItsEnd) {
       record = EmptyRecord(options.port, result.target);
       record->error = result.error;
     }
-    records.push_back(std::move(*record));
+    return [&records, kept = std::move(*record)]() mutable { records.push_back(std::move(kept)); };
   };
-  if (!RunFleet(options.targets, setup, done, {})) terminal.workerStillRunning = true;
+  if (!RunFleet(options.targets, setup, arrived, {})) terminal.workerStillRunning = true;
   terminal.fleet = nullptr;
   return stop.signal();
 }

@@ -43,6 +43,13 @@ class Hang {
   std::atomic<int> ended_{0};
 };
 
+// Keeps every result, in its turn.
+std::function<cli::InTurn(cli::PrinterResult)> Collecting(std::vector<cli::PrinterResult>& results) {
+  return [&results](cli::PrinterResult result) -> cli::InTurn {
+    return [&results, result = std::move(result)] { results.push_back(result); };
+  };
+}
+
 TEST(Fleet, EachRunEndsOnlyItsOwnResult) {
   const std::vector<cli::Target> targets = {
       {0x7F000101, 9100}, {0x7F000102, 9100}, {0x7F000103, 9100}, {0x7F000104, 9100}, {0x7F000105, 9100}};
@@ -76,7 +83,7 @@ TEST(Fleet, EachRunEndsOnlyItsOwnResult) {
   std::vector<std::pair<std::size_t, std::size_t>> progress;
   const auto start = std::chrono::steady_clock::now();
   const bool allEnded = cli::RunFleet(
-      targets, setup, [&](const cli::PrinterResult& r) { results.push_back(r); },
+      targets, setup, Collecting(results),
       [&](std::size_t finished, std::size_t failed) { progress.emplace_back(finished, failed); });
   const auto took = std::chrono::steady_clock::now() - start;
   hang.ReleaseAndWait(1);
@@ -97,7 +104,7 @@ TEST(Fleet, EachRunEndsOnlyItsOwnResult) {
   EXPECT_EQ(progress.back(), std::make_pair(std::size_t{5}, std::size_t{4}));
 
   std::ostringstream text;
-  for (const auto& r : results) cli::PrintPrinterLine(text, r, false);
+  for (const auto& r : results) text << cli::PrinterLine(r, false);
   EXPECT_EQ(text.str(),
             "127.0.1.1:9100\tOK\tKR-5400\tS1\n"
             "127.0.1.2:9100\tFAILED\t\t\tthe exchange with this printer ended abnormally\n"
@@ -106,8 +113,7 @@ TEST(Fleet, EachRunEndsOnlyItsOwnResult) {
             "127.0.1.5:9100\tFAILED\t\t\tnot taken\n");
 
   std::ostringstream json;
-  cli::PrintPrinterLine(json, results[0], true);
-  cli::PrintPrinterLine(json, results[4], true);
+  json << cli::PrinterLine(results[0], true) << cli::PrinterLine(results[4], true);
   EXPECT_EQ(json.str(),
             "{\"host\":\"127.0.1.1\",\"ok\":true,\"port\":9100,"
             "\"result\":{\"information\":{\"modelName\":\"KR-5400\",\"serialNumber\":\"S1\"}}}\n"
@@ -205,15 +211,45 @@ TEST(Fleet, AThreadThatDoesNotEndAfterItsResultIsLeftBehind) {
   setup.threadEndBound = 200ms;
 
   std::vector<cli::PrinterResult> results;
-  const bool allEnded = cli::RunFleet(targets, setup, [&](const cli::PrinterResult& r) { results.push_back(r); }, {});
+  const bool allEnded = cli::RunFleet(targets, setup, Collecting(results), {});
   threadEndReleased = true;
   while (!threadEnded) QThread::msleep(5);
 
   EXPECT_FALSE(allEnded);  // the thread was left to end on its own
   ASSERT_EQ(results.size(), targets.size());
   std::ostringstream text;
-  for (const auto& r : results) cli::PrintPrinterLine(text, r, false);
+  for (const auto& r : results) text << cli::PrinterLine(r, false);
   EXPECT_EQ(text.str(), "127.0.3.1:9100\tOK\tKR-5400\tS1\n127.0.3.2:9100\tOK\tKR-5400\tS2\n");
+}
+
+// A result that comes before an earlier printer's is taken as it comes, so
+// that it can be cut down to what its turn needs, and its turn waits for
+// the earlier one.
+TEST(Fleet, ALaterResultIsTakenAsItComesAndHandedOnInTurn) {
+  const std::vector<cli::Target> targets = {{0x7F000401, 9100}, {0x7F000402, 9100}, {0x7F000403, 9100}};
+  std::atomic<int> arrivedBeforeTheFirst{0};
+  cli::FleetSetup setup;
+  setup.run = [&](const cli::Target& target, cli::Terminal&) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    if ((target.address & 0xFF) == 1) {
+      while (arrivedBeforeTheFirst < 2 && std::chrono::steady_clock::now() < deadline) QThread::msleep(5);
+    }
+    return 0;
+  };
+  setup.jobs = 3;
+  setup.bound = 60s;
+
+  std::vector<std::string> seen;
+  const auto arrived = [&](const cli::PrinterResult& result) -> cli::InTurn {
+    const std::string k = std::to_string(result.target.address & 0xFF);
+    seen.push_back("in " + k);
+    if (k != "1") ++arrivedBeforeTheFirst;
+    return [&seen, k] { seen.push_back("turn " + k); };
+  };
+  EXPECT_TRUE(cli::RunFleet(targets, setup, arrived, {}));
+  ASSERT_EQ(seen.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(seen.begin() + 2, seen.end()),
+            (std::vector<std::string>{"in 1", "turn 1", "turn 2", "turn 3"}));
 }
 
 }  // namespace
