@@ -38,8 +38,6 @@ std::string BackupFileName(const std::vector<Target>& targets, const Target& tar
 // folder, that printer's file in place of -o whatever form it was typed in.
 std::vector<std::string> PrinterArgs(const Command& command, const Target& target) {
   std::vector<std::string> args = command.perPrinterArgs;
-  // A read's document gives each line its model name and serial number.
-  if (command.kind == Command::Kind::Read && !command.read.json) args.push_back("--json");
   if (command.kind == Command::Kind::Backup && command.output) {
     args.insert(args.end(), {std::string(kPrinterOutputOption),
                              (*command.output / BackupFileName(command.read.targets, target)).string()});
@@ -69,6 +67,8 @@ int RunForEachPrinter(const Command& command, Terminal& terminal) {
       return kStatusUsage;
     }
     Command printer = *parsed;
+    // A line in text takes the model name and serial number from the read's information.
+    printer.read.informationOnly = command.kind == Command::Kind::Read && !command.read.json;
     printer.read.targets = {target};
     printer.read.host = target.address;
     printer.read.tcpPort = target.port;

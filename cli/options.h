@@ -47,6 +47,11 @@ struct ReadOptions {
   bool trace = false;    // --trace: the developer trace on standard error
   bool json = false;     // --json: one JSON document (read, check, restore, write, test prints); inventory: lines
   bool quick = false;    // --quick: reads wait for each reply's end, not the whole pause
+  // No option: a read run for a fleet line in text, which shows of the
+  // printer only its model name and serial number, prints the information
+  // values alone as JSON. Building and parsing the whole document took a
+  // sixth of a fleet's processor time.
+  bool informationOnly = false;
 
   // For tests and the demo: every pause of the read scaled by this (0 < s <= 1),
   // and the folders USB discovery and the COM port map are looked up in.

@@ -54,5 +54,7 @@ const char* StateName(int state);
 void PrintReportText(std::ostream& out, const ReadReport& report);
 // The same as one JSON document.
 void PrintReportJson(std::ostream& out, const ReadReport& report);
+// That document's "information" member alone, as a document of its own.
+void PrintInformationJson(std::ostream& out, const ReadReport& report);
 
 }  // namespace cli

@@ -49,4 +49,10 @@ void PrintReportJson(std::ostream& out, const ReadReport& report) {
   out << json_doc::LayOut(json, {"information", "language", "switches"}, true);
 }
 
+void PrintInformationJson(std::ostream& out, const ReadReport& report) {
+  Json json;
+  json["information"] = Boxes(report, InformationBoxes());
+  out << json_doc::LayOut(json, {"information"}, true);
+}
+
 }  // namespace cli
