@@ -233,9 +233,9 @@ class Fleet {
     if (result.status != 0) ++failed_;
     waiting_.emplace(index, arrived_(std::move(result)));
     if (progress_) progress_(finished_, failed_);
-    for (auto first = waiting_.begin(); first != waiting_.end() && first->first == printed_; first = waiting_.erase(first)) {
+    for (auto first = waiting_.begin(); first != waiting_.end() && first->first == nextTurn_; first = waiting_.erase(first)) {
       first->second();
-      ++printed_;
+      ++nextTurn_;
     }
     if (finished_ == targets_.size()) {
       stopBound_.stop();
@@ -277,7 +277,7 @@ class Fleet {
   std::size_t next_ = 0;
   std::size_t finished_ = 0;
   std::size_t failed_ = 0;
-  std::size_t printed_ = 0;
+  std::size_t nextTurn_ = 0;  // the target whose turn comes next
   int stopSignal_ = 0;
   bool abandoned_ = false;
   QTimer stopBound_;
