@@ -6,10 +6,15 @@ namespace cli {
 
 int RunRead(Session& session, const ReadOptions& options, std::ostream& out) {
   if (!session.Read()) return kStatusFailed;
-  const ReadReport report = MakeReadReport(options.port, session.Reading(), session.Choice().lists);
   if (options.informationOnly) {
-    PrintInformationJson(out, report);
-  } else if (options.json) {
+    // The information values alone: a fleet's line needs neither the
+    // switches' labels nor the language lists' texts, and a thousand
+    // printers' worth of them is a good part of the fleet's CPU.
+    PrintInformationJson(out, ReadReport{options.port, session.Reading(), {}, {}});
+    return kStatusOk;
+  }
+  const ReadReport report = MakeReadReport(options.port, session.Reading(), session.Choice().lists);
+  if (options.json) {
     PrintReportJson(out, report);
   } else {
     PrintReportText(out, report);

@@ -36,6 +36,26 @@ int PollFor(int fd, short events, std::chrono::milliseconds timeout, short& reve
 
 constexpr short kHangUp = POLLRDHUP | POLLHUP | POLLERR;
 
+// A look that found the connection open and nothing waiting this recently
+// stands for the check before a send: the printer could as well hang up in
+// the moment between that check and the send.
+constexpr std::chrono::milliseconds kSeenOpenRecently{1};
+
+// PeekWithin's wait, in whole steps of this.
+constexpr std::chrono::milliseconds kPeekBoundStep{10};
+
+timeval TimevalOf(std::chrono::milliseconds time) {
+  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(time).count();
+  return timeval{static_cast<time_t>(micros / 1000000), static_cast<suseconds_t>(micros % 1000000)};
+}
+
+// A peek's answer: the count, 0 when nothing waits, -1 when the printer has
+// closed the connection or the socket failed.
+ssize_t PeekResult(ssize_t waiting) {
+  if (waiting < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
+  return waiting == 0 ? -1 : waiting;
+}
+
 }  // namespace
 
 std::string TcpHostText(std::uint32_t address) {
@@ -51,6 +71,10 @@ struct TcpClient::Socket {
   Socket(const Socket&) = delete;
   Socket& operator=(const Socket&) = delete;
   const int fd;
+  // When a look last found the connection open with nothing waiting.
+  std::chrono::steady_clock::time_point seenOpenAt{};
+  // The receive timeout set on the socket for PeekWithin; none yet.
+  std::chrono::milliseconds peekBound{-1};
 };
 
 TcpClient::TcpClient(Pacing pacing) : pacing_(pacing) {}
@@ -181,8 +205,10 @@ ssize_t TcpClient::Send(const void* data, std::size_t count) {
     Fail(ENOTCONN);
     return -1;
   }
+  const bool seenOpen = std::chrono::steady_clock::now() - socket->seenOpenAt < kSeenOpenRecently;
+  socket->seenOpenAt = {};
   short revents = 0;
-  if (PollFor(socket->fd, POLLRDHUP, std::chrono::milliseconds(0), revents) > 0 && (revents & kHangUp)) {
+  if (!seenOpen && PollFor(socket->fd, POLLRDHUP, std::chrono::milliseconds(0), revents) > 0 && (revents & kHangUp)) {
     // The printer has closed its end; the bytes would go nowhere.
     Lost(socket, EPIPE);
     return -1;
@@ -227,9 +253,26 @@ ssize_t TcpClient::Receive(void* buffer, std::size_t capacity) {
 ssize_t TcpClient::Peek(void* buffer, std::size_t capacity) {
   const auto socket = CurrentSocket();
   if (!socket || !connected_.load() || capacity == 0) return -1;
-  const ssize_t waiting = ::recv(socket->fd, buffer, capacity, MSG_PEEK | MSG_DONTWAIT);
-  if (waiting < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
-  return waiting == 0 ? -1 : waiting;
+  const ssize_t waiting = PeekResult(::recv(socket->fd, buffer, capacity, MSG_PEEK | MSG_DONTWAIT));
+  if (waiting == 0) socket->seenOpenAt = std::chrono::steady_clock::now();
+  return waiting;
+}
+
+ssize_t TcpClient::PeekWithin(void* buffer, std::size_t capacity, std::chrono::milliseconds limit) {
+  const auto socket = CurrentSocket();
+  if (!socket || !connected_.load() || capacity == 0) return -1;
+  // One call waits and looks: the socket's receive timeout bounds the wait.
+  // Every other receive waits through poll() first, so the timeout changes
+  // nothing for them. Taken down to a whole step, the timeout rarely has to
+  // be set again for the next request.
+  const auto bound = limit / kPeekBoundStep * kPeekBoundStep;
+  if (bound.count() <= 0) return Peek(buffer, capacity);
+  if (socket->peekBound != bound) {
+    const timeval timeout = TimevalOf(bound);
+    if (::setsockopt(socket->fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0) return -1;
+    socket->peekBound = bound;
+  }
+  return PeekResult(::recv(socket->fd, buffer, capacity, MSG_PEEK));
 }
 
 void TcpClient::Close() {
@@ -300,8 +343,7 @@ bool TcpClient::ConnectSocket(const std::shared_ptr<Socket>& socket) {
   }
   if (error == 0 && ::fcntl(fd, F_SETFL, flags) != 0) error = errno;
   if (error == 0) {
-    const auto bound = std::chrono::duration_cast<std::chrono::microseconds>(pacing_.Scaled(kSendBound));
-    timeval sendTimeout{static_cast<time_t>(bound.count() / 1000000), static_cast<suseconds_t>(bound.count() % 1000000)};
+    const timeval sendTimeout = TimevalOf(pacing_.Scaled(kSendBound));
     if (::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendTimeout, sizeof sendTimeout) != 0) error = errno;
   }
   if (error != 0) {

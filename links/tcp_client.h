@@ -109,6 +109,10 @@ class TcpClient {
   // closed the connection or the socket failed (no error event: the receive
   // that follows reports it).
   ssize_t Peek(void* buffer, std::size_t capacity);
+  // Peek, but waits up to `limit` (real time, not paced) for the first byte
+  // when nothing waits yet: 0 when nothing came within it. May give up
+  // sooner, by less than 10 ms; the caller looks again for the rest.
+  ssize_t PeekWithin(void* buffer, std::size_t capacity, std::chrono::milliseconds limit);
   // Shuts the connection down both ways and frees the socket.
   void Close();
 

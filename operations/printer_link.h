@@ -48,6 +48,11 @@ class StreamLink : public PrinterLink {
   virtual int Peek(std::span<std::uint8_t> into) = 0;
   // Whether bytes (or a hang-up) wait to be taken; takes nothing.
   virtual bool Waiting() = 0;
+  // Waits up to `limit` (real time) for bytes, then looks as Peek does.
+  virtual int PeekWithin(std::span<std::uint8_t> into, std::chrono::milliseconds limit) {
+    AwaitBytes(limit);
+    return Peek(into);
+  }
 };
 
 // Appends what has arrived to `into`, without waiting for more and taking at

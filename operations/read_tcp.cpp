@@ -49,12 +49,15 @@ class TcpRequests {
     }
     const auto start = std::chrono::steady_clock::now();
     link_.Send(frame);
-    // The reply cannot be there yet: the first look is when bytes come.
-    link_.AwaitBytes(std::chrono::ceil<std::chrono::milliseconds>(start + state_.Pacing().Scaled(kReplyTimeout) -
-                                                                  std::chrono::steady_clock::now()));
     std::array<std::uint8_t, 2 * kTcpReceiveMax> waiting{};
+    bool looked = false;
     WaitWithinPause(state_.Pacing(), start, kReplyTimeout, [&] {
-      const auto count = link_.Peek(waiting);
+      // The reply cannot be there yet: the first look waits for its bytes.
+      const auto count = looked ? link_.Peek(waiting)
+                                : link_.PeekWithin(waiting, std::chrono::ceil<std::chrono::milliseconds>(
+                                                                start + state_.Pacing().Scaled(kReplyTimeout) -
+                                                                std::chrono::steady_clock::now()));
+      looked = true;
       return count < 0 || protocol::ReplyEnded(std::span(waiting).first(static_cast<std::size_t>(count)));
     }, [&](std::chrono::milliseconds limit) { link_.AwaitBytes(limit); });
   }

@@ -32,9 +32,18 @@ void TcpPrinterLink::Drop() {
 }
 
 int TcpPrinterLink::Peek(std::span<std::uint8_t> into) {
-  const auto count = static_cast<int>(tcp_.Peek(into.data(), into.size()));
+  return Looked(static_cast<int>(tcp_.Peek(into.data(), into.size())), into.size());
+}
+
+// One call instead of a wait and a look: a quick read's every request waits
+// for its reply's first bytes.
+int TcpPrinterLink::PeekWithin(std::span<std::uint8_t> into, std::chrono::milliseconds limit) {
+  return Looked(static_cast<int>(tcp_.PeekWithin(into.data(), into.size(), limit)), into.size());
+}
+
+int TcpPrinterLink::Looked(int count, std::size_t room) {
   peekedBytesWaiting_ = count > 0;
-  peekFilled_ = count > 0 && static_cast<std::size_t>(count) == into.size();
+  peekFilled_ = count > 0 && static_cast<std::size_t>(count) == room;
   return count;
 }
 
@@ -49,6 +58,7 @@ void TcpPrinterLink::AwaitBytes(std::chrono::milliseconds limit) {
   if (peekFilled_ || !tcp_.WaitForMore(limit)) PrinterLink::AwaitBytes(limit);
 }
 
-bool TcpPrinterLink::Waiting() { return tcp_.ReplyWaiting(kTcpReadinessLimit); }
+// Bytes the last look saw are still there: nothing has taken them since.
+bool TcpPrinterLink::Waiting() { return peekedBytesWaiting_ || tcp_.ReplyWaiting(kTcpReadinessLimit); }
 
 }  // namespace operations

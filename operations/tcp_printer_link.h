@@ -19,6 +19,7 @@ class TcpPrinterLink : public StreamLink {
   bool Failed() const override { return linkError_; }
   int Receive(std::span<std::uint8_t> into) override;
   int Peek(std::span<std::uint8_t> into) override;
+  int PeekWithin(std::span<std::uint8_t> into, std::chrono::milliseconds limit) override;
   bool Waiting() override;
   void AwaitBytes(std::chrono::milliseconds limit) override;
 
@@ -29,6 +30,8 @@ class TcpPrinterLink : public StreamLink {
   bool peekedBytesWaiting_ = false;
   // The last look saw as much as it could take: more may wait beyond it.
   bool peekFilled_ = false;
+
+  int Looked(int count, std::size_t room);
 };
 
 }  // namespace operations

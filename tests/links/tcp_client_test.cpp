@@ -162,6 +162,57 @@ TEST_F(TcpClientTest, ReplyWaitingLooksWithoutReading) {
   EXPECT_TRUE(errors.empty());
 }
 
+// The quick read's look that waits: it ends when the reply's first bytes
+// come, not at its limit, and takes nothing; with nothing asked it ends at
+// about its limit.
+TEST_F(TcpClientTest, PeekWithinWaitsForTheFirstBytesAndTakesNothing) {
+  SetFaults([](sim::Faults& f) { f.replyDelay = 100ms; });
+  ASSERT_TRUE(client.Connect());
+  ASSERT_EQ(SendModelQuery(), 4);
+  std::uint8_t buffer[64];
+  auto start = std::chrono::steady_clock::now();
+  const ssize_t seen = client.PeekWithin(buffer, sizeof buffer, 5s);
+  auto waited = std::chrono::steady_clock::now() - start;
+  ASSERT_GT(seen, 0);
+  EXPECT_EQ(ByteList(buffer, buffer + seen), Reply("KR-5400"));
+  EXPECT_GE(waited, 90ms);
+  EXPECT_LT(waited, 4s) << "the bytes ended the wait, not the limit";
+  EXPECT_EQ(ReceiveReply(), Reply("KR-5400")) << "the look took nothing";
+
+  start = std::chrono::steady_clock::now();
+  EXPECT_EQ(client.PeekWithin(buffer, sizeof buffer, 100ms), 0);
+  waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, 90ms) << "short of the limit by less than a step";
+  EXPECT_LT(waited, 2s);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(client.connected());
+}
+
+// A look that found the connection open and quiet stands for the send's own
+// check for a moment only: a hang-up after that moment is still the send's
+// failure, and its bytes go nowhere.
+TEST(TcpClientSend, AHangUpAfterAQuietLookIsStillNoticedBeforeTheSend) {
+  LoopbackListener listener;
+  ASSERT_NE(listener.Port(), 0);
+  links::TcpClient client{kPacing};
+  std::vector<int> errors;
+  client.SetErrorHandler([&](int error) { errors.push_back(error); });
+  client.SetRemoteHost("127.0.0.1");
+  client.SetRemotePort(std::to_string(listener.Port()));
+  ASSERT_TRUE(client.Connect());
+  sim::UniqueFd printer(::accept(listener.Fd(), nullptr, nullptr));
+  ASSERT_GE(printer.get(), 0);
+  std::uint8_t buffer[8];
+  ASSERT_EQ(client.Peek(buffer, sizeof buffer), 0);
+  ::shutdown(printer.get(), SHUT_WR);  // the printer closes its end, and could still read
+  ASSERT_TRUE(client.WaitReadable(5s));
+  std::this_thread::sleep_for(20ms);
+  const auto query = protocol::MakeIdQuery('C', protocol::LinkKind::Tcp);
+  EXPECT_EQ(client.Send(query.data(), query.size()), -1);
+  EXPECT_EQ(errors, std::vector<int>{EPIPE});
+  EXPECT_LE(::recv(printer.get(), buffer, sizeof buffer, MSG_DONTWAIT), 0) << "nothing reached the printer";
+}
+
 // The printer answers one request and then closes the connection.
 class HangUpTest : public TcpClientTest {
  protected:
@@ -197,6 +248,14 @@ TEST_F(HangUpTest, TheNextSendFailsAndDisconnects) {
   EXPECT_EQ(SendModelQuery(), -1) << "nothing to send on";
   EXPECT_EQ(errors, (std::vector<int>{EPIPE, ENOTCONN}));
   ExpectReconnects();
+}
+
+TEST_F(HangUpTest, ALookThatWaitsSeesItAtOnceWithoutAnError) {
+  std::uint8_t buffer[8];
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(client.PeekWithin(buffer, sizeof buffer, 5s), -1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+  EXPECT_TRUE(errors.empty()) << "the receive that follows reports it";
 }
 
 TEST_F(HangUpTest, IsNoticedBeforeTheNextOperationWithoutAnError) {
