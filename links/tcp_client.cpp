@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -41,17 +40,17 @@ constexpr short kHangUp = POLLRDHUP | POLLHUP | POLLERR;
 // the moment between that check and the send.
 constexpr std::chrono::milliseconds kSeenOpenRecently{1};
 
-// PeekWithin's wait, in whole steps of this.
-constexpr std::chrono::milliseconds kPeekBoundStep{10};
+// TakeWithin's wait, in whole steps of this.
+constexpr std::chrono::milliseconds kTakeBoundStep{10};
 
 timeval TimevalOf(std::chrono::milliseconds time) {
   const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(time).count();
   return timeval{static_cast<time_t>(micros / 1000000), static_cast<suseconds_t>(micros % 1000000)};
 }
 
-// A peek's answer: the count, 0 when nothing waits, -1 when the printer has
-// closed the connection or the socket failed.
-ssize_t PeekResult(ssize_t waiting) {
+// A look's answer from recv(): the count, 0 when nothing waits, -1 when the
+// printer has closed the connection or the socket failed.
+ssize_t LookResult(ssize_t waiting) {
   if (waiting < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
   return waiting == 0 ? -1 : waiting;
 }
@@ -73,8 +72,8 @@ struct TcpClient::Socket {
   const int fd;
   // When a look last found the connection open with nothing waiting.
   std::chrono::steady_clock::time_point seenOpenAt{};
-  // The receive timeout set on the socket for PeekWithin; none yet.
-  std::chrono::milliseconds peekBound{-1};
+  // The receive timeout set on the socket for TakeWithin; none yet.
+  std::chrono::milliseconds takeBound{-1};
 };
 
 TcpClient::TcpClient(Pacing pacing) : pacing_(pacing) {}
@@ -167,22 +166,6 @@ bool TcpClient::WaitReadable(std::chrono::milliseconds limit) {
   return PollFor(socket->fd, POLLIN | POLLRDHUP, limit, revents) > 0 && (revents & (POLLIN | kHangUp));
 }
 
-bool TcpClient::WaitForMore(std::chrono::milliseconds limit) {
-  const auto socket = CurrentSocket();
-  if (!socket) return false;
-  // The socket turns readable only once more than what waits now has come:
-  // its low-water mark is raised for the wait, and set back for the receive.
-  int waiting = 0;
-  if (::ioctl(socket->fd, FIONREAD, &waiting) != 0) return false;
-  const int more = waiting + 1;
-  constexpr int kOne = 1;
-  if (::setsockopt(socket->fd, SOL_SOCKET, SO_RCVLOWAT, &more, sizeof more) != 0) return false;
-  short revents = 0;
-  const int r = PollFor(socket->fd, POLLIN | POLLRDHUP, limit, revents);
-  const bool reset = ::setsockopt(socket->fd, SOL_SOCKET, SO_RCVLOWAT, &kOne, sizeof kOne) == 0;
-  return reset && r >= 0 && (revents & kHangUp) == 0;
-}
-
 bool TcpClient::ReplyWaiting(std::chrono::milliseconds limit) {
   const auto socket = CurrentSocket();
   if (!socket) {
@@ -253,26 +236,27 @@ ssize_t TcpClient::Receive(void* buffer, std::size_t capacity) {
 ssize_t TcpClient::Peek(void* buffer, std::size_t capacity) {
   const auto socket = CurrentSocket();
   if (!socket || !connected_.load() || capacity == 0) return -1;
-  const ssize_t waiting = PeekResult(::recv(socket->fd, buffer, capacity, MSG_PEEK | MSG_DONTWAIT));
+  const ssize_t waiting = LookResult(::recv(socket->fd, buffer, capacity, MSG_PEEK | MSG_DONTWAIT));
   if (waiting == 0) socket->seenOpenAt = std::chrono::steady_clock::now();
   return waiting;
 }
 
-ssize_t TcpClient::PeekWithin(void* buffer, std::size_t capacity, std::chrono::milliseconds limit) {
+ssize_t TcpClient::TakeWithin(void* buffer, std::size_t capacity, std::chrono::milliseconds limit) {
   const auto socket = CurrentSocket();
   if (!socket || !connected_.load() || capacity == 0) return -1;
-  // One call waits and looks: the socket's receive timeout bounds the wait.
+  // One call waits and takes: the socket's receive timeout bounds the wait.
   // Every other receive waits through poll() first, so the timeout changes
   // nothing for them. Taken down to a whole step, the timeout rarely has to
   // be set again for the next request.
-  const auto bound = limit / kPeekBoundStep * kPeekBoundStep;
-  if (bound.count() <= 0) return Peek(buffer, capacity);
-  if (socket->peekBound != bound) {
+  const auto bound = limit / kTakeBoundStep * kTakeBoundStep;
+  if (bound.count() > 0 && socket->takeBound != bound) {
     const timeval timeout = TimevalOf(bound);
     if (::setsockopt(socket->fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0) return -1;
-    socket->peekBound = bound;
+    socket->takeBound = bound;
   }
-  return PeekResult(::recv(socket->fd, buffer, capacity, MSG_PEEK));
+  const ssize_t taken = LookResult(::recv(socket->fd, buffer, capacity, bound.count() > 0 ? 0 : MSG_DONTWAIT));
+  if (taken == 0) socket->seenOpenAt = std::chrono::steady_clock::now();
+  return taken;
 }
 
 void TcpClient::Close() {

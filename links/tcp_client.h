@@ -85,11 +85,6 @@ class TcpClient {
   // not paced; false at once when no socket is open. Raises no error event:
   // the receive that follows reports a failure.
   bool WaitReadable(std::chrono::milliseconds limit);
-  // Like WaitReadable, but bytes already waiting do not count: true when
-  // more than those (or a hang-up) can be read within `limit`, real time.
-  // False when no socket is open, it cannot be waited on so, or the printer
-  // hung up (more never comes, and the hang-up keeps it readable).
-  bool WaitForMore(std::chrono::milliseconds limit);
   // The readiness check: whether reply bytes are waiting. Ends as soon as the socket could take
   // more data to send, so on a connected socket it returns at once; reads
   // nothing. `limit` is a nominal time, scaled by the pacing.
@@ -109,10 +104,12 @@ class TcpClient {
   // closed the connection or the socket failed (no error event: the receive
   // that follows reports it).
   ssize_t Peek(void* buffer, std::size_t capacity);
-  // Peek, but waits up to `limit` (real time, not paced) for the first byte
-  // when nothing waits yet: 0 when nothing came within it. May give up
-  // sooner, by less than 10 ms; the caller looks again for the rest.
-  ssize_t PeekWithin(void* buffer, std::size_t capacity, std::chrono::milliseconds limit);
+  // Takes what is waiting, at most `capacity` bytes, waiting up to `limit`
+  // (real time, not paced) for the first byte when nothing waits yet: the
+  // count, 0 when nothing came, -1 when the printer has closed the
+  // connection or the socket failed (no error event, as Peek). May give up
+  // sooner than `limit`, by less than 10 ms; the caller looks again.
+  ssize_t TakeWithin(void* buffer, std::size_t capacity, std::chrono::milliseconds limit);
   // Shuts the connection down both ways and frees the socket.
   void Close();
 

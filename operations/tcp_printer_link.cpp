@@ -1,6 +1,6 @@
 #include "operations/tcp_printer_link.h"
 
-#include <vector>
+#include <algorithm>
 
 #include "operations/reply_timing.h"
 
@@ -12,8 +12,7 @@ bool TcpPrinterLink::Send(std::span<const std::uint8_t> frame) {
 }
 
 int TcpPrinterLink::Receive(std::span<std::uint8_t> into) {
-  peekedBytesWaiting_ = false;
-  peekFilled_ = false;
+  if (!looked_.empty()) return HandLooked(into);
   const auto count = tcp_.Receive(into.data(), into.size());
   if (count == links::TcpClient::kTimedOut) return 0;
   // 0 is the printer's hang-up, which the client has reported.
@@ -22,6 +21,7 @@ int TcpPrinterLink::Receive(std::span<std::uint8_t> into) {
 
 // A hang-up is reported by the receive that finds it.
 int TcpPrinterLink::Take(std::span<std::uint8_t> into) {
+  if (!looked_.empty()) return HandLooked(into);
   if (tcp_.Peek(into.data(), into.size()) == 0) return 0;
   return Receive(into);
 }
@@ -31,34 +31,45 @@ void TcpPrinterLink::Drop() {
   TakeWaiting(*this, scrap);
 }
 
-int TcpPrinterLink::Peek(std::span<std::uint8_t> into) {
-  return Looked(static_cast<int>(tcp_.Peek(into.data(), into.size())), into.size());
+int TcpPrinterLink::Peek(std::span<std::uint8_t> into) { return Look(into, std::chrono::milliseconds(0)); }
+
+int TcpPrinterLink::PeekWithin(std::span<std::uint8_t> into, std::chrono::milliseconds limit) { return Look(into, limit); }
+
+int TcpPrinterLink::Look(std::span<std::uint8_t> into, std::chrono::milliseconds limit) {
+  const std::size_t had = looked_.size();
+  if (had < into.size()) {
+    looked_.resize(into.size());
+    const auto count = tcp_.TakeWithin(looked_.data() + had, into.size() - had, had == 0 ? limit : std::chrono::milliseconds(0));
+    looked_.resize(had + static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+    lookFoundEnd_ = count < 0;
+  }
+  lookFilled_ = looked_.size() >= into.size();
+  if (looked_.empty()) return lookFoundEnd_ ? -1 : 0;
+  const std::size_t shown = std::min(looked_.size(), into.size());
+  std::copy_n(looked_.begin(), shown, into.begin());
+  return static_cast<int>(shown);
 }
 
-// One call instead of a wait and a look: a quick read's every request waits
-// for its reply's first bytes.
-int TcpPrinterLink::PeekWithin(std::span<std::uint8_t> into, std::chrono::milliseconds limit) {
-  return Looked(static_cast<int>(tcp_.PeekWithin(into.data(), into.size(), limit)), into.size());
-}
-
-int TcpPrinterLink::Looked(int count, std::size_t room) {
-  peekedBytesWaiting_ = count > 0;
-  peekFilled_ = count > 0 && static_cast<std::size_t>(count) == room;
-  return count;
+int TcpPrinterLink::HandLooked(std::span<std::uint8_t> into) {
+  const std::size_t count = std::min(looked_.size(), into.size());
+  std::copy_n(looked_.begin(), count, into.begin());
+  looked_.erase(looked_.begin(), looked_.begin() + static_cast<std::ptrdiff_t>(count));
+  lookFilled_ = false;
+  return static_cast<int>(count);
 }
 
 void TcpPrinterLink::AwaitBytes(std::chrono::milliseconds limit) {
-  if (!peekedBytesWaiting_) {
+  // The socket turns readable when more than the looks took arrives. A look
+  // that found the printer gone (the hang-up keeps the socket readable) or
+  // could take no more (a peer that floods) gains nothing from waiting on
+  // it, and looks again after a millisecond as any link.
+  if (!looked_.empty() && (lookFilled_ || lookFoundEnd_)) {
+    PrinterLink::AwaitBytes(limit);
+  } else {
     tcp_.WaitReadable(limit);
-    return;
   }
-  // Bytes left waiting keep the socket readable: wait for more than them.
-  // A look that could see no further (a peer that floods) gains nothing
-  // from each new byte, and looks again after a millisecond as any link.
-  if (peekFilled_ || !tcp_.WaitForMore(limit)) PrinterLink::AwaitBytes(limit);
 }
 
-// Bytes the last look saw are still there: nothing has taken them since.
-bool TcpPrinterLink::Waiting() { return peekedBytesWaiting_ || tcp_.ReplyWaiting(kTcpReadinessLimit); }
+bool TcpPrinterLink::Waiting() { return !looked_.empty() || tcp_.ReplyWaiting(kTcpReadinessLimit); }
 
 }  // namespace operations

@@ -163,24 +163,23 @@ TEST_F(TcpClientTest, ReplyWaitingLooksWithoutReading) {
 }
 
 // The quick read's look that waits: it ends when the reply's first bytes
-// come, not at its limit, and takes nothing; with nothing asked it ends at
+// come, not at its limit, and takes them; with nothing asked it ends at
 // about its limit.
-TEST_F(TcpClientTest, PeekWithinWaitsForTheFirstBytesAndTakesNothing) {
+TEST_F(TcpClientTest, TakeWithinWaitsForTheFirstBytesOnly) {
   SetFaults([](sim::Faults& f) { f.replyDelay = 100ms; });
   ASSERT_TRUE(client.Connect());
   ASSERT_EQ(SendModelQuery(), 4);
   std::uint8_t buffer[64];
   auto start = std::chrono::steady_clock::now();
-  const ssize_t seen = client.PeekWithin(buffer, sizeof buffer, 5s);
+  const ssize_t taken = client.TakeWithin(buffer, sizeof buffer, 5s);
   auto waited = std::chrono::steady_clock::now() - start;
-  ASSERT_GT(seen, 0);
-  EXPECT_EQ(ByteList(buffer, buffer + seen), Reply("KR-5400"));
+  ASSERT_GT(taken, 0);
+  EXPECT_EQ(ByteList(buffer, buffer + taken), Reply("KR-5400"));
   EXPECT_GE(waited, 90ms);
   EXPECT_LT(waited, 4s) << "the bytes ended the wait, not the limit";
-  EXPECT_EQ(ReceiveReply(), Reply("KR-5400")) << "the look took nothing";
 
   start = std::chrono::steady_clock::now();
-  EXPECT_EQ(client.PeekWithin(buffer, sizeof buffer, 100ms), 0);
+  EXPECT_EQ(client.TakeWithin(buffer, sizeof buffer, 100ms), 0);
   waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, 90ms) << "short of the limit by less than a step";
   EXPECT_LT(waited, 2s);
@@ -253,7 +252,7 @@ TEST_F(HangUpTest, TheNextSendFailsAndDisconnects) {
 TEST_F(HangUpTest, ALookThatWaitsSeesItAtOnceWithoutAnError) {
   std::uint8_t buffer[8];
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(client.PeekWithin(buffer, sizeof buffer, 5s), -1);
+  EXPECT_EQ(client.TakeWithin(buffer, sizeof buffer, 5s), -1);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
   EXPECT_TRUE(errors.empty()) << "the receive that follows reports it";
 }

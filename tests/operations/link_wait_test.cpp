@@ -1,7 +1,8 @@
 // The quick read's wait on each link ends when the printer's bytes arrive,
 // not before: a wait that only slept a moment and looked again would end
 // with nothing new to take. The printer answers from another thread a while
-// after the wait began; the wait's own bound is far longer.
+// after the wait began; the wait's own bound is far longer. And the TCP
+// link's looks, which take what they see, hand it over in order.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -70,6 +71,7 @@ class TcpRig : public LinkRig {
     ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
     ::listen(listener_, 1);
     ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    client_.SetErrorHandler([this](int) { failed_ = true; });
     client_.SetRemoteHost("127.0.0.1");
     client_.SetRemotePort(std::to_string(ntohs(address.sin_port)));
     EXPECT_TRUE(client_.Connect());
@@ -81,6 +83,8 @@ class TcpRig : public LinkRig {
   }
   operations::PrinterLink& Link() override { return link_; }
   void Answer(std::string_view bytes) override { ::send(printer_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+  void HangUp() { ::shutdown(printer_, SHUT_RDWR); }
+  operations::StreamLink& Stream() { return link_; }
   std::string Look() override {
     std::array<std::uint8_t, 64> into{};
     const int count = link_.Peek(into);
@@ -185,6 +189,33 @@ TEST(LinkWait, EndsWhenThePrintersBytesArriveNotBefore) {
     printer.join();
     EXPECT_EQ(seen, c.seen);
   }
+}
+
+// What the TCP link's looks took comes out first, in the order it came,
+// whichever way it is taken; the printer's hang-up behind it is reported by
+// the receive after it.
+TEST(TcpLinkLooks, HandOverWhatTheyTookInOrderBeforeTheHangUp) {
+  TcpRig rig;
+  const std::string replies("_8\0_2\0", 6);
+  rig.Answer(replies);
+  const auto deadline = std::chrono::steady_clock::now() + kWaitBound;
+  while (rig.Look() != replies && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+  ASSERT_EQ(rig.Look(), replies);
+  rig.HangUp();
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(rig.Look(), replies) << "a look shows the bytes before the hang-up";
+
+  operations::StreamLink& link = rig.Stream();
+  EXPECT_TRUE(link.Waiting());
+  std::array<std::uint8_t, 3> first{};
+  ASSERT_EQ(link.Receive(first), 3);
+  EXPECT_EQ(std::string(first.begin(), first.end()), std::string("_8\0", 3));
+  std::array<std::uint8_t, 64> rest{};
+  ASSERT_EQ(link.Take(rest), 3);
+  EXPECT_EQ(std::string(rest.begin(), rest.begin() + 3), std::string("_2\0", 3));
+  EXPECT_FALSE(link.Failed()) << "nothing reported while bytes were handed over";
+  EXPECT_EQ(link.Take(rest), -1);
+  EXPECT_TRUE(link.Failed());
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // simulators on loopback:
 //   - one quick read (whole process) against `swutil-cli --help`;
 //   - 1,000 printers quick against the asyncio script beside this file doing
-//     the same 21 exchanges per printer, and the CPU per printer of each;
+//     the same 21 exchanges per printer, and the CPU per printer of each
+//     (each the middle of three runs, the two taking turns);
 //   - 1,000 printers paced against one paced read plus the time to open
 //     1,000 connections;
 //   - the peak memory of the tool's process tree for those two;
@@ -45,6 +46,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kRepeats = 7;          // a whole process's short run is the middle of this many
+constexpr int kFleetRepeats = 3;     // and a quick fleet read's, beside the script's
 constexpr double kConnectBound = 0.2;  // a scan's connect bound, seconds
 constexpr double kMemoryTargetMb = 64;
 constexpr auto kRunLimit = std::chrono::seconds(15 * 60);
@@ -119,11 +121,15 @@ bench::Measured Checked(const std::vector<std::string>& argv, bool sampleTree, s
   return run;
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 double MedianSeconds(const std::vector<std::string>& argv) {
   std::vector<double> runs;
   for (int i = 0; i < kRepeats; ++i) runs.push_back(Checked(argv, false).seconds);
-  std::sort(runs.begin(), runs.end());
-  return runs[runs.size() / 2];
+  return Median(runs);
 }
 
 void Row(const char* what, double value, const char* unit, double reference, const char* against) {
@@ -187,13 +193,22 @@ int main(int argc, char** argv) {
   Row("quick read (median)", quickOne, "s", help, "swutil-cli --help (median)");
   std::fflush(stdout);
 
-  std::printf("\n%s, quick\n", printersText.c_str());
-  const auto quickFleet = Checked(with(with(fleet, {"--quick"}), jobs), false, printers.size());
-  const auto reference = Checked({python, script, hostsFile}, false);
+  // The tool and the script take turns, so that a change in the machine's
+  // load between runs weighs on both; each figure is the middle of its runs.
+  std::printf("\n%s, quick (median of %d runs each)\n", printersText.c_str(), kFleetRepeats);
+  std::vector<double> toolWall, toolCpu, scriptWall, scriptCpu;
   const double n = static_cast<double>(printers.size());
-  Row("wall time", quickFleet.seconds, "s", reference.seconds, "the asyncio script");
-  Row("CPU per printer", quickFleet.cpuSeconds / n * 1e3, "ms", reference.cpuSeconds / n * 1e3, "the asyncio script");
-  Row("CPU per printer", quickFleet.cpuSeconds / n * 1e3, "ms", 1.0, "the target");
+  for (int i = 0; i < kFleetRepeats; ++i) {
+    const auto quickFleet = Checked(with(with(fleet, {"--quick"}), jobs), false, printers.size());
+    const auto reference = Checked({python, script, hostsFile}, false);
+    toolWall.push_back(quickFleet.seconds);
+    toolCpu.push_back(quickFleet.cpuSeconds / n * 1e3);
+    scriptWall.push_back(reference.seconds);
+    scriptCpu.push_back(reference.cpuSeconds / n * 1e3);
+  }
+  Row("wall time", Median(toolWall), "s", Median(scriptWall), "the asyncio script");
+  Row("CPU per printer", Median(toolCpu), "ms", Median(scriptCpu), "the asyncio script");
+  Row("CPU per printer", Median(toolCpu), "ms", 1.0, "the target");
   std::fflush(stdout);
 
   std::printf("\n%s, paced\n", printersText.c_str());
