@@ -45,15 +45,21 @@ std::vector<pid_t> Children(pid_t pid) {
   return children;
 }
 
-long ResidentKb(pid_t pid) {
-  std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
-  long size = 0, resident = 0;
-  if (!(statm >> size >> resident)) return 0;
-  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+// The most `pid` has held resident since it started its program (VmHWM: a
+// new program starts a new count), so a peak between two looks is not missed.
+long PeakResidentKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string field; status >> field;) {
+    long kb = 0;
+    if (field == "VmHWM:" && status >> kb) return kb;
+  }
+  return 0;
 }
 
-// The resident memory of `root` and every process below it. A process tree
-// has no cycles; the walk stops anyway after a bound on its size.
+// The peak resident memory of `root` and every process below it, each
+// process's own peak added up: exact for one process, never less than the
+// tree's for several. A process tree has no cycles; the walk stops anyway
+// after a bound on its size.
 long TreeKb(pid_t root) {
   constexpr std::size_t kMostProcesses = 100000;
   long total = 0;
@@ -61,7 +67,7 @@ long TreeKb(pid_t root) {
   for (std::size_t seen = 0; !left.empty() && seen < kMostProcesses; ++seen) {
     const pid_t pid = left.back();
     left.pop_back();
-    total += ResidentKb(pid);
+    total += PeakResidentKb(pid);
     for (const pid_t child : Children(pid)) left.push_back(child);
   }
   return total;
@@ -131,6 +137,9 @@ Measured RunMeasured(const std::vector<std::string>& argv, std::chrono::seconds 
   for (;;) {
     const pid_t done = ::wait4(pid, &status, WNOHANG, &usage);
     if (done == pid || (done < 0 && errno != EINTR)) break;
+    // Not the child's own count from wait4 (ru_maxrss): a spawned child
+    // shares this process's memory until it starts its program, and that
+    // count keeps this process's size, simulators and all.
     if (sampleTree) measured.peakKb = std::max(measured.peakKb, TreeKb(pid));
     if (!killed && Clock::now() - start > limit) {
       ::kill(-pid, SIGKILL);
@@ -142,7 +151,6 @@ Measured RunMeasured(const std::vector<std::string>& argv, std::chrono::seconds 
   measured.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   const auto cpu = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
   measured.cpuSeconds = cpu(usage.ru_utime) + cpu(usage.ru_stime);
-  measured.peakKb = std::max(measured.peakKb, usage.ru_maxrss);
   measured.ended = !killed && WIFEXITED(status);
   measured.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   measured.out = out.Text();
