@@ -245,8 +245,8 @@ ssize_t TcpClient::TakeWithin(void* buffer, std::size_t capacity, std::chrono::m
   const auto socket = CurrentSocket();
   if (!socket || !connected_.load() || capacity == 0) return -1;
   // One call waits and takes: the socket's receive timeout bounds the wait.
-  // Every other receive waits through poll() first, so the timeout changes
-  // nothing for them. Taken down to a whole step, the timeout rarely has to
+  // Every other receive either does not wait or waits through poll() first,
+  // so the timeout changes nothing for them. Taken down to a whole step, the timeout rarely has to
   // be set again for the next request.
   const auto bound = limit / kTakeBoundStep * kTakeBoundStep;
   if (bound.count() > 0 && socket->takeBound != bound) {
