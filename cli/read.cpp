@@ -7,9 +7,7 @@ namespace cli {
 int RunRead(Session& session, const ReadOptions& options, std::ostream& out) {
   if (!session.Read()) return kStatusFailed;
   if (options.informationOnly) {
-    // The information values alone: a fleet's line needs neither the
-    // switches' labels nor the language lists' texts, and a thousand
-    // printers' worth of them is a good part of the fleet's CPU.
+    // Neither the switches' labels nor the language lists' texts: see the option.
     PrintInformationJson(out, ReadReport{options.port, session.Reading(), {}, {}});
     return kStatusOk;
   }
