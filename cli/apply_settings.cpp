@@ -54,18 +54,37 @@ void ReportFramesSent(const Session& session, Terminal& terminal) {
   if (!failed.empty()) Complain(terminal, "frames that did not go out: " + failed);
 }
 
-// The values `wanted` has that a read-back did not get ("SW3, Code Page"):
+// "SW3, Code Page": names of values, as the messages list them.
+std::string Joined(const std::vector<std::string>& names) {
+  std::string joined;
+  for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
+  return joined;
+}
+
+// The values `wanted` has that a read-back did not get ("SW3", "Code Page"):
 // whether they took is unknown, which is not the same as not taken.
-std::string MissingValues(const settings::PrinterSettings& after, const settings::PrinterSettings& wanted) {
-  std::string missing;
-  const auto add = [&](const std::string& name) { missing += (missing.empty() ? "" : ", ") + name; };
+std::vector<std::string> MissingValues(const settings::PrinterSettings& after, const settings::PrinterSettings& wanted) {
+  std::vector<std::string> missing;
   for (std::size_t i = 0; i < after.banks.size(); ++i) {
-    if (wanted.banks[i] && !after.banks[i]) add("SW" + std::to_string(i + 1));
+    if (wanted.banks[i] && !after.banks[i]) missing.push_back("SW" + std::to_string(i + 1));
   }
-  if (wanted.language.codePage && !after.language.codePage) add("Code Page");
-  if (wanted.language.characterSet && !after.language.characterSet) add("International Character Set");
-  if (wanted.language.new8x16Font && !after.language.new8x16Font) add("New 8x16 Font");
+  if (wanted.language.codePage && !after.language.codePage) missing.emplace_back("Code Page");
+  if (wanted.language.characterSet && !after.language.characterSet) missing.emplace_back("International Character Set");
+  if (wanted.language.new8x16Font && !after.language.new8x16Font) missing.emplace_back("New 8x16 Font");
   return missing;
+}
+
+// The values a write plan sends.
+std::vector<std::string> PlannedValues(const settings::WritePlan& plan) {
+  settings::PrinterSettings planned;
+  planned.banks = plan.banks;
+  planned.language = plan.language;
+  return MissingValues(settings::PrinterSettings{}, planned);
+}
+
+// What `verify` holds when the read-back could not show every value written.
+json_doc::Json Unverified(const std::vector<std::string>& names, json_doc::Json differences = json_doc::Json::array()) {
+  return {{"matches", false}, {"differences", std::move(differences)}, {"unverified", names}};
 }
 
 // The serial number a read got; empty when the printer did not tell it.
@@ -112,7 +131,8 @@ int Apply(Session& session, Terminal& terminal, const settings::PrinterSettings&
   if (text) PrintLines(terminal.out, change.Lines());
   if (command.dryRun) return kStatusOk;
 
-  ApplyPlan(session, settings::PlanWrite(current, wanted));
+  const settings::WritePlan plan = settings::PlanWrite(current, wanted);
+  ApplyPlan(session, plan);
   if (const std::string unknown = UnknownLanguageToSend(session.Choice().lists); !unknown.empty()) {
     Complain(terminal, "the printer did not tell its " + unknown +
                            ", and a write would send one nobody asked for; nothing was written");
@@ -126,8 +146,11 @@ int Apply(Session& session, Terminal& terminal, const settings::PrinterSettings&
     ReportFramesSent(session, terminal);
     return kStatusFailed;
   }
+  // Nothing is verified that was not read back, attributed and equal.
   if (!session.Read()) {
-    Complain(terminal, "the write went out, but the printer could not be read back to verify it");
+    document.verify = Unverified(PlannedValues(plan));
+    Complain(terminal, "the write went out, but it cannot be verified: the printer could not be read back (" +
+                           Joined(PlannedValues(plan)) + " not verified)");
     return kStatusFailed;
   }
   const settings::PrinterSettings after = SettingsShown(session);
@@ -140,9 +163,11 @@ int Apply(Session& session, Terminal& terminal, const settings::PrinterSettings&
     return kStatusFailed;
   }
   const SettingsChange left(after, wanted);
-  document.verify = {{"matches", left.None()}, {"differences", left.AsJson()}};
-  if (const std::string missing = MissingValues(after, wanted); !missing.empty()) {
-    Complain(terminal, "the write went out, but the read-back got no value for " + missing +
+  const std::vector<std::string> missing = MissingValues(after, wanted);
+  document.verify = Unverified(missing, left.AsJson());
+  document.verify["matches"] = left.None() && missing.empty();
+  if (!missing.empty()) {
+    Complain(terminal, "the write went out, but the read-back got no value for " + Joined(missing) +
                            ", so it cannot be verified");
     return kStatusFailed;
   }

@@ -72,7 +72,7 @@ operations::Connection ConnectionOf(const ReadOptions& options) {
 
 }  // namespace
 
-std::chrono::milliseconds ReadBound(const links::Pacing& pacing) { return pacing.Scaled(60s) + 20s; }
+std::chrono::milliseconds ReadBound(const links::Pacing& pacing) { return pacing.Scaled(240s) + 20s; }
 
 Session::Session(const ReadOptions& options, std::ostream& err, bool errIsTerminal, bool operationsInline)
     : pacing_(options.paceScale),
@@ -88,6 +88,7 @@ Session::Session(const ReadOptions& options, std::ostream& err, bool errIsTermin
   setup.pacing = pacing_;
   setup.devices = Devices(options);
   setup.quickReplies = options.quick;
+  setup.slowerRetry = true;
   state_ = std::make_shared<operations::OperationState>(std::move(setup));
   state_->DebugTrace = options.trace;
   controller_ = std::make_unique<operations::OperationController>(state_);

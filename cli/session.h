@@ -20,10 +20,12 @@
 namespace cli {
 
 // The longest one operation (a read, a write, a test print) may take before
-// the tool gives up on it: the read's own pauses at their longest (a slow
-// model over a device handle that answers nothing) fit well within the paced
-// part; the rest covers the links' own bounds on connecting and receiving,
-// which are not paced.
+// the tool gives up on it: a read whose answers cannot be matched to their
+// requests runs up to three passes (quick, paced, then with every pause
+// doubled), each with a model-name check after every silence, and the
+// slowest of them (a slow model over a device handle that answers little)
+// fits within the paced part; the rest covers the links' own bounds on
+// connecting and receiving, which are not paced.
 std::chrono::milliseconds ReadBound(const links::Pacing& pacing);
 
 // One printer on a terminal, as the window holds one: the front end, the

@@ -22,10 +22,25 @@ settings::PrinterSettings SettingsShown(Session& session) {
     const settings::BankSeen seen{bank, reading.banks[index].has_value(), reading.hasBank6, false};
     if (settings::BankKnown(settings::BankRecorder::CommandLine, seen)) shown.banks[index] = reading.banks[index];
   }
-  const LanguageLists& lists = choice.lists;
-  if (lists.codePage != catalog::kNoEntry) shown.language.codePage = catalog::CodePageNumberToWrite(lists.codePage);
-  if (lists.characterSet != catalog::kNoEntry) shown.language.characterSet = catalog::CharacterSetNumber(lists.characterSet);
-  if (lists.new8x16Font != catalog::kNoEntry) shown.language.new8x16Font = lists.new8x16Font == 0;
+  // The language values the printer told in this read, as its lists show
+  // them; never what a list kept from before (a value chosen for a write, or
+  // the character set a code page selects) when the printer did not tell it.
+  const operations::LanguageValues& told = reading.language;
+  if (told.codePage) {
+    if (const int entry = catalog::CodePageEntry(*told.codePage); entry != catalog::kNoEntry) {
+      shown.language.codePage = catalog::CodePageNumberToWrite(entry);
+    }
+  }
+  if (told.characterSet) {
+    if (const int entry = catalog::ShowInternationalCharSet(*told.characterSet); entry != catalog::kNoEntry) {
+      shown.language.characterSet = catalog::CharacterSetNumber(entry);
+    }
+  }
+  if (told.new8x16Font) {
+    if (const int entry = catalog::ShowNew8x16Font(catalog::kNoEntry, *told.new8x16Font); entry != catalog::kNoEntry) {
+      shown.language.new8x16Font = entry == 0;
+    }
+  }
   for (const ReportBox& box : InformationBoxes().subspan(1)) {
     shown.information.emplace_back(box.label, ShownText(report, box));
   }

@@ -14,7 +14,16 @@ std::chrono::milliseconds Pacing::Scaled(std::chrono::milliseconds nominal) cons
 
 void Pacing::Sleep(std::chrono::milliseconds nominal) const {
   const auto d = Scaled(nominal);
-  if (d.count() > 0) std::this_thread::sleep_for(d);
+  if (d.count() <= 0) return;
+  if (clock_) {
+    clock_->SleepFor(d);
+  } else {
+    std::this_thread::sleep_for(d);
+  }
+}
+
+std::chrono::steady_clock::time_point Pacing::Now() const {
+  return clock_ ? clock_->Now() : std::chrono::steady_clock::now();
 }
 
 }  // namespace links

@@ -17,6 +17,7 @@ OperationState::OperationState(OperationSetup setup)
       pacing_(setup.pacing),
       devices_(std::move(setup.devices)),
       quickReplies_(setup.quickReplies),
+      slowerRetry_(setup.slowerRetry),
       uiPause_(std::move(setup.uiPause)),
       Comm1(*messages_, pacing_, devices_.portMapFolder) {
   TcpClient1.SetErrorHandler([this](int socketError) { TcpClient1Error(socketError); });

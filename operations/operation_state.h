@@ -36,6 +36,10 @@ struct OperationSetup {
   // pause (the pause still bounds the wait). Writes keep their pauses. The
   // window always paces.
   bool quickReplies = false;
+  // A read whose answers cannot be matched to their requests reads once
+  // more with every pause doubled before it fails (the command line; the
+  // window fails at once).
+  bool slowerRetry = false;
   // Waits out a pause of the given real length on the calling thread when
   // that is the front end's UI thread (keeping the window drawn) and says so;
   // false on any other thread, which then sleeps. Empty: every pause sleeps.
@@ -100,6 +104,7 @@ class OperationState : public ReadResults,
   links::Pacing pacing_;
   links::DeviceSeams devices_;
   bool quickReplies_;
+  bool slowerRetry_;
   std::function<bool(std::chrono::milliseconds)> uiPause_;
 
  public:
@@ -112,6 +117,7 @@ class OperationState : public ReadResults,
   const links::Pacing& Pacing() const { return pacing_; }
   const links::DeviceSeams& DeviceSeams() const { return devices_; }
   bool QuickReplies() const { return quickReplies_; }
+  bool SlowerRetry() const { return slowerRetry_; }
   // The pause after a frame of a write or test print: as long as the
   // pacing's, waited out on the UI thread without freezing the window.
   void Pause(std::chrono::milliseconds nominal) const;

@@ -87,12 +87,7 @@ void RecognizeModel(ReadResults& read, std::string_view name) {
   }
 }
 
-void TakeModelNameAttempt(OperationState& state, const char* tag, int attempt, std::span<const std::uint8_t> reply,
-                          std::string& name) {
-  if (!reply.empty() && reply[0] == protocol::kReplyHeader) {
-    name = protocol::ReplyText(reply);
-    RecognizeModel(state, name);
-  }
+void TraceModelNameAttempt(OperationState& state, const char* tag, int attempt, std::span<const std::uint8_t> reply) {
   char line[200];
   std::snprintf(line, sizeof line, "(%s)read model name failed cc=%d, tmp=%s", tag, attempt,
                 reinterpret_cast<const char*>(reply.data()));

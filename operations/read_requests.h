@@ -48,11 +48,10 @@ void ClearPrinterInformation(ReadPass& pass);
 // a name that matches no model changes nothing.
 void RecognizeModel(ReadResults& read, std::string_view name);
 
-// One model-name attempt over TCP or the serial component: trace "(<tag>)read
-// model name failed cc=<attempt>, tmp=<reply>" and, when `reply` is an answer,
-// recognise the name in it and keep its text in `name`; `reply` ends in NUL.
-void TakeModelNameAttempt(OperationState& state, const char* tag, int attempt, std::span<const std::uint8_t> reply,
-                          std::string& name);
+// One model-name attempt over TCP or the serial component: the trace line
+// "(<tag>)read model name failed cc=<attempt>, tmp=<reply>"; `reply` ends in
+// NUL.
+void TraceModelNameAttempt(OperationState& state, const char* tag, int attempt, std::span<const std::uint8_t> reply);
 
 // The failure reason of a read that got no answer at all.
 inline constexpr char kNothingAnswered[] = "Nothing answered within the time allowed.";

@@ -1,12 +1,11 @@
 // The read over COM1 to COM4 through the serial component: each request is
 // sent, 200 ms later the bytes that have arrived are its reply. A request
 // that brings no new bytes counts as unanswered; the bytes of an earlier
-// reply are never taken for it, and an answer still owed is waited for
-// (bounded) and dropped before the next request goes out.
+// reply are never taken for it. Each request's answers are counted and
+// proven before the next goes out (reply_ledger.h).
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,37 +29,36 @@ constexpr std::size_t kReplyBufferSize = 128;
 
 class SerialRequests {
  public:
-  SerialRequests(OperationState& state, PrinterLink& link, bool quick)
-      : state_(state),
-        link_(link),
-        quick_(quick),
-        ledger_(state.Pacing(), quick, [this](std::vector<std::uint8_t>& into) {
+  SerialRequests(PrinterLink& link, ReadPass& pass)
+      : link_(link),
+        pass_(pass),
+        ledger_(pass.pacing, [this](std::vector<std::uint8_t>& into) {
           TakeArrived(into);
           return !LinkFailed();
         }, [this](std::chrono::milliseconds limit) { link_.AwaitBytes(limit); }) {}
 
   ReplyLedger& Ledger() { return ledger_; }
 
-  void Send(const protocol::Frame& frame) {
+  // Sends the frame and takes the bytes that arrived within its window:
+  // the pause, or for the quick read until every send of the request has
+  // had its answer end. Gives the bytes taken.
+  std::vector<std::uint8_t> Ask(const protocol::Frame& frame) {
     ledger_.Asked();
-    sentAt_ = std::chrono::steady_clock::now();
+    const auto sentAt = pass_.pacing.Now();
     link_.Send(frame);
-    if (!quick_) state_.Pacing().Sleep(kSerialReplyPause);
-  }
-
-  // The bytes that arrived since the last take; nothing when none did. The
-  // quick read gathers them until the reply is whole or the pause is over.
-  std::optional<std::vector<std::uint8_t>> Take() {
     std::vector<std::uint8_t> gathered;
-    if (quick_) {
-      WaitWithinPause(state_.Pacing(), sentAt_, kSerialReplyPause, [&] {
+    if (pass_.quick) {
+      WaitWithinPause(pass_.pacing, sentAt, kSerialReplyPause, [&] {
+        const auto had = gathered.size();
         TakeArrived(gathered);
-        return protocol::ReplyEnded(gathered);
+        ledger_.Took(std::span(gathered).subspan(had));
+        return ledger_.Answered() || LinkFailed();
       }, [&](std::chrono::milliseconds limit) { link_.AwaitBytes(limit); });
+    } else {
+      pass_.pacing.Sleep(kSerialReplyPause);
+      TakeArrived(gathered);
+      ledger_.Took(gathered);
     }
-    TakeArrived(gathered);
-    if (gathered.empty()) return std::nullopt;
-    ledger_.Took(gathered);
     return gathered;
   }
 
@@ -74,19 +72,10 @@ class SerialRequests {
     if (count > 0) into.insert(into.end(), chunk.begin(), chunk.begin() + count);
   }
 
-  OperationState& state_;
   PrinterLink& link_;
-  const bool quick_;
+  ReadPass& pass_;
   ReplyLedger ledger_;
-  std::chrono::steady_clock::time_point sentAt_;
 };
-
-// Copies at most the first `size - 1` bytes, so the buffer always ends in NUL.
-template <std::size_t N>
-void CopyReply(const std::vector<std::uint8_t>& bytes, std::array<std::uint8_t, N>& into, std::size_t limit) {
-  into.fill(0);
-  std::copy_n(bytes.begin(), std::min({bytes.size(), limit, N}), into.begin());
-}
 
 PassEnd ExchangeSerial(OperationState& state, PrinterLink& serial, ReadPass& pass) {
   FrontEnd& shown = pass.shown;
@@ -94,53 +83,50 @@ PassEnd ExchangeSerial(OperationState& state, PrinterLink& serial, ReadPass& pas
   // Bank 6 is asked for only on the models that have it: no slot may keep
   // what an earlier read put there.
   state.SwitchReplyBuffer = {};
-  SerialRequests link(state, serial, pass.quick);
+  SerialRequests link(serial, pass);
   ReplyLedger& ledger = link.Ledger();
-  ledger.Forget(pass.QuietBeforeStart(kSerialReplyPause));
+  if (!ledger.Forget(pass.QuietBeforeStart(kSerialReplyPause))) return FailPass(pass, ledger);
   serial.Drop();
+  PassLink asking{ledger, [&](const protocol::Frame& frame) { link.Ask(frame); }, [&] { return link.LinkFailed(); },
+                  protocol::MakeIdQuery(protocol::kIdModelName, protocol::LinkKind::Serial), kSerialReplyPause};
   PassEnd end = PassEnd::Finished;
-  const auto settled = [&] {
-    return SettleRequest(state, pass, ledger, kSerialReplyPause, [&] { return link.LinkFailed(); }, end);
-  };
+  std::vector<ReplyLedger::Answer> answers;
 
   std::array<std::uint8_t, kReplyBufferSize> reply{};
-  std::string name;
   for (int attempt = 1; attempt <= kModelNameSends; ++attempt) {
     reply.fill(0);
-    link.Send(protocol::MakeIdQuery(protocol::kIdModelName, protocol::LinkKind::Serial));
-    if (auto bytes = link.Take()) CopyReply(*bytes, reply, kReplyBufferSize - 1);
-    TakeModelNameAttempt(state, "COM", attempt, reply, name);
+    const auto taken = link.Ask(protocol::MakeIdQuery(protocol::kIdModelName, protocol::LinkKind::Serial));
+    std::copy_n(taken.begin(), std::min(taken.size(), kReplyBufferSize - 1), reply.begin());
+    TraceModelNameAttempt(state, "COM", attempt, reply);
   }
-  if (!settled()) return end;
-  if (!ShowRecognizedModelName(state, pass, name)) return FailPass(state, pass, ledger);
+  const Settled named = ledger.Settle(kSerialReplyPause);
+  answers = ledger.Answers();
+  if (link.LinkFailed()) return PassEnd::Failed;
+  if (named == Settled::Unattributed) return FailPass(pass, ledger);
+  if (!LearnModelName(pass, asking, named, answers, end)) return end;
+  RecognizeModel(state, pass.modelName);
+  if (!ShowRecognizedModelName(state, pass, pass.modelName)) return FailPass(pass, ledger);
 
   const int banks = state.HasBank6 ? protocol::kBankCount : protocol::kBankCount - 1;
   for (int bank = 1; bank <= banks; ++bank) {
     protocol::BankSlot& slot = state.SwitchReplyBuffer[bank - 1];
-    link.Send(protocol::MakeBankQuery(bank));
-    const auto bytes = link.Take();
-    if (!settled()) return end;
-    // A printer that does not answer the first bank is not there, or answers
-    // too late for its answers to be told apart.
-    if (bank == 1 && !bytes) return FailPass(state, pass, ledger);
-    slot.fill(0);
-    if (bytes) CopyReply(*bytes, slot, slot.size());
+    link.Ask(protocol::MakeBankQuery(bank));
+    // A printer that does not answer the first bank is not there.
+    if (!SettleRequest(pass, asking, end, answers, bank == 1)) return end;
+    CopyLastReply(answers, slot, slot.size());
     shown.Tell(event::LogLine{BankLogLine(bank, protocol::ReplyText(slot))});
     shown.Tell(event::ProgressStepped{});
   }
 
   for (const InfoRequest& request : InfoRequests()) {
-    reply.fill(0);
-    link.Send(RequestFrame(request, protocol::LinkKind::Serial));
-    const auto bytes = link.Take();
-    if (!settled()) return end;
-    if (bytes) CopyReply(*bytes, reply, kReplyBufferSize - 1);
-    const bool answered = bytes && protocol::KeepAnswer(reply);
+    link.Ask(RequestFrame(request, protocol::LinkKind::Serial));
+    if (!SettleRequest(pass, asking, end, answers)) return end;
+    const bool answered = CopyLastReply(answers, reply, kReplyBufferSize - 1);
     shown.Tell(event::LogLine{ReadLogLine(request.logName, protocol::ReplyText(reply))});
     ShowInfoValue(pass, request, reply, answered, false);
     if (request.stepsOnTcpAndSerial) shown.Tell(event::ProgressStepped{});
   }
-  return FinishPass(state, pass, ledger, kSerialReplyPause);
+  return FinishPass(pass, asking);
 }
 
 }  // namespace

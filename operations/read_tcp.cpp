@@ -1,8 +1,7 @@
 // The read over TCP/IP: every request is followed by the 200 ms pause, then
 // the reply is taken; the printer's replies are never waited for beyond the
-// client's receive bound. Before the next request goes out, answers still
-// owed are waited for (bounded) and whatever else came is dropped, so that
-// no answer is taken for another request's.
+// client's receive bound. Each request's answers are counted and proven
+// before the next goes out (reply_ledger.h).
 #include <array>
 #include <chrono>
 #include <string>
@@ -29,48 +28,51 @@ constexpr int kBankSends = 4;
 
 class TcpRequests {
  public:
-  TcpRequests(OperationState& state, StreamLink& link, bool quick)
+  TcpRequests(OperationState& state, StreamLink& link, ReadPass& pass)
       : state_(state),
         link_(link),
-        quick_(quick),
+        pass_(pass),
         ledger_(
-            state.Pacing(), quick, [this](std::vector<std::uint8_t>& into) { return TakeWaiting(link_, into); },
+            pass.pacing, [this](std::vector<std::uint8_t>& into) { return TakeWaiting(link_, into); },
             [this](std::chrono::milliseconds limit) { link_.AwaitBytes(limit); }) {}
 
   ReplyLedger& Ledger() { return ledger_; }
 
-  // A send that fails raises the error event: LinkFailed() tells. The quick
-  // read goes on once the reply is whole, or the printer hung up.
-  void Send(const protocol::Frame& frame) {
+  // Sends the frame and takes what came within its window: after the pause,
+  // or for the quick read as soon as every send of the request has had its
+  // answer end. A send that fails raises the error event: LinkFailed()
+  // tells. Gives the bytes taken.
+  std::vector<std::uint8_t> Ask(const protocol::Frame& frame) {
     ledger_.Asked();
-    if (!quick_) {
-      SendPaced(state_, link_, frame, kReplyTimeout);
-      return;
+    std::vector<std::uint8_t> taken;
+    if (!pass_.quick) {
+      SendFrame(state_, link_, frame);
+      pass_.pacing.Sleep(kReplyTimeout);
+      TakeWaiting(link_, taken);
+      ledger_.Took(taken);
+      return taken;
     }
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = pass_.pacing.Now();
     link_.Send(frame);
-    std::array<std::uint8_t, 2 * kTcpReceiveMax> waiting{};
+    std::array<std::uint8_t, 2 * kTcpReceiveMax> chunk{};
     bool looked = false;
-    WaitWithinPause(state_.Pacing(), start, kReplyTimeout, [&] {
-      // The reply cannot be there yet: the first look waits for its bytes.
-      const auto count = looked ? link_.Peek(waiting)
-                                : link_.PeekWithin(waiting, std::chrono::ceil<std::chrono::milliseconds>(
-                                                                start + state_.Pacing().Scaled(kReplyTimeout) -
-                                                                std::chrono::steady_clock::now()));
-      looked = true;
-      return count < 0 || protocol::ReplyEnded(std::span(waiting).first(static_cast<std::size_t>(count)));
+    WaitWithinPause(pass_.pacing, start, kReplyTimeout, [&] {
+      // The reply cannot be there yet: the first look waits for its bytes,
+      // and keeps them for the take that follows.
+      if (!looked) {
+        looked = true;
+        link_.PeekWithin(chunk, std::chrono::ceil<std::chrono::milliseconds>(
+                                    start + pass_.pacing.Scaled(kReplyTimeout) - pass_.pacing.Now()));
+      }
+      const int count = link_.Take(chunk);
+      if (count < 0) return true;
+      const auto bytes = std::span(chunk).first(static_cast<std::size_t>(count));
+      taken.insert(taken.end(), bytes.begin(), bytes.end());
+      ledger_.Took(bytes);
+      return ledger_.Answered();
     }, [&](std::chrono::milliseconds limit) { link_.AwaitBytes(limit); });
+    return taken;
   }
-
-  // Receives up to `max` bytes into `into`; true when any came.
-  bool Receive(std::uint8_t* into, std::size_t max) {
-    const auto count = link_.Receive(std::span(into, max));
-    if (count <= 0) return false;
-    ledger_.Took(std::span(into, static_cast<std::size_t>(count)));
-    return true;
-  }
-
-  bool ReplyWaiting() { return link_.Waiting(); }
 
   // The printer hung up, or a socket call failed.
   bool LinkFailed() const { return link_.Failed(); }
@@ -78,7 +80,7 @@ class TcpRequests {
  private:
   OperationState& state_;
   StreamLink& link_;
-  const bool quick_;
+  ReadPass& pass_;
   ReplyLedger ledger_;
 };
 
@@ -86,47 +88,50 @@ PassEnd ExchangeTcp(OperationState& state, StreamLink& printer, ReadPass& pass) 
   FrontEnd& shown = pass.shown;
   ClearPrinterInformation(pass);
   state.TraceLine("(ReadData) Port = \"TCP/IP\"");
-  TcpRequests link(state, printer, pass.quick);
+  TcpRequests link(state, printer, pass);
   ReplyLedger& ledger = link.Ledger();
+  PassLink asking{ledger, [&](const protocol::Frame& frame) { link.Ask(frame); }, [&] { return link.LinkFailed(); },
+                  protocol::MakeIdQuery(protocol::kIdModelName, protocol::LinkKind::Tcp), kReplyTimeout};
   PassEnd end = PassEnd::Finished;
-  const auto settled = [&] {
-    return SettleRequest(state, pass, ledger, kReplyTimeout, [&] { return link.LinkFailed(); }, end);
-  };
+  std::vector<ReplyLedger::Answer> answers;
 
   std::array<std::uint8_t, 128> reply{};
-  std::string name;
-  ledger.Forget(pass.QuietBeforeStart(kReplyTimeout));
+  if (!ledger.Forget(pass.QuietBeforeStart(kReplyTimeout))) return FailPass(pass, ledger);
   for (int attempt = 1; attempt <= kModelNameSends; ++attempt) {
-    link.Send(protocol::MakeIdQuery(protocol::kIdModelName, protocol::LinkKind::Tcp));
-    link.Receive(reply.data(), kTcpReceiveMax);
-    TakeModelNameAttempt(state, "TCP", attempt, reply, name);
+    reply.fill(0);
+    const auto taken = link.Ask(protocol::MakeIdQuery(protocol::kIdModelName, protocol::LinkKind::Tcp));
+    std::copy_n(taken.begin(), std::min(taken.size(), kTcpReceiveMax), reply.begin());
+    TraceModelNameAttempt(state, "TCP", attempt, reply);
   }
-  if (!settled()) return end;
-  if (!ShowRecognizedModelName(state, pass, name)) return FailPass(state, pass, ledger);
+  const Settled named = ledger.Settle(kReplyTimeout);
+  answers = ledger.Answers();
+  if (link.LinkFailed()) return PassEnd::Failed;
+  if (named == Settled::Unattributed) return FailPass(pass, ledger);
+  if (!LearnModelName(pass, asking, named, answers, end)) return end;
+  RecognizeModel(state, pass.modelName);
+  if (!ShowRecognizedModelName(state, pass, pass.modelName)) return FailPass(pass, ledger);
 
   for (int bank = 1; bank <= protocol::kBankCount; ++bank) {
     protocol::BankSlot& slot = state.SwitchReplyBuffer[bank - 1];
     for (int attempt = 1; attempt <= kBankSends; ++attempt) {
-      slot.fill(0);
-      link.Send(protocol::MakeBankQuery(bank));
-      if (link.ReplyWaiting()) link.Receive(slot.data(), slot.size());
-      if (slot[0] == protocol::kReplyHeader || link.LinkFailed()) break;
+      link.Ask(protocol::MakeBankQuery(bank));
+      if (ledger.HeaderSeen() || link.LinkFailed()) break;
     }
-    if (!settled()) return end;
+    if (!SettleRequest(pass, asking, end, answers)) return end;
+    CopyLastReply(answers, slot, slot.size());
     shown.Tell(event::LogLine{BankLogLine(bank, protocol::ReplyText(slot))});
     shown.Tell(event::ProgressStepped{});
   }
 
   for (const InfoRequest& request : InfoRequests()) {
-    reply.fill(0);
-    link.Send(RequestFrame(request, protocol::LinkKind::Tcp));
-    const bool answered = link.Receive(reply.data(), kTcpReceiveMax) && protocol::KeepAnswer(reply);
-    if (!settled()) return end;
+    link.Ask(RequestFrame(request, protocol::LinkKind::Tcp));
+    if (!SettleRequest(pass, asking, end, answers)) return end;
+    const bool answered = CopyLastReply(answers, reply, kTcpReceiveMax);
     shown.Tell(event::LogLine{ReadLogLine(request.logName, protocol::ReplyText(reply))});
     ShowInfoValue(pass, request, reply, answered, false);
     if (request.stepsOnTcpAndSerial) shown.Tell(event::ProgressStepped{});
   }
-  return FinishPass(state, pass, ledger, kReplyTimeout);
+  return FinishPass(pass, asking);
 }
 
 }  // namespace

@@ -1,95 +1,118 @@
 #include "operations/reply_ledger.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "operations/reply_wait.h"
+#include "protocol/command_codec.h"
 
 namespace operations {
 
-ReplyLedger::ReplyLedger(links::Pacing pacing, bool quick, TakeWaiting takeWaiting, AwaitBytes await)
-    : pacing_(pacing), quick_(quick), takeWaiting_(std::move(takeWaiting)), await_(std::move(await)) {}
+namespace {
 
-void ReplyLedger::Forget(std::chrono::milliseconds quietFor) {
+std::string AnswersToRequest(int answers, int sends) {
+  return "the printer sent " + std::to_string(answers) + " answers to " +
+         (sends == 1 ? std::string("one request") : std::to_string(sends) + " sends of one request");
+}
+
+}  // namespace
+
+ReplyLedger::ReplyLedger(links::Pacing pacing, TakeWaiting takeWaiting, AwaitBytes await)
+    : pacing_(std::move(pacing)), takeWaiting_(std::move(takeWaiting)), await_(std::move(await)) {}
+
+bool ReplyLedger::Forget(std::chrono::milliseconds quietFor) {
   std::vector<std::uint8_t> scrap;
+  bool quiet = true;
   if (quietFor.count() > 0) {
-    WaitWithinPause(pacing_, std::chrono::steady_clock::now(), quietFor, [&] {
+    // Until nothing has come for `quietFor`: the answers a pass thrown away
+    // still owed come one after another, and each would be taken for a
+    // request of this read.
+    const auto giveUp = pacing_.Now() + kQuietTries * pacing_.Scaled(quietFor);
+    auto quietSince = pacing_.Now();
+    WaitUntil(pacing_, giveUp, [&] {
       scrap.clear();
-      return !takeWaiting_(scrap);
+      if (!takeWaiting_(scrap)) return true;
+      if (!scrap.empty()) quietSince = pacing_.Now();
+      return pacing_.Now() - quietSince >= pacing_.Scaled(quietFor);
     }, await_);
+    quiet = pacing_.Now() - quietSince >= pacing_.Scaled(quietFor);
   }
   scrap.clear();
   takeWaiting_(scrap);
-  counter_.Reset();
+  stream_.Reset();
+  if (!quiet) Unattributed("the printer kept sending after the read before it was thrown away");
+  return quiet;
 }
 
 void ReplyLedger::Asked() {
+  if (settled_) {
+    settled_ = false;
+    asks_ = 0;
+    begun_ = 0;
+    answers_.clear();
+    firstAnswerAfter_ = {};
+  }
   ++asks_;
-  askedAt_ = std::chrono::steady_clock::now();
+  askedAt_ = pacing_.Now();
 }
 
 void ReplyLedger::Took(std::span<const std::uint8_t> bytes) {
-  const int begun = counter_.Count(bytes);
-  if (begun > 0) slowestAnswer_ = std::max(slowestAnswer_, std::chrono::steady_clock::now() - askedAt_);
-  answers_ += begun;
-  if (answers_ > asks_) Suspect("the printer sent bytes after a reply's end");
+  const int begun = stream_.Feed(bytes);
+  if (begun > 0) {
+    const auto after = pacing_.Now() - askedAt_;
+    slowestAnswer_ = std::max(slowestAnswer_, after);
+    if (begun_ == 0) firstAnswerAfter_ = std::chrono::duration_cast<std::chrono::milliseconds>(after);
+  }
+  begun_ += begun;
+  for (Answer& answer : stream_.TakeEnded()) answers_.push_back(std::move(answer));
 }
 
-int ReplyLedger::TakeAndCount() {
+bool ReplyLedger::HeaderSeen() const {
+  const auto header = [](const Answer& answer) { return !answer.empty() && answer[0] == protocol::kReplyHeader; };
+  return std::any_of(answers_.begin(), answers_.end(), header) || (stream_.InAnswer() && header(stream_.Unended()));
+}
+
+bool ReplyLedger::TakeArrived() {
   std::vector<std::uint8_t> bytes;
   const bool alive = takeWaiting_(bytes);
-  const int begun = counter_.Count(bytes);
-  return alive ? begun : -1;
+  Took(bytes);
+  return alive;
 }
 
-void ReplyLedger::Suspect(const char* why) {
-  if (quick_ && doubt_.empty()) doubt_ = why;
-}
-
-bool ReplyLedger::Settle(std::chrono::milliseconds pause) {
-  const int owed = std::max(0, asks_ - answers_);
-  int arrived = 0;  // answers begun after the pause
+Settled ReplyLedger::Settle(std::chrono::milliseconds pause) {
+  settled_ = true;
+  const auto waiting = [&] { return begun_ < asks_ || stream_.InAnswer(); };
   bool alive = true;
-  if (owed > 0) {
-    WaitWithinPause(pacing_, std::chrono::steady_clock::now(), pause, [&] {
-      const int begun = TakeAndCount();
-      if (begun < 0) return !(alive = false);
-      arrived += begun;
-      return arrived >= owed;
+  if (waiting()) {
+    WaitWithinPause(pacing_, pacing_.Now(), pause, [&] {
+      alive = TakeArrived();
+      return !alive || !waiting();
     }, await_);
   }
-  // What else has come: more than was asked for, or the rest of an answer.
-  if (alive) arrived += std::max(0, TakeAndCount());
-  // Answers beyond those owed are extra, not late: noise is no lateness.
-  const int late = std::min(arrived, owed);
-  if (arrived > 0) Suspect(arrived > owed ? "the printer sent more than one reply for one request"
-                                          : "a reply came after its pause");
-  if (late > 0) sawLateAnswer_ = true;
-  // Answers still owed after the wait may yet come and be taken for the next
-  // request's. That cannot be ruled out once one came late, or when the one
-  // taken may have been an earlier send's; a request never answered at all
-  // is a request the printer does not answer.
-  const bool mayBeAnEarlierSends = asks_ > 1 && answers_ > 0;
-  const bool unattributable = late < owed && (late > 0 || mayBeAnEarlierSends);
-  if (unattributable) Suspect(kAnsweredLate);
-  asks_ = 0;
-  answers_ = 0;
-  return doubt_.empty() && !unattributable;
+  // What else has come within the window: more than was asked for, or fill.
+  if (alive) TakeArrived();
+  if (begun_ > asks_) return Unattributed(AnswersToRequest(begun_, asks_));
+  if (stream_.InAnswer()) return Unattributed("an answer did not end within its pause");
+  return begun_ < asks_ ? Settled::Owed : Settled::Clean;
 }
 
 bool ReplyLedger::ExpectQuiet(std::chrono::milliseconds pause) {
-  // When answers were taken for the wrong requests (a printer that answered
-  // one twice, a little late), the last request's own answer is still on its
-  // way: it comes within about the time its predecessors took.
+  // Whatever arrives now was asked by nobody: the last request's answer, or
+  // a trailing reply, the printer sent after it.
   const auto quiet = std::min(pacing_.Scaled(pause), std::max(kQuietAtLeast, std::chrono::ceil<std::chrono::milliseconds>(3 * slowestAnswer_)));
   bool arrived = false;
-  WaitWithinPause(links::Pacing(), std::chrono::steady_clock::now(), quiet, [&] {
+  WaitUntil(pacing_, pacing_.Now() + quiet, [&] {
     std::vector<std::uint8_t> bytes;
     const bool alive = takeWaiting_(bytes);
     arrived = !bytes.empty();
     return arrived || !alive;
   }, await_);
-  if (arrived) Suspect("bytes still arrived after the last reply");
-  return doubt_.empty();
+  if (arrived) Unattributed("bytes still arrived after the last answer");
+  return !arrived;
+}
+
+Settled ReplyLedger::Unattributed(std::string why) {
+  if (why_.empty()) why_ = std::move(why);
+  return Settled::Unattributed;
 }
 
 }  // namespace operations

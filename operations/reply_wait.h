@@ -19,9 +19,13 @@ namespace operations {
 // time); may return early.
 using AwaitBytes = std::function<void(std::chrono::milliseconds limit)>;
 
-// Calls `done` until it returns true or the paced `pause` has passed since
-// `start`, waiting on `await` between calls: a reply is looked at when its
-// bytes arrive.
+// Calls `done` until it returns true or `deadline` (by the pacing's clock)
+// has passed, waiting on `await` between calls: a reply is looked at when
+// its bytes arrive.
+void WaitUntil(const links::Pacing& pacing, std::chrono::steady_clock::time_point deadline,
+               const std::function<bool()>& done, const AwaitBytes& await);
+
+// The same until the paced `pause` has passed since `start`.
 void WaitWithinPause(const links::Pacing& pacing, std::chrono::steady_clock::time_point start,
                      std::chrono::milliseconds pause, const std::function<bool()>& done, const AwaitBytes& await);
 

@@ -1,6 +1,7 @@
 #include "protocol/replies.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "protocol/command_codec.h"
 
@@ -24,17 +25,30 @@ std::string New8x16FontReply(std::span<const std::uint8_t> reply) {
   return after;
 }
 
-int AnswerCounter::Count(std::span<const std::uint8_t> bytes) {
+int AnswerStream::Feed(std::span<const std::uint8_t> bytes) {
   int begun = 0;
   for (const std::uint8_t byte : bytes) {
-    if (!inAnswer_ && byte != 0) {
+    if (!inAnswer_) {
+      if (byte == 0) continue;
       inAnswer_ = true;
       ++begun;
-    } else if (inAnswer_ && byte == 0) {
+    }
+    current_.push_back(byte);
+    if (byte == 0) {
       inAnswer_ = false;
+      ended_.push_back(std::move(current_));
+      current_.clear();
     }
   }
   return begun;
+}
+
+std::vector<AnswerStream::Answer> AnswerStream::TakeEnded() { return std::exchange(ended_, {}); }
+
+void AnswerStream::Reset() {
+  inAnswer_ = false;
+  current_.clear();
+  ended_.clear();
 }
 
 }  // namespace protocol

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace protocol {
 
@@ -21,18 +22,29 @@ bool ReplyEnded(std::span<const std::uint8_t> bytes);
 // received, and those after the reply's end (another reply's), count as NUL.
 std::string New8x16FontReply(std::span<const std::uint8_t> reply);
 
-// Counts the answers that begin in a stream of bytes taken piece by piece: an
-// answer begins at a byte that is not NUL and ends at a NUL (NULs between
-// answers are fill), so an answer split across takes counts once.
-class AnswerCounter {
+// Splits a stream of bytes taken piece by piece into answers: an answer
+// begins at a byte that is not NUL and ends at a NUL (NULs between answers
+// are fill), so an answer split across takes is one answer, and noise that
+// is no reply counts as an answer too.
+class AnswerStream {
  public:
-  // The answers that begin in `bytes`.
-  int Count(std::span<const std::uint8_t> bytes);
-  // Forgets an answer begun and not ended.
-  void Reset() { inAnswer_ = false; }
+  using Answer = std::vector<std::uint8_t>;
+
+  // Takes `bytes`; the answers that begin in them.
+  int Feed(std::span<const std::uint8_t> bytes);
+  // Whether an answer has begun and not yet ended.
+  bool InAnswer() const { return inAnswer_; }
+  // The bytes of the answer begun and not yet ended.
+  const Answer& Unended() const { return current_; }
+  // The answers that ended since the last call, each with its NUL, in order.
+  std::vector<Answer> TakeEnded();
+  // Forgets everything, an answer begun and not ended included.
+  void Reset();
 
  private:
   bool inAnswer_ = false;
+  Answer current_;
+  std::vector<Answer> ended_;
 };
 
 }  // namespace protocol

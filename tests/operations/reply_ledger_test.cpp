@@ -42,60 +42,59 @@ struct SettleCase {
   int asks;
   std::string tookInPause;             // what the read took for the request
   std::deque<std::string> afterwards;  // what later looks find
-  bool pacedGoesOn;                    // the paced read can attribute every answer
-  bool pacedSawLateAnswer;
-  const char* quickDoubt;              // nullptr: the quick read may keep its replies
+  operations::Settled settled;
+  const char* why;                     // why it is unattributed
+  std::vector<std::string> answers;    // the request's answers, whole
 };
 
+using operations::Settled;
+
 const SettleCase kSettleCases[] = {
-    {"one answer to one ask", 1, std::string("_160\0", 5), {}, true, false, nullptr},
-    {"fill after the answer is no answer", 1, std::string("_160\0\0\0", 7), {}, true, false, nullptr},
-    {"silent request", 1, "", {}, true, false, nullptr},
-    {"asked four times, never answered", 4, "", {}, true, false, nullptr},
-    {"the same answer twice in the pause", 1, std::string("_8\0_8\0", 6), {}, true, false,
-     "the printer sent bytes after a reply's end"},
-    {"an answer trailing the reply", 1, std::string("_8\0", 3), {std::string("_0\0", 3)}, true, false,
-     "the printer sent more than one reply for one request"},
-    {"the answer comes after the pause", 1, "", {std::string("_8\0", 3)}, true, true, "a reply came after its pause"},
-    {"asked twice, the second answer late", 2, std::string("_8\0", 3), {"", std::string("_8\0", 3)}, true, true,
-     "a reply came after its pause"},
-    {"asked four times, answers late and still owed", 4, std::string("_8\0", 3), {std::string("_8\0", 3)}, false, true,
-     "a reply came after its pause"},
-    {"asked twice, the answer maybe the first send's", 2, std::string("_8\0", 3), {}, false, false,
-     operations::kAnsweredLate},
-    {"the rest of an overlong answer", 1, "_7777", {std::string("7777\0", 5)}, true, false, nullptr},
+    {"one answer to one ask", 1, std::string("_160\0", 5), {}, Settled::Clean, "", {std::string("_160\0", 5)}},
+    {"fill after the answer is no answer", 1, std::string("_160\0\0\0", 7), {}, Settled::Clean, "",
+     {std::string("_160\0", 5)}},
+    {"silent request", 1, "", {}, Settled::Owed, "", {}},
+    {"asked four times, never answered", 4, "", {}, Settled::Owed, "", {}},
+    {"the same answer twice in the pause", 1, std::string("_8\0_8\0", 6), {}, Settled::Unattributed,
+     "the printer sent 2 answers to one request", {std::string("_8\0", 3), std::string("_8\0", 3)}},
+    {"an answer trailing the reply", 1, std::string("_8\0", 3), {std::string("_0\0", 3)}, Settled::Unattributed,
+     "the printer sent 2 answers to one request", {std::string("_8\0", 3), std::string("_0\0", 3)}},
+    {"the answer comes after the pause, before the next request", 1, "", {std::string("_8\0", 3)}, Settled::Clean, "",
+     {std::string("_8\0", 3)}},
+    {"asked twice, the second answer late", 2, std::string("_8\0", 3), {"", std::string("_8\0", 3)}, Settled::Clean,
+     "", {std::string("_8\0", 3), std::string("_8\0", 3)}},
+    {"asked twice, one answer: still owed", 2, std::string("_8\0", 3), {}, Settled::Owed, "", {std::string("_8\0", 3)}},
+    {"the rest of an overlong answer", 1, "_7777", {std::string("7777\0", 5)}, Settled::Clean, "",
+     {std::string("_77777777\0", 10)}},
+    {"an answer that never ends", 1, "_7777", {}, Settled::Unattributed, "an answer did not end within its pause",
+     {}},
 };
 
 TEST(ReplyLedger, SettlesEachRequestByTheAnswersItGot) {
   const links::Pacing pacing(0.05);
-  for (const bool quick : {false, true}) {
-    for (const SettleCase& c : kSettleCases) {
-      SCOPED_TRACE(std::string(c.what) + (quick ? " (quick)" : " (paced)"));
-      ScriptedLink link{c.afterwards};
-      ReplyLedger ledger(pacing, quick, link.Take(), link.Await());
-      for (int ask = 0; ask < c.asks; ++ask) ledger.Asked();
-      ledger.Took(BytesOf(c.tookInPause));
-      const bool goesOn = ledger.Settle(200ms);
-      if (quick) {
-        EXPECT_EQ(goesOn, c.quickDoubt == nullptr);
-        EXPECT_EQ(ledger.Doubt(), c.quickDoubt ? c.quickDoubt : "");
-      } else {
-        EXPECT_EQ(goesOn, c.pacedGoesOn);
-        EXPECT_EQ(ledger.Doubt(), "");
-        EXPECT_EQ(ledger.SawLateAnswer(), c.pacedSawLateAnswer);
-      }
-    }
+  for (const SettleCase& c : kSettleCases) {
+    SCOPED_TRACE(c.what);
+    ScriptedLink link{c.afterwards};
+    ReplyLedger ledger(pacing, link.Take(), link.Await());
+    for (int ask = 0; ask < c.asks; ++ask) ledger.Asked();
+    ledger.Took(BytesOf(c.tookInPause));
+    EXPECT_EQ(ledger.Settle(200ms), c.settled);
+    EXPECT_EQ(ledger.Why(), c.why);
+    std::vector<std::string> answers;
+    for (const auto& answer : ledger.Answers()) answers.emplace_back(answer.begin(), answer.end());
+    EXPECT_EQ(answers, c.answers);
   }
 }
 
 TEST(ReplyLedger, ARequestAnsweredOnceInTimeCostsNoWait) {
   ScriptedLink link;
-  ReplyLedger ledger(links::Pacing(1.0), true, link.Take(), link.Await());
+  ReplyLedger ledger(links::Pacing(1.0), link.Take(), link.Await());
   const auto start = std::chrono::steady_clock::now();
   for (int request = 0; request < 20; ++request) {
     ledger.Asked();
     ledger.Took(BytesOf(std::string("_1\0", 3)));
-    ASSERT_TRUE(ledger.Settle(200ms));
+    ASSERT_TRUE(ledger.Answered());
+    ASSERT_EQ(ledger.Settle(200ms), Settled::Clean);
   }
   // One look per request for what came after it, no waiting for more.
   EXPECT_EQ(link.looks, 20);
@@ -103,22 +102,20 @@ TEST(ReplyLedger, ARequestAnsweredOnceInTimeCostsNoWait) {
 }
 
 // After its last reply the quick read waits for quiet three times as long
-// as its slowest answer took (here 10 ms, so 30 ms), not the whole pause:
-// an answer still on its way for a request it took another's for comes
-// within that.
+// as its slowest answer took (here 10 ms, so 30 ms), not the whole pause.
 TEST(ReplyLedger, TheQuickReadEndsOnlyWhenNothingMoreArrives) {
   const links::Pacing pacing(1.0);
   for (const bool late : {false, true}) {
     ScriptedLink link;
     if (late) link.arrivals = {"", "", std::string("_3\0", 3)};
-    ReplyLedger ledger(pacing, true, link.Take(), link.Await());
+    ReplyLedger ledger(pacing, link.Take(), link.Await());
     ledger.Asked();
     std::this_thread::sleep_for(10ms);
     ledger.Took(BytesOf(std::string("_3\0", 3)));
-    ASSERT_TRUE(ledger.Settle(200ms));
+    ASSERT_EQ(ledger.Settle(200ms), Settled::Clean);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(ledger.ExpectQuiet(200ms), !late);
-    EXPECT_EQ(ledger.Doubt(), late ? "bytes still arrived after the last reply" : "");
+    EXPECT_EQ(ledger.Why(), late ? "bytes still arrived after the last answer" : "");
     if (!late) {
       EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
     }
@@ -134,12 +131,12 @@ TEST(ReplyLedger, BytesFromBeforeTheReadBelongToNoRequest) {
   } cases[] = {{{std::string("_5\0_6", 5)}, 0ms}, {{std::string("_5\0", 3), "", "", std::string("_6\0", 3)}, 200ms}};
   for (const auto& c : cases) {
     ScriptedLink link{c.arrivals};
-    ReplyLedger ledger(links::Pacing(0.05), true, link.Take(), link.Await());
+    ReplyLedger ledger(links::Pacing(0.05), link.Take(), link.Await());
     ledger.Forget(c.quietFor);
     ledger.Asked();
     ledger.Took(BytesOf(std::string("_1\0", 3)));
-    EXPECT_TRUE(ledger.Settle(200ms)) << c.quietFor.count();
-    EXPECT_EQ(ledger.Doubt(), "");
+    EXPECT_EQ(ledger.Settle(200ms), Settled::Clean) << c.quietFor.count();
+    EXPECT_EQ(ledger.Why(), "");
   }
 }
 

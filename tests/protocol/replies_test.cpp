@@ -57,34 +57,44 @@ TEST(Replies, New8x16FontReplyIsTheTwoBytesAfterTheHeader) {
   for (const auto& c : cases) EXPECT_EQ(protocol::New8x16FontReply(Hex(c.hex)), c.bytes) << c.hex;
 }
 
-TEST(Replies, AnswersSplitAcrossTakesCountOnce) {
+TEST(Replies, AnswersSplitAcrossTakesAreOneAnswerEach) {
   const struct {
     const char* what;
     std::vector<const char*> takes;
-    std::vector<int> begun;  // answers begun in each take
+    std::vector<int> begun;           // answers begun in each take
+    std::vector<const char*> ended;   // the answers whole, at the end
+    bool inAnswer;                    // one begun and not ended at the end
   } cases[] = {
-      {"one answer whole", {"5F 31 00"}, {1}},
-      {"one answer in three takes", {"5F", "31 36", "30 00"}, {1, 0, 0}},
-      {"two answers in one take, fill between", {"5F 31 00 00 00 5F 32 00"}, {2}},
-      {"the second answer begins in the take that ends the first", {"5F 31", "00 5F", "32 00"}, {1, 1, 0}},
-      {"fill alone", {"00 00", "00"}, {0, 0}},
-      {"noise counts as an answer until its NUL", {"FF FE", "00 5F 31 00"}, {1, 1}},
+      {"one answer whole", {"5F 31 00"}, {1}, {"5F 31 00"}, false},
+      {"one answer in three takes", {"5F", "31 36", "30 00"}, {1, 0, 0}, {"5F 31 36 30 00"}, false},
+      {"two answers in one take, fill between", {"5F 31 00 00 00 5F 32 00"}, {2}, {"5F 31 00", "5F 32 00"}, false},
+      {"the second answer begins in the take that ends the first", {"5F 31", "00 5F", "32 00"}, {1, 1, 0},
+       {"5F 31 00", "5F 32 00"}, false},
+      {"fill alone", {"00 00", "00"}, {0, 0}, {}, false},
+      {"noise counts as an answer until its NUL", {"FF FE", "00 5F 31 00"}, {1, 1}, {"FF FE 00", "5F 31 00"}, false},
+      {"an answer cut before its NUL", {"5F 31 00 5F 32"}, {2}, {"5F 31 00"}, true},
   };
   for (const auto& c : cases) {
-    protocol::AnswerCounter counter;
+    protocol::AnswerStream stream;
     ASSERT_EQ(c.takes.size(), c.begun.size()) << c.what;
     for (std::size_t i = 0; i < c.takes.size(); ++i) {
-      EXPECT_EQ(counter.Count(Hex(c.takes[i])), c.begun[i]) << c.what << ", take " << i + 1;
+      EXPECT_EQ(stream.Feed(Hex(c.takes[i])), c.begun[i]) << c.what << ", take " << i + 1;
     }
+    std::vector<Bytes> ended;
+    for (const char* answer : c.ended) ended.push_back(Hex(answer));
+    EXPECT_EQ(stream.TakeEnded(), ended) << c.what;
+    EXPECT_TRUE(stream.TakeEnded().empty()) << c.what;
+    EXPECT_EQ(stream.InAnswer(), c.inAnswer) << c.what;
   }
 }
 
 TEST(Replies, ResetForgetsAnAnswerBegun) {
-  protocol::AnswerCounter counter;
-  EXPECT_EQ(counter.Count(Hex("5F 31")), 1);
-  EXPECT_EQ(counter.Count(Hex("32")), 0);
-  counter.Reset();
-  EXPECT_EQ(counter.Count(Hex("5F 33 00")), 1);
+  protocol::AnswerStream stream;
+  EXPECT_EQ(stream.Feed(Hex("5F 31")), 1);
+  EXPECT_EQ(stream.Feed(Hex("32")), 0);
+  stream.Reset();
+  EXPECT_EQ(stream.Feed(Hex("5F 33 00")), 1);
+  EXPECT_EQ(stream.TakeEnded(), std::vector<Bytes>{Hex("5F 33 00")});
 }
 
 TEST(Replies, AReplyCutBeforeItsNulHasNotEnded) {
