@@ -164,7 +164,7 @@ Outcome PrinterCore::Answer(const ParsedFrame& frame, std::vector<std::string>& 
           const auto extra = EncodeReply(*faults_.trailingReply);
           outcome.reply->insert(outcome.reply->end(), extra.begin(), extra.end());
         }
-        outcome.repeatAfter = faults_.repeatRepliesAfter;
+        if (faults_.repeatRepliesAfter.count() > 0) outcome.repeatAfter = faults_.repeatRepliesAfter;
         lines.push_back("-> " + protocol::HexBytes(*outcome.reply) + " | reply \"" + protocol::PrintableText(*outcome.reply) + "\"" +
                         (outcome.delay.count() > 0 ? " after " + std::to_string(outcome.delay.count()) + " ms" : "") +
                         (outcome.repeatAfter.count() > 0
@@ -289,6 +289,9 @@ void PrinterCore::Misbehave(Query query, Outcome& outcome, std::vector<std::stri
     case Misbehaviour::TooLong:
       outcome.reply->insert(outcome.reply->end() - 1, kTooLongExtra, '7');
       break;
+    case Misbehaviour::Repeated:
+      outcome.repeatAfter = fault.delay;
+      break;
   }
 }
 
@@ -312,9 +315,13 @@ void Session::Handle(const ParsedFrame& frame, Clock::time_point now) {
   Outcome outcome = core_.Process(frame, now);
   if (outcome.reply) {
     const auto due = now + outcome.delay;
+    // The printer answers its requests in order: a late answer holds back
+    // those asked after it. Its repeats are extra, outside that order.
+    const auto answerAt = std::max(due, lastAnswerDue_);
+    lastAnswerDue_ = answerAt;
     const std::vector<std::uint8_t> reply = *outcome.reply;
-    Queue(due, reply);
-    if (outcome.repeatAfter.count() > 0) Queue(due + outcome.repeatAfter, reply);
+    Queue(answerAt, reply);
+    if (outcome.repeatAfter.count() > 0) Queue(answerAt + outcome.repeatAfter, reply);
   }
   if (outcome.request) ++requests_;
   if (outcome.hangUpAfter > 0 && requests_ >= outcome.hangUpAfter) hangingUp_ = true;
@@ -348,6 +355,7 @@ std::optional<Clock::time_point> Session::nextReplyAt() const {
 void Session::Reset() {
   parser_.Reset();
   replies_.clear();
+  lastAnswerDue_ = {};
   requests_ = 0;
   hangingUp_ = false;
 }

@@ -38,9 +38,10 @@ Query QueryOf(std::span<const std::uint8_t> frame);
 // Ways a printer can misbehave on a chosen request.
 enum class Misbehaviour {
   Silent,   // no reply at all
-  Late,     // the reply comes `delay` late
+  Late,     // the reply comes `delay` late (and the replies after it wait for it)
   Garbage,  // a reply that does not start with '_'
   TooLong,  // the reply followed by kTooLongExtra more digits before its 0x00
+  Repeated, // the reply goes out once more `delay` after it
 };
 
 struct QueryFault {
@@ -178,6 +179,7 @@ class Session {
   PrinterCore& core_;
   protocol::FrameParser parser_;
   std::deque<PendingReply> replies_;
+  Clock::time_point lastAnswerDue_{};  // of the last answer queued
   int requests_ = 0;
   bool hangingUp_ = false;
 };

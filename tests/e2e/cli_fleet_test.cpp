@@ -266,19 +266,17 @@ TEST_F(QuickRead, GivesThePacedDocumentOverAPseudoTerminal) {
 
 // Printers that send more than they were asked for: a reply again a fifth of
 // the pause later (40 ms at full pace), or a reply-shaped "_0" after every
-// reply. The quick read must not take either for the next request's reply.
+// reply. Two answers in one request's window cannot both be its own, and
+// either may be another's: no read, paced or quick, takes a value from such a
+// printer, and nothing is written to it.
 struct ChattyPrinter {
   const char* what;
   void (*arrange)(sim::Faults& faults, double scale);
-  // The extra comes with each reply, so the quick read always sees it. A
-  // repeat comes a while later: a quick read fast enough to have taken every
-  // reply, rightly, before the first repeat came has nothing to throw away.
-  bool alwaysSeen;
 };
 const ChattyPrinter kChattyPrinters[] = {
     {"repeats every reply",
-     [](sim::Faults& faults, double scale) { faults.repeatRepliesAfter = links::Pacing(scale).Scaled(40ms); }, false},
-    {"sends a reply more after every reply", [](sim::Faults& faults, double) { faults.trailingReply = "0"; }, true},
+     [](sim::Faults& faults, double scale) { faults.repeatRepliesAfter = links::Pacing(scale).Scaled(40ms); }},
+    {"sends a reply more after every reply", [](sim::Faults& faults, double) { faults.trailingReply = "0"; }},
 };
 
 // A printer whose banks and language values all differ from their
@@ -300,7 +298,13 @@ std::vector<Bytes> WriteFrames(const SimPrinter& printer) {
   return writes;
 }
 
-TEST_F(QuickRead, APrinterSendingMoreThanAskedGivesThePacedDocument) {
+// "... the printer sent 2 answers to one request", "... 6 answers to 3 sends of one request".
+bool MoreAnswersThanAsked(const std::string& err) {
+  const auto at = err.find("answers cannot be matched to their requests: the printer sent ");
+  return at != std::string::npos && err.find(" answers to ", at) != std::string::npos;
+}
+
+TEST_F(QuickRead, APrinterSendingMoreThanAskedIsNotRead) {
   QTemporaryDir ports;
   const QStringList portMap{"--port-map-folder", ports.path()};
   for (const ChattyPrinter& chatty : kChattyPrinters) {
@@ -322,69 +326,55 @@ TEST_F(QuickRead, APrinterSendingMoreThanAskedGivesThePacedDocument) {
       sim::Faults faults;
       chatty.arrange(faults, link.scale);
       printer.core.SetFaults(faults);
-      const CliRun paced = Read(link.args, link.scale, false);
-      const CliRun quick = Read(QStringList(link.args) << "-v", link.scale, true);
-      EXPECT_EQ(paced.status, 0) << what << ": " << paced.err;
-      EXPECT_EQ(quick.status, 0) << what << ": " << quick.err;
-      EXPECT_NE(paced.out, "") << what;
-      EXPECT_EQ(quick.out, paced.out) << what;
-      // -v says why the quick pass was thrown away.
-      if (chatty.alwaysSeen) {
-        EXPECT_NE(quick.err.find("Quick read dropped: "), std::string::npos) << what << ": " << quick.err;
+      for (const bool quick : {false, true}) {
+        const CliRun run = Read(QStringList(link.args) << "-v", link.scale, quick);
+        EXPECT_EQ(run.status, 1) << what << ": " << run.err;
+        EXPECT_EQ(run.out, "") << what;
+        EXPECT_TRUE(MoreAnswersThanAsked(run.err)) << what << ": " << run.err;
+        // -v says that it was read again with more time before it failed.
+        EXPECT_NE(run.err.find("reading again with every pause doubled"), std::string::npos) << what << ": " << run.err;
       }
     }
   }
 }
 
-TEST_F(QuickRead, AWriteToARepeatingPrinterSendsWhatThePacedWriteSends) {
+TEST_F(QuickRead, AChattyPrinterIsNeverWritten) {
   for (const ChattyPrinter& chatty : kChattyPrinters) {
-    SimPrinter printer("KR-4500");
-    const sim::PrinterState before = DistinctValues("KR-4500");
-    sim::Faults faults;
-    chatty.arrange(faults, kTestScale);
-    printer.core.SetFaults(faults);
-    const QStringList write{"write", "TCP/IP", "--host", "127.0.0.1", "--port", QString::number(printer.Tcp().port()),
-                            "--set", "SW3-1=OFF", "--pace-scale", QString::number(kTestScale)};
-    std::vector<std::vector<Bytes>> sent;
-    std::vector<sim::PrinterState> after;
     for (const bool quick : {false, true}) {
+      SimPrinter printer("KR-4500");
+      const sim::PrinterState before = DistinctValues("KR-4500");
       printer.core.SetState(before);
-      printer.core.ClearRecords();
-      const CliRun run = Run(quick ? QStringList(write) << "--quick" : write);
-      EXPECT_EQ(run.status, 0) << chatty.what << (quick ? " (quick): " : " (paced): ") << run.err;
-      sent.push_back(WriteFrames(printer));
-      after.push_back(printer.core.state());
+      sim::Faults faults;
+      chatty.arrange(faults, kTestScale);
+      printer.core.SetFaults(faults);
+      QStringList write{"write", "TCP/IP", "--host", "127.0.0.1", "--port", QString::number(printer.Tcp().port()),
+                        "--set", "SW3-1=OFF", "--pace-scale", QString::number(kTestScale)};
+      if (quick) write << "--quick";
+      const CliRun run = Run(write);
+      EXPECT_EQ(run.status, 1) << chatty.what << ": " << run.err;
+      EXPECT_TRUE(WriteFrames(printer).empty()) << chatty.what;
+      EXPECT_EQ(printer.core.state().banks, before.banks) << chatty.what;
     }
-    EXPECT_EQ(sent[1], sent[0]) << chatty.what;
-    EXPECT_EQ(after[1].banks, after[0].banks) << chatty.what;
-    EXPECT_EQ(after[1].codePage, 17) << chatty.what;
-    EXPECT_EQ(after[1].characterSet, 13) << chatty.what;
-    sim::PrinterState expected = before;
-    expected.banks[2] |= 0x01;
-    EXPECT_EQ(after[0].banks, expected.banks) << chatty.what;
   }
 }
 
 // A printer that answers a little after the pause, over the serial
-// component: the read cannot take one answer for its own request and says
-// why on a second line.
-TEST_F(QuickRead, APrinterAnsweringLateFailsSayingWhyInEitherMode) {
+// component: the answer is taken in the wait for answers owed that follows
+// the pause, as its request's own, and the read shows the printer's values.
+TEST_F(QuickRead, APrinterAnsweringAfterThePauseIsReadInEitherMode) {
   QTemporaryDir ports;
   SimPrinter printer("KR-5400");
   MapCom(ports, 2, printer.Pty().slavePath());
-  // Half a pause late: well after the pause, well within the wait after it.
   constexpr double kScale = 0.5;
   sim::Faults faults;
   faults.replyDelay = links::Pacing(kScale).Scaled(300ms);
   printer.core.SetFaults(faults);
-  for (const bool quick : {false, true}) {
-    const CliRun run = Read({"COM2", "--port-map-folder", ports.path()}, kScale, quick);
-    EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_NE(run.err.find("Read software switch FAILED\n"
-                           "the printer answered late; its values may belong to other requests\n"),
-              std::string::npos)
-        << run.err;
-  }
+  const CliRun paced = Read({"COM2", "--port-map-folder", ports.path()}, kScale, false);
+  EXPECT_EQ(paced.status, 0) << paced.err;
+  EXPECT_NE(paced.out.find(printer.core.state().serialNumber), std::string::npos) << paced.out;
+  const CliRun quick = Read({"COM2", "--port-map-folder", ports.path()}, kScale, true);
+  EXPECT_EQ(quick.status, 0) << quick.err;
+  EXPECT_EQ(quick.out, paced.out);
 }
 
 }  // namespace

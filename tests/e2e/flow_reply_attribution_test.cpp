@@ -11,7 +11,6 @@
 
 #include "catalog/model_catalog.h"
 #include "links/usb_printer.h"
-#include "operations/reply_ledger.h"
 #include "tests/e2e/flow_rig.h"
 
 namespace flowtest {
@@ -57,34 +56,6 @@ const AttributionLink kLinks[] = {
 
 bool IsDevice(const AttributionLink& link) { return link.lastLook > 200ms; }
 
-// The read showed the printer's own values and nothing else: every bank
-// asked for, the serial number, and each language value shown once.
-void ExpectPrintersValues(FlowRig& rig, const sim::PrinterState& printer, const std::string& blank) {
-  for (int bank = 1; bank <= 5; ++bank) {
-    EXPECT_TRUE(rig.state->BankGot[bank - 1]) << "bank " << bank;
-    EXPECT_EQ(rig.state->BankShownValue[bank - 1], printer.banks[bank - 1]) << "bank " << bank;
-  }
-  auto lock = rig.port->Lock();
-  EXPECT_EQ(rig.port->values[PrinterValue::SerialNumber], printer.serialNumber + blank);
-  EXPECT_EQ(rig.port->values[PrinterValue::FirmwareRevision], printer.firmwareRevision + blank);
-  EXPECT_EQ(rig.port->codePagesShown, std::vector<long>{printer.codePage});
-  EXPECT_EQ(rig.port->charSetsShown, std::vector<long>{printer.characterSet});
-  EXPECT_EQ(rig.port->fontRepliesShown, std::vector<std::string>{FontReply(printer)});
-  EXPECT_TRUE(rig.port->boxes.empty());
-  // What the read hands over is what it showed, never a dropped pass's.
-  ASSERT_EQ(rig.port->ends.size(), 1u);
-  const std::optional<operations::PrinterReading>& reading = rig.port->ends[0].reading;
-  ASSERT_TRUE(reading.has_value());
-  EXPECT_EQ(reading->values, rig.port->values);
-  for (int bank = 1; bank <= 5; ++bank) {
-    EXPECT_EQ(reading->banks[static_cast<std::size_t>(bank - 1)], printer.banks[static_cast<std::size_t>(bank - 1)])
-        << "bank " << bank;
-  }
-  EXPECT_EQ(reading->language.codePage, printer.codePage);
-  EXPECT_EQ(reading->language.characterSet, printer.characterSet);
-  EXPECT_EQ(reading->language.new8x16Font, FontReply(printer));
-}
-
 // Whatever the read showed is the printer's own: a bank marked as read has
 // its value, a box is empty or holds its value, a language list was set to
 // its value or not at all. Says whether the read showed anything.
@@ -113,12 +84,15 @@ bool ShowedOnlyPrintersValues(FlowRig& rig, const sim::PrinterState& printer, co
   return showed || !rig.port->codePagesShown.empty();
 }
 
-// A printer that answers a little after the pause (a tenth of it): a read
-// shows only values it can tell are their requests' own, and fails saying
-// why when it cannot tell; never a success with the neighbours' values.
+// The reason of a read whose answers cannot all be attributed.
+bool UnattributedReason(const std::string& reason) {
+  return reason.rfind("the printer's answers cannot be matched to their requests: ", 0) == 0;
+}
+
+// A printer that answers a little after the pause (a tenth of it): its
+// answers come within the wait for answers owed, and the read shows its own
+// values, or fails saying why; never a success with the neighbours' values.
 TEST(ReplyAttribution, APrinterAnsweringAfterThePauseIsNeverShownShifted) {
-  // Long enough a pause that the answer still owed lands within the bounded
-  // wait on a loaded machine.
   constexpr double kScale = 0.5;
   for (const AttributionLink& link : kLinks) {
     SCOPED_TRACE(link.name);
@@ -138,9 +112,7 @@ TEST(ReplyAttribution, APrinterAnsweringAfterThePauseIsNeverShownShifted) {
       EXPECT_EQ(rig.state->FailureReason(), "");
     } else {
       EXPECT_EQ(boxes, std::vector<std::string>{"Read software switch FAILED"});
-      EXPECT_EQ(rig.state->FailureReason(), operations::kAnsweredLate);
-      const auto log = rig.port->Log();
-      EXPECT_NE(std::find(log.begin(), log.end(), std::string(operations::kAnsweredLate) + "\r\n"), log.end());
+      EXPECT_TRUE(UnattributedReason(rig.state->FailureReason())) << rig.state->FailureReason();
     }
   }
 }
@@ -170,10 +142,10 @@ const Chatter kChatter[] = {
      true},
 };
 
-// A printer that sends more than it was asked for: the paced read takes the
-// first answer of each pause, the quick read throws its pass away and reads
-// again paced; both show exactly the printer's values.
-TEST(ReplyAttribution, APrinterSayingMoreThanAskedIsReadAsThePacedReadReadsIt) {
+// A printer that sends more than it was asked for: two answers in one
+// request's window cannot both be its own, so the read, paced or quick,
+// fails saying so and leaves no value on show.
+TEST(ReplyAttribution, APrinterSayingMoreThanAskedIsNotRead) {
   for (const Chatter& chatter : kChatter) {
     for (const AttributionLink& link : kLinks) {
       for (const bool quick : {false, true}) {
@@ -187,8 +159,10 @@ TEST(ReplyAttribution, APrinterSayingMoreThanAskedIsReadAsThePacedReadReadsIt) {
         printer.core.SetFaults(chatter.faults(rig.Pacing()));
 
         ASSERT_TRUE(rig.Read());
-        ExpectPrintersValues(rig, printer.core.state(), IsDevice(link) ? " " : "");
-        EXPECT_EQ(rig.state->FailureReason(), "");
+        EXPECT_EQ(rig.BoxTexts(), std::vector<std::string>{"Read software switch FAILED"});
+        EXPECT_TRUE(UnattributedReason(rig.state->FailureReason())) << rig.state->FailureReason();
+        auto lock = rig.port->Lock();
+        EXPECT_TRUE(rig.port->values.empty());
       }
     }
   }

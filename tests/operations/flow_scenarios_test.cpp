@@ -105,6 +105,10 @@ struct Scenario {
   // The quick read (the command line's): the information requests its
   // first pass sent before it was dropped; the paced pass's frames follow.
   std::optional<int> droppedQuickPassInformationSends = std::nullopt;
+  // The model name asked again right after these banks, whose silence it
+  // proves, and at the end of a read that got that far.
+  std::vector<int> probedAfterBanks = {};
+  bool closingProbe = false;
 };
 
 // "1D 67 34 2B": a frame as a failure message shows it.
@@ -125,19 +129,25 @@ std::vector<std::string> HexOf(const std::vector<Bytes>& frames) {
 }
 
 // One pass of the read: the model-name queries, the banks', then the first
-// `informationSends` information requests.
-void AppendPass(std::vector<Bytes>& frames, LinkKind link, const Scenario& s, int informationSends) {
+// `informationSends` information requests, each followed by the model-name
+// query where it proves a silence, and that query at the end.
+void AppendPass(std::vector<Bytes>& frames, LinkKind link, const Scenario& s, int informationSends, bool closing) {
   for (int i = 0; i < s.modelSends; ++i) frames.push_back(wire::Hex(wire::ModelNameQuery(link)));
   for (std::size_t bank = 0; bank < s.bankSends.size(); ++bank) {
     for (int send = 0; send < s.bankSends[bank]; ++send) frames.push_back(wire::Hex(wire::kBankQueries[bank]));
+    const int number = static_cast<int>(bank) + 1;
+    if (std::find(s.probedAfterBanks.begin(), s.probedAfterBanks.end(), number) != s.probedAfterBanks.end()) {
+      frames.push_back(wire::Hex(wire::ModelNameQuery(link)));
+    }
   }
   for (int i = 0; i < informationSends; ++i) frames.push_back(wire::Hex(wire::kInformationRequests[i].On(link)));
+  if (closing) frames.push_back(wire::Hex(wire::ModelNameQuery(link)));
 }
 
 std::vector<Bytes> ExpectedFrames(LinkKind link, const Scenario& s) {
   std::vector<Bytes> frames;
-  if (s.droppedQuickPassInformationSends) AppendPass(frames, link, s, *s.droppedQuickPassInformationSends);
-  AppendPass(frames, link, s, s.informationSends);
+  if (s.droppedQuickPassInformationSends) AppendPass(frames, link, s, *s.droppedQuickPassInformationSends, false);
+  AppendPass(frames, link, s, s.informationSends, s.closingProbe);
   return frames;
 }
 
@@ -227,13 +237,6 @@ const std::vector<PrinterValue> kEveryValue = {
     PrinterValue::LinesPrinted,   PrinterValue::SerialNumber,     PrinterValue::LanguageModel,
     PrinterValue::FontRom};
 
-std::vector<PrinterValue> EveryValueBut(PrinterValue missing) {
-  std::vector<PrinterValue> values;
-  for (const PrinterValue value : kEveryValue) {
-    if (value != missing) values.push_back(value);
-  }
-  return values;
-}
 
 // Every request of the read gets `answer`.
 std::vector<std::pair<Request, Answer>> Everything(Answer answer) {
@@ -279,16 +282,23 @@ struct HealthyRead {
   }
   Scenario Row(const char* name, std::vector<std::pair<Request, Answer>> answers,
                std::vector<PrinterValue> shown = kEveryValue) const {
-    return {name, std::move(answers), OutcomeKind::ReadDone, modelSends, EveryBankOnce(), 12, std::move(shown),
-            EveryBank()};
+    return {name,         std::move(answers), OutcomeKind::ReadDone, modelSends, EveryBankOnce(), 12, std::move(shown),
+            EveryBank(), std::nullopt, {}, true};
+  }
+  // A read that fails once it has sent the information requests up to
+  // `informationSends`, showing nothing: its answers cannot be attributed.
+  Scenario Unattributed(const char* name, std::vector<std::pair<Request, Answer>> answers,
+                        int informationSends) const {
+    return {name, std::move(answers), OutcomeKind::ReadFailed, modelSends, EveryBankOnce(), informationSends, {}, {}};
   }
 };
 
 // The quick read goes on as soon as a reply has ended; a printer that
-// answers twice makes the pass doubtful, and the read runs again paced, where
-// the copy is dropped.
+// answers twice makes the pass unattributed, and the read runs again paced,
+// where the second answer in one window fails it too.
 Scenario QuickPassDropped(const HealthyRead& read) {
-  auto doubled = read.Row("quick read, hours powered doubled: read again paced", {{Info("Hours Powered"), Answer::Doubled}});
+  auto doubled = read.Unattributed("quick read, hours powered doubled: read again paced, then failed",
+                                   {{Info("Hours Powered"), Answer::Doubled}}, 2);
   doubled.droppedQuickPassInformationSends = 2;
   return doubled;
 }
@@ -298,21 +308,22 @@ std::vector<Scenario> EveryLinkScenarios(const HealthyRead& read) {
   return {
       read.Row("answered", {}),
       QuickPassDropped(read),
-      read.Row("firmware late, not taken for the hours powered", {{Info("Firmware Revision"), Answer::Late}},
-               EveryValueBut(PrinterValue::FirmwareRevision)),
-      read.Row("hours powered doubled, the copy not taken for the cut count",
-               {{Info("Hours Powered"), Answer::Doubled}}),
+      read.Row("firmware late, taken in the wait for it before the next request",
+               {{Info("Firmware Revision"), Answer::Late}}),
+      read.Unattributed("hours powered doubled: two answers to one request", {{Info("Hours Powered"), Answer::Doubled}},
+                        2),
       {"hang-up at bank 2", {{BankRequest(2), Answer::HangUp}}, OutcomeKind::ReadFailed, read.modelSends, {1, 1}, 0,
        {PrinterValue::ModelName}, {}},
   };
 }
 
-// The links that ask for every bank once and go on past a silent one.
+// The links that ask for every bank once and go on past a silent one, once
+// the model name asked again has shown that its answer is not just late.
 std::vector<Scenario> OneAskPerBankScenarios(const HealthyRead& read) {
-  auto late = read.Row("bank 5 late, not taken for the next request", {{BankRequest(5), Answer::Late}});
-  late.banks = read.EveryBankBut(5);
+  auto late = read.Row("bank 5 late, taken in the wait for it", {{BankRequest(5), Answer::Late}});
   auto silent = read.Row("bank 3 silent, the rest answered", {{BankRequest(3), Answer::Silent}});
   silent.banks = read.EveryBankBut(3);
+  silent.probedAfterBanks = {3};
   return {late, silent};
 }
 
@@ -320,8 +331,7 @@ std::vector<Scenario> OneAskPerBankScenarios(const HealthyRead& read) {
 std::vector<Scenario> ModelAskedThriceScenarios(const HealthyRead& read) {
   return {
       {"silent", Everything(Answer::Silent), OutcomeKind::ReadFailed, 3, {}, 0, {}, {}},
-      read.Row("model name late on every ask: the second ask takes the first's answer",
-               {{kModelName, Answer::Late}}),
+      read.Row("model name late on every ask: each answer counted for the request", {{kModelName, Answer::Late}}),
   };
 }
 
@@ -334,12 +344,12 @@ TEST_F(FlowScenarios, TcpRead) {
   const HealthyRead read{3, 6};
   auto scenarios = EveryLinkScenarios(read);
   Append(scenarios, ModelAskedThriceScenarios(read));
-  auto late = read.Row("bank 5 late: the second query's answer is not taken for bank 6",
-                       {{BankRequest(5), Answer::Late}});
+  auto late = read.Row("bank 5 late: asked again, both answers counted for it", {{BankRequest(5), Answer::Late}});
   late.bankSends = {1, 1, 1, 1, 2, 1};
   auto silent = read.Row("bank 3 silent, the rest answered", {{BankRequest(3), Answer::Silent}});
   silent.bankSends = {1, 1, 4, 1, 1, 1};
   silent.banks = read.EveryBankBut(3);
+  silent.probedAfterBanks = {3};
   Append(scenarios, {late, silent});
   for (const Scenario& scenario : scenarios) Run(kTcp, scenario);
 }
@@ -352,8 +362,8 @@ TEST_F(FlowScenarios, DeviceHandleRead) {
   Append(scenarios, OneAskPerBankScenarios(read));
   auto silent = read.Row("silent", Everything(Answer::Silent), {});
   silent.outcome = OutcomeKind::ReadFailed;
-  Append(scenarios, {silent, read.Row("model name late: no name, the rest read", {{kModelName, Answer::Late}},
-                                      EveryValueBut(PrinterValue::ModelName))});
+  silent.closingProbe = false;
+  Append(scenarios, {silent, read.Row("model name late: taken in the wait for it", {{kModelName, Answer::Late}})});
   for (const Scenario& scenario : scenarios) Run(kDevice, scenario);
 }
 

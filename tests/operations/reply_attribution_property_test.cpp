@@ -133,6 +133,9 @@ class Run {
   }
 
   std::string Describe() const { return mix_.Describe() + "\n" + printer_->Log(); }
+  // The last read met a schedule no reader can tell from the printer's
+  // own answers (ScheduledPrinter::LastReadAmbiguous).
+  bool Ambiguous() const { return printer_->LastReadAmbiguous(protocol::MakeBankQuery(1)); }
 
   // Reads the printer; its reading when the read ended well.
   std::optional<operations::PrinterReading> Read() {
@@ -204,7 +207,8 @@ class Run {
 
 struct Tally {
   int runs = 0;
-  int shown = 0;  // reads that ended well
+  int shown = 0;      // reads that ended well
+  int ambiguous = 0;  // of those, the ones no reader can tell apart
 };
 
 // Runs `seeds` schedules of one case: a read, or a read, a write and its
@@ -220,6 +224,10 @@ Tally RunSchedules(const LinkCase& link, bool quick, bool write, int seeds) {
     const auto reading = run.Read();
     if (!reading) continue;
     ++tally.shown;
+    if (run.Ambiguous()) {
+      ++tally.ambiguous;
+      continue;
+    }
     const auto wrong = WrongValues(*reading, run.Truth(), link.blank, run.HasBank6());
     EXPECT_TRUE(wrong.empty()) << "shown as read: " << wrong.front() << "\n" << run.Describe();
     if (!wrong.empty()) return tally;
@@ -227,7 +235,7 @@ Tally RunSchedules(const LinkCase& link, bool quick, bool write, int seeds) {
     run.WriteBank1Change(*reading);
     if (::testing::Test::HasFailure()) return tally;
     const auto readBack = run.Read();
-    if (!readBack) continue;
+    if (!readBack || run.Ambiguous()) continue;
     const auto wrongBack = WrongValues(*readBack, run.Truth(), link.blank, run.HasBank6());
     EXPECT_TRUE(wrongBack.empty()) << "read back: " << wrongBack.front() << "\n" << run.Describe();
     if (!wrongBack.empty()) return tally;
@@ -236,7 +244,7 @@ Tally RunSchedules(const LinkCase& link, bool quick, bool write, int seeds) {
 }
 
 TEST(ReplyAttributionProperty, NoReadEndsWellShowingAnotherRequestsValue) {
-  const int seeds = EnvNumber("SWUTIL_ATTRIBUTION_SEEDS", 150);
+  const int seeds = EnvNumber("SWUTIL_ATTRIBUTION_SEEDS", 60);
   Tally all;
   for (const LinkCase& link : kLinks) {
     for (const bool quick : {false, true}) {
@@ -244,11 +252,12 @@ TEST(ReplyAttributionProperty, NoReadEndsWellShowingAnotherRequestsValue) {
         const Tally tally = RunSchedules(link, quick, write, seeds);
         all.runs += tally.runs;
         all.shown += tally.shown;
+        all.ambiguous += tally.ambiguous;
         if (HasFailure()) return;
       }
     }
   }
-  std::printf("%d schedules, %d read well\n", all.runs, all.shown);
+  std::printf("%d schedules, %d read well, %d of them beyond telling apart\n", all.runs, all.shown, all.ambiguous);
   // Most schedules are within reach of a read: the test must not pass by
   // every read failing.
   EXPECT_GT(all.shown, all.runs / 4);

@@ -112,11 +112,47 @@ class ScheduledPrinter : public operations::StreamLink {
 
   // What happened, in order: every frame taken and every piece sent.
   const std::string& Log() const { return log_; }
-  // The frames the printer took.
-  const std::vector<Bytes>& Frames() const { return frames_; }
+
+  // Whether the last read's kept pass met the one case no reader can tell
+  // apart: an unasked reply (an echo, a trailing reply, or an answer to an
+  // earlier pass) standing whole in a request's window while the request's
+  // own answer did not all come within it. On the wire that is the
+  // printer answering the request with that reply.
+  //
+  // A window runs from a request's first send to the next request's (sends
+  // of the same frame in a row are one request); the kept pass is the last
+  // that got as far as asking for bank 1.
+  bool LastReadAmbiguous(const Bytes& bank1Query) const {
+    std::size_t start = frames_.size();
+    for (std::size_t i = 1; i < frames_.size(); ++i) {
+      if (frames_[i] == bank1Query && frames_[i - 1] != bank1Query) start = i - 1;
+    }
+    if (start >= frames_.size()) return false;
+    while (start > 0 && frames_[start - 1] == frames_[start]) --start;
+    for (std::size_t first = start; first < frames_.size();) {
+      std::size_t next = first;
+      while (next < frames_.size() && frames_[next] == frames_[first]) ++next;
+      const TimePoint from = sendTimes_[first];
+      const TimePoint to = next < frames_.size() ? sendTimes_[next] : TimePoint::max();
+      const auto within = [&](const Emission& e) {
+        return std::all_of(e.at.begin(), e.at.end(), [&](TimePoint t) { return t >= from && t < to; });
+      };
+      std::size_t own = 0;
+      bool foreign = false;
+      for (const Emission& e : emissions_) {
+        if (!within(e)) continue;
+        if (!e.extra && e.send >= first && e.send < next) ++own;
+        if (e.extra || e.send < start) foreign = true;
+      }
+      if (foreign && own < next - first) return true;
+      first = next;
+    }
+    return false;
+  }
 
   bool Send(std::span<const std::uint8_t> frame) override {
     frames_.emplace_back(frame.begin(), frame.end());
+    sendTimes_.push_back(clock_.Now());
     Note("sent " + Hex(frames_.back()));
     parser_.Feed(frame, [&](protocol::ParsedFrame parsed) {
       const sim::Outcome outcome = core_.Process(parsed, clock_.Now());
@@ -179,39 +215,60 @@ class ScheduledPrinter : public operations::StreamLink {
     return milliseconds(std::uniform_int_distribution<long>(0, std::max<long>(0, most.count()))(rng_));
   }
 
-  void Schedule(TimePoint at, Bytes bytes, const std::string& what) {
+  // Bytes on their way; `extra` when nobody asked for them.
+  struct Emission {
+    bool extra;
+    std::size_t send;  // the frame that brought them
+    std::vector<TimePoint> at;
+  };
+
+  void Schedule(TimePoint at, Bytes bytes, const std::string& what, Emission& emission) {
     Note(what + " at t=" + std::to_string(std::chrono::duration_cast<milliseconds>(at.time_since_epoch()).count()) +
          ": " + Hex(bytes));
+    emission.at.push_back(at);
     pending_.emplace(at, std::move(bytes));
   }
 
   // The printer answers in order: an answer starts once the one before has
   // gone out whole.
   void Answer(const Bytes& reply) {
+    const std::size_t send = frames_.size() - 1;
     if (Chance(mix_.dropChance)) {
       Note("answer dropped: " + Hex(reply));
       return;
     }
     TimePoint at = std::max(clock_.Now() + mix_.lateForAll, lastAnswerEnd_);
     if (Chance(mix_.lateChance)) at += UpTo(mix_.lateMost);
+    Emission answer{false, send, {}};
     std::size_t cut = 0;
     const std::size_t pieces = Chance(mix_.splitChance) ? 2 + (Chance(0.5) ? 1 : 0) : 1;
     for (std::size_t piece = 0; piece < pieces; ++piece) {
-      const std::size_t end = piece + 1 == pieces ? reply.size() : std::min(reply.size(), cut + 1 + UpTo(milliseconds(3)).count());
+      const std::size_t end =
+          piece + 1 == pieces ? reply.size() : std::min(reply.size(), cut + 1 + static_cast<std::size_t>(UpTo(milliseconds(3)).count()));
       if (piece > 0) at += UpTo(mix_.pause * 3 / 2) + milliseconds(1);
-      if (end > cut) Schedule(at, Bytes(reply.begin() + static_cast<long>(cut), reply.begin() + static_cast<long>(end)), "answer piece");
+      if (end > cut) {
+        Schedule(at, Bytes(reply.begin() + static_cast<long>(cut), reply.begin() + static_cast<long>(end)), "answer piece",
+                 answer);
+      }
       cut = end;
     }
+    emissions_.push_back(std::move(answer));
     lastAnswerEnd_ = at + milliseconds(1);
     if (Chance(mix_.echoChance)) {
       const int echoes = Chance(0.5) ? 2 : 1;
-      for (int echo = 0; echo < echoes; ++echo) Schedule(at + UpTo(mix_.pause * 3) + milliseconds(1), reply, "echo");
+      for (int echo = 0; echo < echoes; ++echo) {
+        Emission copy{true, send, {}};
+        Schedule(at + UpTo(mix_.pause * 3) + milliseconds(1), reply, "echo", copy);
+        emissions_.push_back(std::move(copy));
+      }
     }
     if (Chance(mix_.trailChance)) {
       // Reply-shaped bytes: a number, or another request's reply text.
       Bytes trail = sent_.empty() || Chance(0.5) ? Bytes{'_', '9', '9', 0}
-                                                 : sent_[std::uniform_int_distribution<std::size_t>(0, sent_.size() - 1)(rng_)];
-      Schedule(at + UpTo(mix_.pause), std::move(trail), "unasked reply");
+                                                 : sent_[std::uint_fast32_t(rng_()) % sent_.size()];
+      Emission unasked{true, send, {}};
+      Schedule(at + UpTo(mix_.pause), std::move(trail), "unasked reply", unasked);
+      emissions_.push_back(std::move(unasked));
     }
     sent_.push_back(reply);
   }
@@ -235,6 +292,8 @@ class ScheduledPrinter : public operations::StreamLink {
   TimePoint lastAnswerEnd_{};
   std::vector<Bytes> sent_;                  // replies the printer has sent
   std::vector<Bytes> frames_;
+  std::vector<TimePoint> sendTimes_;
+  std::vector<Emission> emissions_;
   std::string log_;
 };
 
