@@ -104,12 +104,8 @@ PassEnd ExchangeDevice(OperationState& state, PrinterLink& device, ReadPass& pas
   std::array<std::uint8_t, 256> reply{};
   int answered = 0;
   link.Ask(protocol::MakeIdQuery(protocol::kIdModelName, protocol::LinkKind::DeviceHandle));
-  const Settled named = ledger.Settle(kDeviceReadPause);
-  answers = ledger.Answers();
-  if (link.LinkFailed()) return PassEnd::Failed;
-  if (named == Settled::Unattributed) return FailPass(pass, ledger);
-  if (!LearnModelName(pass, asking, named, answers, end)) return end;
-  if (CopyLastReply(answers, reply, links::DeviceHandle::kReadLimit)) {
+  if (!SettleModelName(pass, asking, end)) return end;
+  if (CopyLastReply(ledger.Answers(), reply, links::DeviceHandle::kReadLimit)) {
     ++answered;
     shown.Tell(event::LogLine{ReadLogLine("Model Name", pass.modelName)});
     shown.Tell(event::ProgressStepped{});

@@ -13,7 +13,7 @@ namespace {
 
 bool IsReply(const ReplyLedger::Answer& answer) { return !answer.empty() && answer[0] == protocol::kReplyHeader; }
 
-// An answer as a reason shows it: its text, or "no reply" for noise.
+// An answer as a reason shows it: its text in quotes, or what it is not.
 std::string Described(const ReplyLedger::Answer& answer) {
   return IsReply(answer) ? "\"" + catalog::TerminalSafe(AnswerText(answer)) + "\"" : std::string("bytes that are no reply");
 }
@@ -133,29 +133,36 @@ bool SettleRequest(ReadPass& pass, PassLink& link, PassEnd& end, std::vector<Rep
   return true;
 }
 
-bool LearnModelName(ReadPass& pass, PassLink& link, Settled settled, const std::vector<ReplyLedger::Answer>& answers,
-                    PassEnd& end) {
+bool SettleModelName(ReadPass& pass, PassLink& link, PassEnd& end) {
+  ReplyLedger& ledger = link.ledger;
+  const Settled settled = ledger.Settle(link.pause);
+  if (link.failed()) {
+    end = PassEnd::Failed;
+    return false;
+  }
+  const auto unattributed = [&](std::string why) {
+    ledger.Unattributed(std::move(why));
+    pass.why = ledger.Why();
+    end = PassEnd::Unattributed;
+    return false;
+  };
+  if (settled == Settled::Unattributed) return unattributed(ledger.Why());
   std::string name;
   bool named = false;
-  for (const auto& answer : answers) {
+  for (const auto& answer : ledger.Answers()) {
     if (!IsReply(answer)) continue;
     if (named && AnswerText(answer) != name) {
-      link.ledger.Unattributed("the printer gave two model names, " + Described(answer) + " after \"" +
-                               catalog::TerminalSafe(name) + "\"");
-      pass.why = link.ledger.Why();
-      end = PassEnd::Unattributed;
-      return false;
+      return unattributed("the printer gave two model names, " + Described(answer) + " after \"" +
+                          catalog::TerminalSafe(name) + "\"");
     }
     name = AnswerText(answer);
     named = true;
   }
   // A model-name answer still owed would be taken for a later request's,
-  // and no other answer can show it was not sent.
+  // and no other answer can show that it was not sent.
   if (named && settled == Settled::Owed) {
-    link.ledger.Unattributed("the printer answered " + std::to_string(answers.size()) + " of the model-name queries");
-    pass.why = link.ledger.Why();
-    end = PassEnd::Unattributed;
-    return false;
+    return unattributed("the printer answered " + std::to_string(ledger.Answers().size()) +
+                        " of the model-name queries");
   }
   pass.modelName = name;
   return true;

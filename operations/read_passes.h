@@ -71,11 +71,11 @@ struct PassLink {
 bool SettleRequest(ReadPass& pass, PassLink& link, PassEnd& end, std::vector<ReplyLedger::Answer>& answers,
                    bool silenceFails = false);
 
-// After the model-name request was settled with `answers`: the name, when
-// every answer that is one says the same; kept in pass.modelName. False (and
-// `end`) when the answers cannot be the printer's one name.
-bool LearnModelName(ReadPass& pass, PassLink& link, Settled settled, const std::vector<ReplyLedger::Answer>& answers,
-                    PassEnd& end);
+// Settles the model-name request and keeps the name in pass.modelName when
+// every answer that is one says the same (empty when none is). False when
+// the pass ends there, `end` saying how: the link failed, or the answers
+// cannot be the printer's one name.
+bool SettleModelName(ReadPass& pass, PassLink& link, PassEnd& end);
 
 // The end of a pass that asked everything: the closing model-name check,
 // then for a quick pass a short wait in which nothing more may arrive.

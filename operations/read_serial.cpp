@@ -99,11 +99,7 @@ PassEnd ExchangeSerial(OperationState& state, PrinterLink& serial, ReadPass& pas
     std::copy_n(taken.begin(), std::min(taken.size(), kReplyBufferSize - 1), reply.begin());
     TraceModelNameAttempt(state, "COM", attempt, reply);
   }
-  const Settled named = ledger.Settle(kSerialReplyPause);
-  answers = ledger.Answers();
-  if (link.LinkFailed()) return PassEnd::Failed;
-  if (named == Settled::Unattributed) return FailPass(pass, ledger);
-  if (!LearnModelName(pass, asking, named, answers, end)) return end;
+  if (!SettleModelName(pass, asking, end)) return end;
   RecognizeModel(state, pass.modelName);
   if (!ShowRecognizedModelName(state, pass, pass.modelName)) return FailPass(pass, ledger);
 

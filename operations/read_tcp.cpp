@@ -1,6 +1,6 @@
 // The read over TCP/IP: every request is followed by the 200 ms pause, then
-// the reply is taken; the printer's replies are never waited for beyond the
-// client's receive bound. Each request's answers are counted and proven
+// the reply is taken (the model name and the information values wait up to
+// the client's receive bound for a first byte). Each request's answers are counted and proven
 // before the next goes out (reply_ledger.h).
 #include <array>
 #include <chrono>
@@ -38,17 +38,23 @@ class TcpRequests {
 
   ReplyLedger& Ledger() { return ledger_; }
 
-  // Sends the frame and takes what came within its window: after the pause,
-  // or for the quick read as soon as every send of the request has had its
-  // answer end. A send that fails raises the error event: LinkFailed()
-  // tells. Gives the bytes taken.
-  std::vector<std::uint8_t> Ask(const protocol::Frame& frame) {
+  // Sends the frame and takes what came within its window: after the pause
+  // (and, `receive`, waiting up to the client's receive bound for a first
+  // byte when none has come), or for the quick read as soon as every send of
+  // the request has had its answer end. A send that fails raises the error
+  // event: LinkFailed() tells. Gives the bytes taken.
+  std::vector<std::uint8_t> Ask(const protocol::Frame& frame, bool receive = true) {
     ledger_.Asked();
     std::vector<std::uint8_t> taken;
     if (!pass_.quick) {
       SendFrame(state_, link_, frame);
       pass_.pacing.Sleep(kReplyTimeout);
       TakeWaiting(link_, taken);
+      if (taken.empty() && receive) {
+        std::array<std::uint8_t, kTcpReceiveMax> chunk{};
+        const int count = link_.Receive(chunk);
+        if (count > 0) taken.assign(chunk.begin(), chunk.begin() + count);
+      }
       ledger_.Took(taken);
       return taken;
     }
@@ -103,18 +109,15 @@ PassEnd ExchangeTcp(OperationState& state, StreamLink& printer, ReadPass& pass) 
     std::copy_n(taken.begin(), std::min(taken.size(), kTcpReceiveMax), reply.begin());
     TraceModelNameAttempt(state, "TCP", attempt, reply);
   }
-  const Settled named = ledger.Settle(kReplyTimeout);
-  answers = ledger.Answers();
-  if (link.LinkFailed()) return PassEnd::Failed;
-  if (named == Settled::Unattributed) return FailPass(pass, ledger);
-  if (!LearnModelName(pass, asking, named, answers, end)) return end;
+  if (!SettleModelName(pass, asking, end)) return end;
   RecognizeModel(state, pass.modelName);
   if (!ShowRecognizedModelName(state, pass, pass.modelName)) return FailPass(pass, ledger);
 
   for (int bank = 1; bank <= protocol::kBankCount; ++bank) {
     protocol::BankSlot& slot = state.SwitchReplyBuffer[bank - 1];
     for (int attempt = 1; attempt <= kBankSends; ++attempt) {
-      link.Ask(protocol::MakeBankQuery(bank));
+      // A bank's reply is taken only when it is waiting.
+      link.Ask(protocol::MakeBankQuery(bank), false);
       if (ledger.HeaderSeen() || link.LinkFailed()) break;
     }
     if (!SettleRequest(pass, asking, end, answers)) return end;

@@ -145,9 +145,9 @@ Json DocumentOf(const CliRun& run, const std::string& command) {
   for (const Json& d : document["differences"].is_array() ? document["differences"] : Json::array()) ExpectDifference(d);
   Json verify = document["verify"];
   if (!verify.is_null()) {
-    EXPECT_EQ(verify.size(), 2u) << verify.dump();
+    EXPECT_EQ(verify.size(), 3u) << verify.dump();
     EXPECT_TRUE(verify["matches"].is_boolean()) << verify.dump();
-    EXPECT_EQ(verify["matches"], verify["differences"].empty()) << verify.dump();
+    EXPECT_EQ(verify["matches"], verify["differences"].empty() && verify["unverified"].empty()) << verify.dump();
     for (const Json& d : verify["differences"]) ExpectDifference(d);
   }
   return document;
@@ -238,7 +238,7 @@ TEST(CliCommandJson, ARestoreTellsWhatDifferedWhatWentOutAndWhatTheReadBackFound
   EXPECT_EQ(document["written"],
             Json({"unlock", "code page 17", "code page name Cyrillic", "character set 13", "new 8x16 font ON",
                   "SW3 = 60", "SW1 = 90", "lock", "unlock", "SW4 = 195", "lock", "unlock", "SW1 = 90", "lock"}));
-  EXPECT_EQ(document["verify"], Json({{"matches", true}, {"differences", Json::array()}}));
+  EXPECT_EQ(document["verify"], Json({{"matches", true}, {"differences", Json::array()}, {"unverified", Json::array()}}));
   EXPECT_EQ(drifted.printer.core.state().banks, kFileBanks);
 
   PrinterRig keeping(Printer::DropsBankWrites);

@@ -72,7 +72,8 @@ TEST_F(CliFleet, EachPrinterGetsItsOwnResultInTheOrderGiven) {
                           " port " + std::to_string(printers.port()) + " was lost in the middle of the exchange.");
   EXPECT_EQ(lines[4], printers.Address(4) + "\tOK\tKR-6000\t" + serial(4));
   EXPECT_EQ(printers.Accepted(0), 1u);
-  EXPECT_EQ(SimPrinter::Count(printers.Core(0).frames(), kModelNameQuery), 3);
+  // Three model-name queries and the read's closing one.
+  EXPECT_EQ(SimPrinter::Count(printers.Core(0).frames(), kModelNameQuery), 4);
 
   // One after another, the good reads alone pause 21 x 200 ms each, the
   // silent printer's model-name attempts 3 x 1.2 s, and each failed read

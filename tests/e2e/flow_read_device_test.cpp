@@ -83,7 +83,8 @@ TEST(DeviceRead, ModelNameAnsweredOnTheThirdReadIsTakenWithoutASecondQuery) {
   s.printer.core.SetFaults(faults);
 
   ASSERT_TRUE(s.rig.Read());
-  EXPECT_EQ(s.printer.CountFrames(protocol::MakeIdQuery(protocol::kIdModelName, LinkKind::DeviceHandle)), 1);
+  // The one query, and the read's closing check.
+  EXPECT_EQ(s.printer.CountFrames(protocol::MakeIdQuery(protocol::kIdModelName, LinkKind::DeviceHandle)), 2);
   EXPECT_EQ(s.rig.port->ValueText(PrinterValue::ModelName), "KR-5400 ");
   EXPECT_EQ(s.rig.state->ModelKind, catalog::MODEL_KR5400);
 }
@@ -146,7 +147,11 @@ TEST_F(UsbRead, PrinterOfTheChosenModelIsRead) {
   EXPECT_FALSE(rig.state->DeviceHandle.IsOpen());
 }
 
-TEST_F(UsbRead, PrinterWithoutModelAnswerCompletesWithTheKindDiscoverySet) {
+// A USB printer that never tells its model name: discovery gave its kind,
+// but without an answer the read knows in advance nothing shows that each
+// answer was its own request's, so the read fails saying so and shows
+// nothing.
+TEST_F(UsbRead, PrinterWithoutModelAnswerFailsSayingItsAnswersCannotBeMatched) {
   Attach("0338");
   rig.usbModel = catalog::MODEL_KR5400;
   sim::Faults faults;
@@ -154,14 +159,13 @@ TEST_F(UsbRead, PrinterWithoutModelAnswerCompletesWithTheKindDiscoverySet) {
   printer.core.SetFaults(faults);
 
   ASSERT_TRUE(rig.Read());
-  EXPECT_TRUE(rig.Boxes().empty());
+  EXPECT_EQ(rig.BoxTexts(), std::vector<std::string>{"Read software switch FAILED"});
+  EXPECT_EQ(rig.state->FailureReason(),
+            "the printer's answers cannot be matched to their requests: the printer told no model name, so no answer "
+            "can be matched to its request");
   auto lock = rig.port->Lock();
-  EXPECT_EQ(rig.port->values[PrinterValue::ModelName], "");
-  // Five banks and the twelve values; no model-name line.
-  EXPECT_EQ(rig.port->log.size(), 17u);
-  EXPECT_EQ(rig.port->values[PrinterValue::LinesPrinted], "1290455 ");
-  EXPECT_EQ(rig.port->captionLoads, std::vector<int>{catalog::MODEL_KR5400});
-  EXPECT_TRUE(rig.port->controls[Control::Write]);
+  EXPECT_TRUE(rig.port->values.empty());
+  EXPECT_FALSE(rig.port->controls[Control::Write]);
 }
 
 TEST_F(UsbRead, NoPrinterGivesOpenUsbFailed) {

@@ -19,17 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 using operations::PrinterValue;
 
-// Every bank and language value differs from its neighbours and from the
-// factory's, so that a value taken for another request's shows.
-sim::PrinterState DistinctState() {
-  sim::PrinterState state = sim::DefaultPrinterState("KR-5400");
-  state.banks = {0x5A, 0xA5, 0x3C, 0xC3, 0x0F, 0xF0};
-  state.codePage = 17;
-  state.characterSet = 13;
-  state.new8x16Font = true;
-  return state;
-}
-
 // What the window is given of the printer's new-font reply: "ON", or the two
 // NULs of an empty reply.
 std::string FontReply(const sim::PrinterState& printer) { return printer.new8x16Font ? "ON" : std::string(2, '\0'); }
@@ -121,6 +110,7 @@ struct Chatter {
   const char* what;
   sim::Faults (*faults)(const links::Pacing& pacing);
   bool newFont;  // off: the empty reply "_" 0x00 must not run into the next
+  bool mayEscapeQuick;  // its extras come late enough to miss a quick read
 };
 
 const Chatter kChatter[] = {
@@ -131,7 +121,7 @@ const Chatter kChatter[] = {
        faults.repeatRepliesAfter = pacing.Scaled(40ms);
        return faults;
      },
-     false},
+     false, true},
     // A reply-shaped "_0" after every reply.
     {"sends a reply more after every reply",
      [](const links::Pacing&) {
@@ -139,12 +129,14 @@ const Chatter kChatter[] = {
        faults.trailingReply = "0";
        return faults;
      },
-     true},
+     true, false},
 };
 
 // A printer that sends more than it was asked for: two answers in one
-// request's window cannot both be its own, so the read, paced or quick,
-// fails saying so and leaves no value on show.
+// request's window cannot both be its own, so the read fails saying so and
+// leaves no value on show. Only a quick read quick enough to have taken
+// every answer before the first repeat came has nothing to doubt, and shows
+// the printer's own values.
 TEST(ReplyAttribution, APrinterSayingMoreThanAskedIsNotRead) {
   for (const Chatter& chatter : kChatter) {
     for (const AttributionLink& link : kLinks) {
@@ -159,6 +151,11 @@ TEST(ReplyAttribution, APrinterSayingMoreThanAskedIsNotRead) {
         printer.core.SetFaults(chatter.faults(rig.Pacing()));
 
         ASSERT_TRUE(rig.Read());
+        const bool showed = ShowedOnlyPrintersValues(rig, printer.core.state(), IsDevice(link) ? " " : "");
+        if (quick && chatter.mayEscapeQuick && rig.BoxTexts().empty()) {
+          EXPECT_TRUE(showed);
+          continue;
+        }
         EXPECT_EQ(rig.BoxTexts(), std::vector<std::string>{"Read software switch FAILED"});
         EXPECT_TRUE(UnattributedReason(rig.state->FailureReason())) << rig.state->FailureReason();
         auto lock = rig.port->Lock();

@@ -49,6 +49,18 @@ inline constexpr double kSerialTestScale = 0.5;
 
 // The printer: its memory and what it received, reachable over TCP, a
 // pseudo-terminal or both.
+// A KR-5400 whose banks and language values all differ from their
+// neighbours' and from the factory's, so that a value taken for another
+// request's shows.
+inline sim::PrinterState DistinctState() {
+  sim::PrinterState state = sim::DefaultPrinterState("KR-5400");
+  state.banks = {0x5A, 0xA5, 0x3C, 0xC3, 0x0F, 0xF0};
+  state.codePage = 17;
+  state.characterSet = 13;
+  state.new8x16Font = true;
+  return state;
+}
+
 struct SimPrinter {
   explicit SimPrinter(const std::string& model) : core(sim::DefaultPrinterState(model)) {}
 

@@ -75,17 +75,6 @@ const Hostile kHostile[] = {
      }},
 };
 
-// Every value differs from its neighbours', so one taken for another
-// request's shows.
-sim::PrinterState DistinctState() {
-  sim::PrinterState state = sim::DefaultPrinterState("KR-5400");
-  state.banks = {0x5A, 0xA5, 0x3C, 0xC3, 0x0F, 0xF0};
-  state.codePage = 17;
-  state.characterSet = 13;
-  state.new8x16Font = true;
-  return state;
-}
-
 class HostilePrinter : public ::testing::TestWithParam<Hostile> {};
 
 // Why a read of such a printer may fail: its answers could not be matched

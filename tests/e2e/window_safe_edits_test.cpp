@@ -210,7 +210,8 @@ TEST_F(WindowEdits, EnterInTheAddressOrThePortBoxReads) {
     c.TXT_Port->setEnabled(true);
     c.IpAddress->setEnabled(true);
   }
-  EXPECT_EQ(printer.CountFrames(protocol::MakeIdQuery(protocol::kIdModelName, protocol::LinkKind::Tcp)), 6);
+  // Two reads: three model-name queries each, and the closing one.
+  EXPECT_EQ(printer.CountFrames(protocol::MakeIdQuery(protocol::kIdModelName, protocol::LinkKind::Tcp)), 8);
 }
 
 TEST_F(WindowEdits, DuringAWriteTheWindowIsDrawnBusyAndTakesNoInput) {

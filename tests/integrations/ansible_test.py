@@ -216,7 +216,7 @@ class AnsibleCollectionTest(unittest.TestCase):
 
         self.assertFalse(applied.get('failed'), applied)
         self.assertTrue(applied['changed'], applied)
-        self.assertEqual(applied['verify'], {'matches': True, 'differences': []})
+        self.assertEqual(applied['verify'], {'matches': True, 'differences': [], 'unverified': []})
         self.assertIn('SW3 = %d' % self.wanted['banks'][2], applied['written'])
         writes = self.shop.writes_since(marks[self.shop])
         self.assertEqual((writes[0], writes[-1]), ('unlock', 'lock'), writes)

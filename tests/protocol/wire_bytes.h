@@ -102,14 +102,15 @@ inline std::vector<Bytes> FontTestFrames() {
 }
 
 // The requests of a read on `link` that all get their answer, back to back:
-// the model-name query `modelSends` times, banks 1 to `banks`, then the
-// twelve information requests.
+// the model-name query `modelSends` times, banks 1 to `banks`, the twelve
+// information requests, and the model-name query once more, whose answer
+// shows that every answer was its request's.
 inline Bytes ReadRequests(protocol::LinkKind link, int modelSends, int banks) {
   Bytes all;
   for (int i = 0; i < modelSends; ++i) all = Cat({all, Hex(ModelNameQuery(link))});
   for (int bank = 1; bank <= banks; ++bank) all = Cat({all, Hex(kBankQueries[bank - 1])});
   for (const PlannedRequest& request : kInformationRequests) all = Cat({all, Hex(request.On(link))});
-  return all;
+  return Cat({all, Hex(ModelNameQuery(link))});
 }
 
 }  // namespace wire

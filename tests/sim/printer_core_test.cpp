@@ -204,14 +204,24 @@ TEST_F(PrinterCoreTest, MisbehavesOnRequest) {
   EXPECT_EQ(session.TakeDueReplies(now + 300ms), Reply(core.state().serialNumber));
 }
 
-TEST_F(PrinterCoreTest, ALateReplyDoesNotHoldBackAnEarlierDueOne) {
+// The printer answers in order: a late reply holds back those asked after
+// it, and its repeat comes outside that order.
+TEST_F(PrinterCoreTest, ALateReplyHoldsBackTheRepliesAskedAfterIt) {
   sim::Faults faults;
   faults.perQuery[sim::BankQuery(1)] = {sim::Misbehaviour::Late, -1, 100ms};
+  faults.perQuery[sim::BankQuery(3)] = {sim::Misbehaviour::Repeated, -1, 50ms};
   core.SetFaults(faults);
   session.Feed(protocol::MakeBankQuery(1), now);
   session.Feed(protocol::MakeBankQuery(2), now);
-  EXPECT_EQ(session.TakeDueReplies(now), Reply("2"));
-  EXPECT_EQ(session.TakeDueReplies(now + 100ms), Reply("8"));
+  session.Feed(protocol::MakeBankQuery(3), now + 200ms);
+  EXPECT_TRUE(session.TakeDueReplies(now + 99ms).empty());
+  auto both = Reply("8");
+  const auto second = Reply("2");
+  both.insert(both.end(), second.begin(), second.end());
+  EXPECT_EQ(session.TakeDueReplies(now + 100ms), both);
+  const auto third = Reply(std::to_string(core.state().banks[2]));
+  EXPECT_EQ(session.TakeDueReplies(now + 200ms), third);
+  EXPECT_EQ(session.TakeDueReplies(now + 250ms), third);
 }
 
 TEST_F(PrinterCoreTest, RepliesComeLateTwiceOrWithAnUnaskedOneAfterThemOnRequest) {

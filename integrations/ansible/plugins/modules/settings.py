@@ -129,11 +129,12 @@ not_written:
 verify:
   description:
     - What the read-back after the write found; C(matches) is true when the printer holds every value written,
-      C(differences) lists what it does not hold, in the form of I(differences).
-    - Null when nothing was written or the printer could not be read back.
+      C(differences) lists what it does not hold, in the form of I(differences), and C(unverified) names the
+      values written that the read-back could not show, and the task then fails as not verified.
+    - Null when nothing was written.
   returned: always
   type: dict
-  sample: {"matches": true, "differences": []}
+  sample: {"matches": true, "differences": [], "unverified": []}
 stderr:
   description: What swutil-cli wrote on standard error.
   returned: always
