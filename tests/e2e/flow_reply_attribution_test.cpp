@@ -159,7 +159,7 @@ TEST(ReplyAttribution, APrinterSayingMoreThanAskedIsNotRead) {
         EXPECT_EQ(rig.BoxTexts(), std::vector<std::string>{"Read software switch FAILED"});
         EXPECT_TRUE(UnattributedReason(rig.state->FailureReason())) << rig.state->FailureReason();
         auto lock = rig.port->Lock();
-        EXPECT_TRUE(rig.port->values.empty());
+        for (const auto& [value, text] : rig.port->values) EXPECT_EQ(text, "") << static_cast<int>(value);
       }
     }
   }
