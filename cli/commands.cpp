@@ -106,6 +106,11 @@ int RunReadCommand(const Command& command, Terminal& terminal) {
   return RunRead(active.session, command.read, terminal.out);
 }
 
+int StopSignalOf(const Terminal& terminal) {
+  if (terminal.stopped != 0) return terminal.stopped;
+  return terminal.stopAsked != nullptr ? terminal.stopAsked->load() : 0;
+}
+
 void Complain(Terminal& terminal, const std::string& text) {
   terminal.err << "swutil-cli: " << catalog::TerminalSafe(text) << '\n';
   terminal.err.flush();

@@ -34,6 +34,8 @@ struct PrinterRun {
   int status = 0;
   std::string out;
   std::string err;
+  std::string modelName{};  // what its first read got (Terminal::modelName)
+  std::string serialNumber{};
 };
 
 // Several printers at once, in this process: each printer's command runs on
@@ -66,6 +68,8 @@ struct PrinterResult {
   std::optional<QJsonObject> document;  // the command's own document, when it printed one
   std::string output;                   // what it printed otherwise (the differences)
   std::string error;                    // why it failed: the last line the command wrote on standard error
+  std::string modelName{};              // what the command's first read got, empty when none did
+  std::string serialNumber{};
 };
 
 // What a result leaves for its turn: it runs once every earlier target's has.
