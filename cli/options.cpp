@@ -351,9 +351,10 @@ void TakeWriteChanges(const CLI::App& command, const std::vector<std::string>& s
 // two names (hard links) of one existing file.
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
   std::error_code error;
-  const auto canonicalA = std::filesystem::weakly_canonical(a, error);
-  const auto canonicalB = std::filesystem::weakly_canonical(b, error);
-  if (!error && canonicalA == canonicalB) return true;
+  const auto resolved = [&](const std::filesystem::path& path) {
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error).lexically_normal();
+  };
+  if (resolved(a) == resolved(b) && !error) return true;
   return std::filesystem::equivalent(a, b, error) && !error;
 }
 
