@@ -83,6 +83,7 @@ int RunForEachPrinter(const Command& command, Terminal& terminal) {
   setup.stopBound = operationBound;
   FleetStop stop;
   setup.stop = &stop;
+  setup.processStop = terminal.stopAsked.process;
   terminal.fleet = &stop;
   const int status = RunFleetCommand(o.targets, setup, o.json, terminal);
   terminal.fleet = nullptr;
@@ -107,8 +108,7 @@ int RunReadCommand(const Command& command, Terminal& terminal) {
 }
 
 int StopSignalOf(const Terminal& terminal) {
-  if (terminal.stopped != 0) return terminal.stopped;
-  return terminal.stopAsked != nullptr ? terminal.stopAsked->load() : 0;
+  return terminal.stopped != 0 ? terminal.stopped : terminal.stopAsked.Signal();
 }
 
 void Complain(Terminal& terminal, const std::string& text) {

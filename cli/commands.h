@@ -1,10 +1,10 @@
 #pragma once
 
-#include <atomic>
 #include <ostream>
 #include <string>
 
 #include "cli/options.h"
+#include "cli/stop_flags.h"
 
 namespace cli {
 
@@ -31,10 +31,9 @@ struct Terminal {
   // One printer's run among several, on a thread of its own with nothing
   // else to do: each operation runs within the call, on this thread.
   bool operationsInline = false;
-  // The stop signal asked of this command, set at once from whatever thread
-  // or signal handler takes it (0 while none was), before the event loop
-  // hands the stop on as `stopped`: a write in flight looks at it.
-  const std::atomic<int>* stopAsked = nullptr;
+  // The stop signal asked of this command as it shows at once, before the
+  // event loop hands it on as `stopped`: a write in flight looks at it.
+  StopFlags stopAsked{};
   // While set, a stop signal on one printer is handed to the command, which
   // reports what it got and ends with the signal's status, instead of ending
   // the process at once.

@@ -170,12 +170,13 @@ class Fleet {
     QObject::connect(running.bound.get(), &QTimer::timeout, [this, index] {
       GiveUp(index, "no result within " + WithinText(setup_.bound));
     });
-    running.thread = QThread::create([run, command = setup_.run, fleet = fleetThread_, this] {
+    running.thread = QThread::create([run, command = setup_.run, processStop = setup_.processStop,
+                                      fleet = fleetThread_, this] {
       PrinterRun ran;
       std::ostringstream out, err;
       Terminal terminal{out, err, false};
       terminal.operationsInline = true;  // this thread has nothing else to do
-      terminal.stopAsked = &run->stopAsked;
+      terminal.stopAsked = {processStop, &run->stopAsked};
       run->terminal = &terminal;
       run->out = &out;
       {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -56,6 +57,9 @@ struct FleetSetup {
   // in flight takes longer.
   std::chrono::milliseconds stopBound{0};
   FleetStop* stop = nullptr;  // how the run is stopped from outside, if it can be
+  // The process's stop signal as the signal handler sets it, seen by every
+  // printer's write at once, before `stop` hands it on.
+  const std::atomic<int>* processStop = nullptr;
   // Once a run has handed its result on, its thread has only to end; one
   // that takes longer than this is left to end on its own.
   std::chrono::milliseconds threadEndBound{5000};

@@ -101,6 +101,7 @@ int TakeFleetRecords(const ReadOptions& options, const std::optional<Golden>& go
   setup.stopBound = operationBound;
   FleetStop stop;
   setup.stop = &stop;
+  setup.processStop = terminal.stopAsked.process;
   terminal.fleet = &stop;
   const std::function<InTurn(PrinterResult)> arrived = [&](const PrinterResult& result) -> InTurn {
     std::optional<InventoryRecord> record = store->Take(result.target);

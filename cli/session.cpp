@@ -75,7 +75,7 @@ operations::Connection ConnectionOf(const ReadOptions& options) {
 std::chrono::milliseconds ReadBound(const links::Pacing& pacing) { return pacing.Scaled(60s) + 20s; }
 
 Session::Session(const ReadOptions& options, std::ostream& err, bool errIsTerminal, bool operationsInline,
-                 const std::atomic<int>* stopAsked)
+                 StopFlags stopAsked)
     : pacing_(options.paceScale),
       connection_(ConnectionOf(options)),
       // Shared with the sinks: a worker left running may still trace.
@@ -89,7 +89,7 @@ Session::Session(const ReadOptions& options, std::ostream& err, bool errIsTermin
   setup.pacing = pacing_;
   setup.devices = Devices(options);
   setup.quickReplies = options.quick;
-  setup.stop = stopAsked;
+  setup.stopAsked = [stopAsked] { return stopAsked.Signal() != 0; };
   state_ = std::make_shared<operations::OperationState>(std::move(setup));
   state_->DebugTrace = options.trace;
   controller_ = std::make_unique<operations::OperationController>(state_);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "cli/stop_flags.h"
 #include "cli/terminal_output.h"
 #include "cli/flow_front_end.h"
 #include "links/pacing.h"
@@ -39,7 +39,7 @@ class Session {
   // taken when it returns, and before the next operation begins.
   // `stopAsked` (Terminal::stopAsked) reaches a write in flight at once.
   Session(const ReadOptions& options, std::ostream& err, bool errIsTerminal, bool operationsInline = false,
-          const std::atomic<int>* stopAsked = nullptr);
+          StopFlags stopAsked = {});
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;

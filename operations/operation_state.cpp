@@ -18,7 +18,7 @@ OperationState::OperationState(OperationSetup setup)
       devices_(std::move(setup.devices)),
       quickReplies_(setup.quickReplies),
       uiPause_(std::move(setup.uiPause)),
-      stop_(setup.stop),
+      stopAsked_(std::move(setup.stopAsked)),
       Comm1(*messages_, pacing_, devices_.portMapFolder) {
   TcpClient1.SetErrorHandler([this](int socketError) { TcpClient1Error(socketError); });
   // The line settings the user cannot change.

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
   QCoreApplication application(argc, argv);
   cli::Terminal terminal{std::cout, std::cerr, isatty(STDERR_FILENO) == 1, isatty(STDOUT_FILENO) == 1};
-  terminal.stopAsked = &cli::StopSignals::Caught();
+  terminal.stopAsked.process = &cli::StopSignals::Caught();
   const cli::StopSignals stopSignals([&terminal](int signal) {
     if (terminal.fleet) {
       terminal.fleet->Stop(signal);
