@@ -11,6 +11,7 @@
 #include "cli/settings_comparison.h"
 #include "cli/settings_file_input.h"
 #include "cli/settings_shown.h"
+#include "cli/stop_signals.h"
 #include "protocol/bank_codec.h"
 #include "protocol/frame_names.h"
 
@@ -59,6 +60,26 @@ std::string Joined(const std::vector<std::string>& names) {
   std::string joined;
   for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
   return joined;
+}
+
+// What a write stopped on the way left on the printer: "stopped after
+// writing code page 17, SW3 = 60; lock sent".
+std::string StoppedWriteText(const std::vector<Session::SentFrame>& frames) {
+  std::string written;
+  bool unlocked = false, locked = false;
+  for (const Session::SentFrame& frame : frames) {
+    const std::string name = protocol::FrameName(frame.frame);
+    if (name == "unlock") {
+      unlocked = unlocked || frame.sent;
+    } else if (name == "lock") {
+      locked = frame.sent;
+    } else if (frame.sent) {
+      written += (written.empty() ? "" : ", ") + name;
+    }
+  }
+  if (!unlocked) return "stopped before the write began; nothing was written";
+  return "stopped after writing " + (written.empty() ? std::string("nothing") : written) +
+         (locked ? "; lock sent" : "; the lock did not reach the printer");
 }
 
 // The values `wanted` has that a read-back did not get ("SW3", "Code Page"):
@@ -129,8 +150,8 @@ int Apply(Session& session, Terminal& terminal, const settings::PrinterSettings&
     return kStatusOk;
   }
   if (text) PrintLines(terminal.out, change.Lines());
-  if (command.dryRun) return kStatusOk;
 
+  // A dry run ends as the write would up to its first frame.
   const settings::WritePlan plan = settings::PlanWrite(current, wanted);
   ApplyPlan(session, plan);
   if (const std::string unknown = UnknownLanguageToSend(session.Choice().lists); !unknown.empty()) {
@@ -138,10 +159,17 @@ int Apply(Session& session, Terminal& terminal, const settings::PrinterSettings&
                            ", and a write would send one nobody asked for; nothing was written");
     return kStatusFailed;
   }
+  if (command.dryRun) return kStatusOk;
   // The printer must still be the one read: checked again right before the unlock.
   session.State().ModelBeforeWrite = current.model;
+  terminal.reportsStop = true;
   const bool wrote = session.Write();
+  terminal.reportsStop = false;
   document.TakeFrames(session);
+  if (const int signal = StopSignalOf(terminal)) {
+    Complain(terminal, StoppedWriteText(session.WriteFrames()));
+    return StopSignals::ExitStatus(signal);
+  }
   if (!wrote) {
     ReportFramesSent(session, terminal);
     return kStatusFailed;

@@ -16,7 +16,7 @@ int RunBackup(const Command& command, Terminal& terminal) {
     return kStatusOk;
   }
   try {
-    settings::WriteFileAtomically(*command.output, text);
+    settings::WriteOutputFile(*command.output, text);
   } catch (const settings::FileError& e) {
     Complain(terminal, e.what());
     return kStatusUsage;

@@ -83,6 +83,7 @@ int RunForEachPrinter(const Command& command, Terminal& terminal) {
   setup.stopBound = operationBound;
   FleetStop stop;
   setup.stop = &stop;
+  setup.processStop = terminal.stopAsked.process;
   terminal.fleet = &stop;
   const int status = RunFleetCommand(o.targets, setup, o.json, terminal);
   terminal.fleet = nullptr;
@@ -104,6 +105,10 @@ Command WithBackupFile(const Command& command) {
 int RunReadCommand(const Command& command, Terminal& terminal) {
   ActiveSession active(terminal, command.read);
   return RunRead(active.session, command.read, terminal.out);
+}
+
+int StopSignalOf(const Terminal& terminal) {
+  return terminal.stopped != 0 ? terminal.stopped : terminal.stopAsked.Signal();
 }
 
 void Complain(Terminal& terminal, const std::string& text) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/options.h"
+#include "cli/stop_flags.h"
 
 namespace cli {
 
@@ -16,6 +17,7 @@ struct Terminal {
   std::ostream& out;
   std::ostream& err;
   bool errIsTerminal = false;
+  bool outIsTerminal = false;
   Session* active = nullptr;
   // While a command handles several printers: it takes a stop signal itself,
   // passes it to every printer's run and waits for them.
@@ -29,7 +31,21 @@ struct Terminal {
   // One printer's run among several, on a thread of its own with nothing
   // else to do: each operation runs within the call, on this thread.
   bool operationsInline = false;
+  // The stop signal asked of this command as it shows at once, before the
+  // event loop hands it on as `stopped`: a write in flight looks at it.
+  StopFlags stopAsked{};
+  // While set, a stop signal on one printer is handed to the command, which
+  // reports what it got and ends with the signal's status, instead of ending
+  // the process at once.
+  bool reportsStop = false;
+  // The model name and serial number the command's first read got (UTF-8),
+  // for the line of one printer among several; empty before a read did.
+  std::string modelName{};
+  std::string serialNumber{};
 };
+
+// The stop signal that reached the command, by either way; 0 when none did.
+int StopSignalOf(const Terminal& terminal);
 
 // Each returns the command's exit status (kStatus...).
 int RunReadCommand(const Command& command, Terminal& terminal);

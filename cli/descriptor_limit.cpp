@@ -1,5 +1,6 @@
 #include "cli/descriptor_limit.h"
 
+#include <dirent.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -9,12 +10,26 @@ namespace cli {
 
 namespace {
 
+// Without /proc the count is unknown: as many as a small program holds.
+constexpr int kDescriptorsWhenUncounted = 64;
+
 int JobsWithin(rlim_t limit) {
   if (limit == RLIM_INFINITY || limit > static_cast<rlim_t>(1) << 24) limit = static_cast<rlim_t>(1) << 24;
-  return std::max(1, (static_cast<int>(limit) - kDescriptorsKept) / kDescriptorsPerPrinter);
+  return std::max(1, (static_cast<int>(limit) - DescriptorsKept()) / kDescriptorsPerPrinter);
 }
 
 }  // namespace
+
+int DescriptorsKept() {
+  DIR* folder = ::opendir("/proc/self/fd");
+  if (folder == nullptr) return kDescriptorsWhenUncounted;
+  int open = -1;  // the listing's own descriptor is not kept
+  while (const dirent* entry = ::readdir(folder)) {
+    if (entry->d_name[0] != '.') ++open;
+  }
+  ::closedir(folder);
+  return std::max(open, 0) + kDescriptorsLater;
+}
 
 int JobsTheLimitAllows() {
   rlimit limit{};
@@ -25,7 +40,7 @@ int JobsTheLimitAllows() {
 int RaiseDescriptorLimit(int jobs, std::ostream& err) {
   rlimit limit{};
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return jobs;
-  const auto needed = static_cast<rlim_t>(jobs) * kDescriptorsPerPrinter + kDescriptorsKept;
+  const auto needed = static_cast<rlim_t>(jobs) * kDescriptorsPerPrinter + DescriptorsKept();
   if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < needed) {
     rlimit raised = limit;
     raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? needed : std::min(needed, limit.rlim_max);

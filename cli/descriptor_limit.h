@@ -7,9 +7,15 @@ namespace cli {
 // Descriptors one printer handled at the same time holds: its connection,
 // its thread's event loop, and room for what a link opens on the way.
 inline constexpr int kDescriptorsPerPrinter = 4;
-// Descriptors the process keeps for itself (standard streams, files, the
-// stop signals' pipe, the libraries' own).
-inline constexpr int kDescriptorsKept = 64;
+// Descriptors the process opens after its printers have started, beyond
+// those open when it counts them: an output file, its temporary file and
+// folder, a settings file, and room for the libraries.
+inline constexpr int kDescriptorsLater = 8;
+
+// The descriptors the process keeps for itself: those open now (standard
+// streams, the stop signals' pipe, the libraries' own), counted, plus
+// kDescriptorsLater.
+int DescriptorsKept();
 
 // How many printers the process may handle at the same time within its hard
 // limit on open files.

@@ -36,11 +36,17 @@ std::string LastLine(const std::string& text) {
 
 std::string WithinText(std::chrono::milliseconds bound) { return std::to_string(bound.count() / 1000) + " s"; }
 
+// Whether a command that a stop reached reported it itself (a write: what
+// reached the printer), ending with the stop's status.
+bool ReportedItsStop(int status, int stopSignal) {
+  return stopSignal != 0 && status == StopSignals::ExitStatus(stopSignal);
+}
+
 // A run's result from what its command printed; `stopSignal` when a stop
 // reached it before it ended.
 PrinterResult Collect(const Target& target, const PrinterRun& run, int stopSignal) {
-  PrinterResult result{target, run.status, std::nullopt, {}, LastLine(run.err)};
-  if (stopSignal != 0) {
+  PrinterResult result{target, run.status, std::nullopt, {}, LastLine(run.err), run.modelName, run.serialNumber};
+  if (stopSignal != 0 && !ReportedItsStop(run.status, stopSignal)) {
     result.status = StopSignals::ExitStatus(stopSignal);
     result.error = "stopped";
   }
@@ -164,11 +170,13 @@ class Fleet {
     QObject::connect(running.bound.get(), &QTimer::timeout, [this, index] {
       GiveUp(index, "no result within " + WithinText(setup_.bound));
     });
-    running.thread = QThread::create([run, command = setup_.run, fleet = fleetThread_, this] {
+    running.thread = QThread::create([run, command = setup_.run, processStop = setup_.processStop,
+                                      fleet = fleetThread_, this] {
       PrinterRun ran;
       std::ostringstream out, err;
       Terminal terminal{out, err, false};
       terminal.operationsInline = true;  // this thread has nothing else to do
+      terminal.stopAsked = {processStop, &run->stopAsked};
       run->terminal = &terminal;
       run->out = &out;
       {
@@ -184,8 +192,10 @@ class Fleet {
       }
       run->terminal = nullptr;
       const int stopped = terminal.stopped;
-      ran.out = stopped != 0 ? run->outAtStop : out.str();
+      ran.out = stopped != 0 && !ReportedItsStop(ran.status, stopped) ? run->outAtStop : out.str();
       ran.err = err.str();
+      ran.modelName = terminal.modelName;
+      ran.serialNumber = terminal.serialNumber;
       const bool workerLeft = terminal.workerStillRunning;
       fleet->Post([this, index = run->index, ran = std::move(ran), stopped, workerLeft] {
         Ended(index, ran, stopped, workerLeft);
@@ -286,9 +296,10 @@ class Fleet {
   QEventLoop loop_;
 };
 
-// A value of the printer's information in the command's document: a read's
-// by its key, a settings file's by its label.
-std::string Information(const PrinterResult& result, const char* key, const char* label) {
+// A value of the printer's information: what the command's read got, else
+// in the command's document a read's by its key, a settings file's by its label.
+std::string Information(const PrinterResult& result, const std::string& read, const char* key, const char* label) {
+  if (!read.empty()) return read;
   if (!result.document) return {};
   const QJsonObject information = (*result.document)["information"].toObject();
   return (information.contains(key) ? information[key] : information[label]).toString().toStdString();
@@ -334,7 +345,8 @@ std::string PrinterLine(const PrinterResult& result, bool json) {
   }
   std::ostringstream out;
   out << TargetText(result.target) << '\t' << (result.status == 0 ? "OK" : "FAILED") << '\t'
-      << catalog::TerminalSafe(Information(result, "modelName", "Model Name")) << '\t' << catalog::TerminalSafe(Information(result, "serialNumber", "Serial Number"));
+      << catalog::TerminalSafe(Information(result, result.modelName, "modelName", "Model Name")) << '\t'
+      << catalog::TerminalSafe(Information(result, result.serialNumber, "serialNumber", "Serial Number"));
   const std::string said = Joined(result.output);
   if (result.status != 0 || !said.empty()) out << '\t' << catalog::TerminalSafe(result.status != 0 ? result.error : said);
   out << '\n';

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -34,6 +35,8 @@ struct PrinterRun {
   int status = 0;
   std::string out;
   std::string err;
+  std::string modelName{};  // what its first read got (Terminal::modelName)
+  std::string serialNumber{};
 };
 
 // Several printers at once, in this process: each printer's command runs on
@@ -54,6 +57,9 @@ struct FleetSetup {
   // in flight takes longer.
   std::chrono::milliseconds stopBound{0};
   FleetStop* stop = nullptr;  // how the run is stopped from outside, if it can be
+  // The process's stop signal as the signal handler sets it, seen by every
+  // printer's write at once, before `stop` hands it on.
+  const std::atomic<int>* processStop = nullptr;
   // Once a run has handed its result on, its thread has only to end; one
   // that takes longer than this is left to end on its own.
   std::chrono::milliseconds threadEndBound{5000};
@@ -66,6 +72,8 @@ struct PrinterResult {
   std::optional<QJsonObject> document;  // the command's own document, when it printed one
   std::string output;                   // what it printed otherwise (the differences)
   std::string error;                    // why it failed: the last line the command wrote on standard error
+  std::string modelName{};              // what the command's first read got, empty when none did
+  std::string serialNumber{};
 };
 
 // What a result leaves for its turn: it runs once every earlier target's has.

@@ -45,7 +45,7 @@ InventoryRecord TakeRecord(const ReadOptions& options, const std::optional<Golde
   ActiveSession active(terminal, options);
   Session& session = active.session;
   if (!session.Read()) {
-    record.error = capture.LastLine();
+    record.error = StopSignalOf(terminal) != 0 ? "stopped" : capture.LastLine();
     if (record.error.empty()) record.error = "the printer could not be read";
     return record;
   }
@@ -101,6 +101,7 @@ int TakeFleetRecords(const ReadOptions& options, const std::optional<Golden>& go
   setup.stopBound = operationBound;
   FleetStop stop;
   setup.stop = &stop;
+  setup.processStop = terminal.stopAsked.process;
   terminal.fleet = &stop;
   const std::function<InTurn(PrinterResult)> arrived = [&](const PrinterResult& result) -> InTurn {
     std::optional<InventoryRecord> record = store->Take(result.target);
@@ -119,7 +120,7 @@ int TakeFleetRecords(const ReadOptions& options, const std::optional<Golden>& go
 // Writes `text` to `path` whole or not at all; false (said) when it could not.
 bool WriteOutput(const std::filesystem::path& path, const std::string& text, Terminal& terminal) {
   try {
-    settings::WriteFileAtomically(path, text);
+    settings::WriteOutputFile(path, text);
     return true;
   } catch (const settings::FileError& e) {
     Complain(terminal, e.what());
@@ -143,7 +144,11 @@ int RunInventory(const Command& command, Terminal& terminal) {
   if (command.read.targets.size() > 1) {
     stopSignal = TakeFleetRecords(command.read, golden, terminal, records);
   } else {
+    // A stop ends the read, and the record says so, as with several printers.
+    terminal.reportsStop = true;
     records.push_back(TakeRecord(command.read, golden, terminal));
+    terminal.reportsStop = false;
+    stopSignal = StopSignalOf(terminal);
   }
   InventoryRun run;
   run.endedAt = std::chrono::system_clock::now();
@@ -153,7 +158,7 @@ int RunInventory(const Command& command, Terminal& terminal) {
   if (command.read.json) {
     for (const InventoryRecord& record : records) terminal.out << json_doc::LayOut(RecordJson(record), {}, false);
   } else if (outputs.csv && *outputs.csv == "-") {
-    terminal.out << InventoryCsv(records);
+    terminal.out << InventoryCsv(records, terminal.outIsTerminal ? CsvTarget::Terminal : CsvTarget::File);
   } else {
     PrintInventoryTable(terminal.out, records);
   }

@@ -63,11 +63,16 @@ json_doc::Json RecordJson(const InventoryRecord& record);
 // A table, one row per record, with a header row; texts terminal-safe.
 void PrintInventoryTable(std::ostream& out, const std::vector<InventoryRecord>& records);
 
+// Where CSV goes: a file keeps the printers' bytes; a terminal gets their
+// control characters written out as the table writes them.
+enum class CsvTarget { File, Terminal };
+
 // RFC 4180: a header row, then a row per record, CRLF line ends. A text cell
-// that a spreadsheet would take as a formula (its first character one of
-// = + - @, a tab or a CR) gets a single quote in front.
-std::string InventoryCsv(const std::vector<InventoryRecord>& records);
-std::string CsvCell(const std::string& text);
+// that a spreadsheet would take as a formula (its first character, or the
+// one after a ";" or ",", one of = + - @, a tab or a CR) gets a single quote
+// in front.
+std::string InventoryCsv(const std::vector<InventoryRecord>& records, CsvTarget target = CsvTarget::File);
+std::string CsvCell(const std::string& text, CsvTarget target = CsvTarget::File);
 
 // The Prometheus text exposition format: per printer swutil_printer_up and,
 // for one that was read, its info, counters and (with a golden file) whether

@@ -229,13 +229,16 @@ void TakeTargets(const CLI::App& command, const LinkArgs& args, ReadOptions& o, 
   }
 }
 
-// Printers handled at the same time when --jobs does not say: as many as
-// the process may open, fewer for a command that writes or prints, whose
-// printers must each get the whole of their exchange.
+// Printers handled at the same time when --jobs does not say, fewer for a
+// command that writes or prints, whose printers must each get the whole of
+// their exchange. The commands on several printers fit them to the open-file
+// limit when they start, and say so (RaiseDescriptorLimit); a scan, as many
+// as the process may open.
 int DefaultJobs(Command::Kind kind) {
   const bool writes = kind == Command::Kind::Restore || kind == Command::Kind::Write ||
                       kind == Command::Kind::SelfTest || kind == Command::Kind::FontTest;
-  return std::min(writes ? kDefaultWriteJobs : kDefaultReadJobs, JobsTheLimitAllows());
+  if (kind == Command::Kind::Scan) return std::min(kDefaultReadJobs, JobsTheLimitAllows());
+  return writes ? kDefaultWriteJobs : kDefaultReadJobs;
 }
 
 int TakeJobs(const std::string& text, const CommandInfo& info) {
@@ -344,6 +347,17 @@ void TakeWriteChanges(const CLI::App& command, const std::vector<std::string>& s
   }
 }
 
+// Whether two paths name one file: the same path once links are followed, or
+// two names (hard links) of one existing file.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code error;
+  const auto resolved = [&](const std::filesystem::path& path) {
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error).lexically_normal();
+  };
+  if (resolved(a) == resolved(b) && !error) return true;
+  return std::filesystem::equivalent(a, b, error) && !error;
+}
+
 // inventory: where its records go, and the settings file to compare with.
 void TakeInventoryOptions(const CLI::App& app, const std::string& csv, const std::string& prometheus,
                           const std::string& golden, Command& result, const CommandInfo& info) {
@@ -358,6 +372,9 @@ void TakeInventoryOptions(const CLI::App& app, const std::string& csv, const std
   take("--golden", golden, o.golden);
   if (o.csv && *o.csv == "-" && result.read.json) Fail("--csv - and --json both write to standard output", info);
   if (o.prometheus && *o.prometheus == "-") Fail("--prometheus takes a file, which is replaced whole, not -", info);
+  if (o.csv && o.prometheus && SameFile(*o.csv, *o.prometheus)) {
+    Fail("--csv and --prometheus name the same file, and one would overwrite the other", info);
+  }
 }
 
 // scan: every address of the ranges, each once, and how to ask them.

@@ -74,7 +74,8 @@ operations::Connection ConnectionOf(const ReadOptions& options) {
 
 std::chrono::milliseconds ReadBound(const links::Pacing& pacing) { return pacing.Scaled(240s) + 20s; }
 
-Session::Session(const ReadOptions& options, std::ostream& err, bool errIsTerminal, bool operationsInline)
+Session::Session(const ReadOptions& options, std::ostream& err, bool errIsTerminal, bool operationsInline,
+                 StopFlags stopAsked)
     : pacing_(options.paceScale),
       connection_(ConnectionOf(options)),
       // Shared with the sinks: a worker left running may still trace.
@@ -89,6 +90,7 @@ Session::Session(const ReadOptions& options, std::ostream& err, bool errIsTermin
   setup.devices = Devices(options);
   setup.quickReplies = options.quick;
   setup.slowerRetry = true;
+  setup.stopAsked = [stopAsked] { return stopAsked.Signal() != 0; };
   state_ = std::make_shared<operations::OperationState>(std::move(setup));
   state_->DebugTrace = options.trace;
   controller_ = std::make_unique<operations::OperationController>(state_);
@@ -117,7 +119,7 @@ void Session::TakePosted() {
 
 bool Session::RunUntil(const std::function<bool()>& ended) {
   QEventLoop loop;
-  const auto hasEnded = [&] { return stopped_ || (ended() && !controller_->WorkerRunning()); };
+  const auto hasEnded = [&] { return (stopped_ && !writing_) || (ended() && !controller_->WorkerRunning()); };
   lookAgain_ = [&] {
     if (hasEnded()) loop.quit();
   };
@@ -167,6 +169,11 @@ bool Session::Read() {
   const operations::event::Finished& end = *port_->Finished();
   if (!operations::Succeeded(end.outcome.kind) || !end.reading) return Failed(end.outcome);
   reading_ = *end.reading;
+  if (!readOnce_) {
+    readOnce_ = true;
+    firstModelName_ = catalog::Latin1Text(reading_.Value(operations::PrinterValue::ModelName));
+    firstSerialNumber_ = catalog::Latin1Text(reading_.Value(operations::PrinterValue::SerialNumber));
+  }
   return true;
 }
 
@@ -185,8 +192,10 @@ bool Session::Write() {
   };
   // The warning box is closed at once; on the links a worker serves the
   // outcome box comes once the worker has written.
+  writing_ = true;
   controller_->Write(connection_, ValuesToWrite(port_->Choice()));
   const bool ended = RunUntil([] { return true; });
+  writing_ = false;
   if (!ended) return Failed(kWriteNeverEnded);  // the worker may still tell of frames
   state_->FrameSent = nullptr;
   const auto& end = port_->Finished();
@@ -215,6 +224,7 @@ bool Session::FontTest() {
 
 void Session::Stop() {
   stopped_ = true;
+  if (writing_) return;
   if (lookAgain_) lookAgain_();
   port_->Close();
   operations::ReleaseLinks(*state_);

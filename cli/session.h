@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "cli/stop_flags.h"
 #include "cli/terminal_output.h"
 #include "cli/flow_front_end.h"
 #include "links/pacing.h"
@@ -38,7 +39,9 @@ class Session {
   // `operationsInline`: every operation runs within the call on this
   // thread, not on a worker; a stop posted to this thread meanwhile is
   // taken when it returns, and before the next operation begins.
-  Session(const ReadOptions& options, std::ostream& err, bool errIsTerminal, bool operationsInline = false);
+  // `stopAsked` (Terminal::stopAsked) reaches a write in flight at once.
+  Session(const ReadOptions& options, std::ostream& err, bool errIsTerminal, bool operationsInline = false,
+          StopFlags stopAsked = {});
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -47,6 +50,10 @@ class Session {
   bool Read();
   // What the last successful read got.
   const operations::PrinterReading& Reading() const { return reading_; }
+  // The model name and serial number the first successful read got, as
+  // Latin-1 turned UTF-8; empty before one did.
+  const std::string& FirstModelName() const { return firstModelName_; }
+  const std::string& FirstSerialNumber() const { return firstSerialNumber_; }
   // "Write Settings" with what Choice() now holds. False when it failed
   // (its message is on standard error); WriteFrames tells what went out.
   bool Write();
@@ -73,7 +80,8 @@ class Session {
   // A stop signal: no change is made any more, and the serial port and the
   // device handle are closed (the port's exclusive mode and lock go with
   // them); an operation waited for is not waited for any more, and no new
-  // one starts. UI thread.
+  // one starts. A write under way is waited for: it has seen the stop
+  // through `stopAsked` and sends only the lock it owes. UI thread.
   void Stop();
 
  private:
@@ -97,8 +105,12 @@ class Session {
   const bool operationsInline_;
   bool workerStillRunning_ = false;
   bool stopped_ = false;
+  bool writing_ = false;
   std::function<void()> lookAgain_;  // UI thread, while RunUntil waits
   operations::PrinterReading reading_;
+  bool readOnce_ = false;
+  std::string firstModelName_;
+  std::string firstSerialNumber_;
   mutable std::mutex framesMutex_;  // the worker adds frames on the device links
   std::vector<SentFrame> frames_;
 };

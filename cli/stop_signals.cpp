@@ -14,7 +14,12 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // The pipe's writing end, for the handler: a plain int it only reads.
 volatile std::sig_atomic_t writeEnd = -1;
 
+// Lock-free, so the handler may store to it.
+std::atomic<int> caught{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
 extern "C" void OnStopSignal(int signal) {
+  caught = signal;
   const int saved = errno;
   const auto byte = static_cast<unsigned char>(signal);
   [[maybe_unused]] const ssize_t written = ::write(writeEnd, &byte, 1);
@@ -30,6 +35,8 @@ void SetAction(void (*handler)(int)) {
 }
 
 }  // namespace
+
+const std::atomic<int>& StopSignals::Caught() { return caught; }
 
 StopSignals::StopSignals(std::function<void(int)> onSignal) : onSignal_(std::move(onSignal)) {
   if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;  // the signals keep their default action

@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -21,6 +22,9 @@ class StopSignals {
 
   // The exit status for a stop by `signal`: 128 + its number.
   static int ExitStatus(int signal) { return 128 + signal; }
+  // The last of the three signals caught, 0 before any: set by the handler
+  // itself, so a thread busy with a write sees it before the event loop runs.
+  static const std::atomic<int>& Caught();
 
  private:
   int pipe_[2] = {-1, -1};

@@ -19,6 +19,7 @@ OperationState::OperationState(OperationSetup setup)
       quickReplies_(setup.quickReplies),
       slowerRetry_(setup.slowerRetry),
       uiPause_(std::move(setup.uiPause)),
+      stopAsked_(std::move(setup.stopAsked)),
       Comm1(*messages_, pacing_, devices_.portMapFolder) {
   TcpClient1.SetErrorHandler([this](int socketError) { TcpClient1Error(socketError); });
   // The line settings the user cannot change.

@@ -44,6 +44,11 @@ struct OperationSetup {
   // that is the front end's UI thread (keeping the window drawn) and says so;
   // false on any other thread, which then sleeps. Empty: every pause sleeps.
   std::function<bool(std::chrono::milliseconds)> uiPause;
+  // True once a stop was asked of the front end; called from any thread, it
+  // reads what a signal handler or another thread set. A write then sends
+  // only the lock it owes and begins nothing new. Empty: no stop reaches the
+  // flows this way.
+  std::function<bool()> stopAsked;
 };
 
 // What the last read found out about the printer, kept for the write after
@@ -106,6 +111,7 @@ class OperationState : public ReadResults,
   bool quickReplies_;
   bool slowerRetry_;
   std::function<bool(std::chrono::milliseconds)> uiPause_;
+  std::function<bool()> stopAsked_;
 
  public:
   explicit OperationState(OperationSetup setup);
@@ -118,6 +124,8 @@ class OperationState : public ReadResults,
   const links::DeviceSeams& DeviceSeams() const { return devices_; }
   bool QuickReplies() const { return quickReplies_; }
   bool SlowerRetry() const { return slowerRetry_; }
+  // Whether a stop was asked (OperationSetup::stopAsked).
+  bool StopAsked() const { return stopAsked_ && stopAsked_(); }
   // The pause after a frame of a write or test print: as long as the
   // pacing's, waited out on the UI thread without freezing the window.
   void Pause(std::chrono::milliseconds nominal) const;

@@ -25,7 +25,8 @@ bool WriteDeviceSW(OperationState& state, const WriteValues& values) {
         if (step.bank == 0) return;
         state.Pacing().Sleep(kBankPause);
         state.Front().Tell(event::LogLine{step.logLine});
-      });
+      },
+      [&] { return state.StopAsked(); });
   device.Close();
   return sent;
 }

@@ -49,11 +49,16 @@ std::vector<WriteStep> WriteSequence(const ReadResults& read, const WriteValues&
 }
 
 bool SendWriteSteps(const std::vector<WriteStep>& steps, const std::function<bool(const protocol::Frame&)>& send,
-                    const std::function<void(const WriteStep&)>& after) {
+                    const std::function<void(const WriteStep&)>& after, const std::function<bool()>& stopAsked) {
   bool sent = true;
   std::size_t begun = 0;  // steps whose frames have been sent
   try {
     for (const WriteStep& step : steps) {
+      // The last step is the lock: after a stop it is all that goes out.
+      if (&step != &steps.back() && stopAsked()) {
+        if (begun > 0) send(protocol::MakeLock());
+        return false;
+      }
       ++begun;
       for (const protocol::Frame& frame : step.frames) sent = send(frame) && sent;
       after(step);
@@ -72,7 +77,8 @@ bool SendWritePaced(OperationState& state, PrinterLink& link, const WriteValues&
       [&](const protocol::Frame& frame) { return SendPaced(state, link, frame, kWriteFramePause); },
       [&](const WriteStep& step) {
         if (!step.logLine.empty()) state.Front().Tell(event::LogLine{step.logLine});
-      });
+      },
+      [&] { return state.StopAsked(); });
 }
 
 bool BankWritable(const ReadResults& read, int bank) { return read.BankGot[bank - 1]; }

@@ -16,12 +16,14 @@ int RewriteBank(OperationState& state, const std::string& port, const WriteValue
                 const char* tag) {
   try {
     if (!BankWritable(state, bank)) return 0;
+    if (state.StopAsked()) return -1;  // a stop begins no new unlock
     const std::vector<WriteStep> steps{{{protocol::MakeUnlock()}, 0, {}},
                                        {protocol::MakeBankWrite(bank, values.banks[bank - 1], protocol::LinkKind::Tcp), bank, {}},
                                        {{protocol::MakeLock()}, 0, {}}};
     if (!ConnectTcpLink(state, port)) return -1;
     const bool sent = SendWriteSteps(
-        steps, [&](const protocol::Frame& frame) { return SendPaced(state, frame); }, [](const WriteStep&) {});
+        steps, [&](const protocol::Frame& frame) { return SendPaced(state, frame); }, [](const WriteStep&) {},
+        [&] { return state.StopAsked(); });
     return sent ? 0 : -1;
   } catch (const std::exception& e) {
     state.TraceLine(std::string(tag) + e.what());
@@ -43,6 +45,7 @@ bool WriteTcp(OperationState& state, const TcpConnection& tcp, const WriteValues
   if (!ConnectTcpLink(state, tcp.port) || !SameModelBeforeWrite(state, protocol::LinkKind::Tcp)) return false;
   TcpPrinterLink link(state.TcpClient1, state.LinkErrorFlag);
   bool sent = SendWritePaced(state, link, values, protocol::LinkKind::Tcp);
+  if (state.StopAsked()) return false;  // the rewrites would begin new unlocks
   state.Pause(kReplyTimeout);
   sent = WriteSW4(state, tcp.port, values) == 0 && sent;
   state.Pause(kReplyTimeout);

@@ -83,6 +83,37 @@ std::string ReadSettingsText(const std::filesystem::path& path) {
   return text;
 }
 
+namespace {
+
+// Writes all of `text` to `fd`: 0, or the error that stopped it.
+int WriteAll(int fd, std::string_view text) {
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    written += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+}  // namespace
+
+void WriteOutputFile(const std::filesystem::path& path, std::string_view text) {
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) != 0 || S_ISREG(existing.st_mode) || S_ISDIR(existing.st_mode)) {
+    WriteFileAtomically(path, text);
+    return;
+  }
+  Descriptor file(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY));
+  if (file.get() < 0) FailErrno(path);
+  if (const int error = WriteAll(file.get(), text)) {
+    errno = error;
+    FailErrno(path);
+  }
+  if (file.Close() != 0) FailErrno(path);
+}
+
 void WriteFileAtomically(const std::filesystem::path& named, std::string_view text) {
   const std::filesystem::path path = FollowLinks(named);
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
@@ -102,13 +133,7 @@ void WriteFileAtomically(const std::filesystem::path& named, std::string_view te
   struct stat existing {};
   const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
   if (::fchmod(file.get(), mode) != 0) fail(errno);
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(file.get(), text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail(errno);
-    written += static_cast<std::size_t>(n);
-  }
+  if (const int error = WriteAll(file.get(), text)) fail(error);
   if (::fsync(file.get()) != 0) fail(errno);
   if (file.Close() != 0) fail(errno);
   if (::rename(temporary.c_str(), path.c_str()) != 0) fail(errno);

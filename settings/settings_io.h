@@ -24,4 +24,10 @@ std::string ReadSettingsText(const std::filesystem::path& path);
 // failure throws FileError and removes the temporary file.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view text);
 
+// An output file of the command line: an existing target that is not a
+// regular file or a folder (a character device such as /dev/null, a FIFO)
+// is written to directly, as cp and shells do, and stays what it is;
+// anything else is replaced with WriteFileAtomically.
+void WriteOutputFile(const std::filesystem::path& path, std::string_view text);
+
 }  // namespace settings

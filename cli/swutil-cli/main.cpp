@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -52,6 +53,10 @@ int CheckOutput(int status) {
 
 int main(int argc, char** argv) {
   HoldStandardDescriptors();
+  // A reader that went away (`| head -1`) fails the writes to standard
+  // output instead of ending the process: the files the command writes are
+  // still written, and the failed output is reported (CheckOutput).
+  std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
   cli::Command command;
   try {
@@ -67,10 +72,16 @@ int main(int argc, char** argv) {
   // thread costs tens of megabytes. A value the user set is kept.
   if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
   QCoreApplication application(argc, argv);
-  cli::Terminal terminal{std::cout, std::cerr, isatty(STDERR_FILENO) == 1};
+  cli::Terminal terminal{std::cout, std::cerr, isatty(STDERR_FILENO) == 1, isatty(STDOUT_FILENO) == 1};
+  terminal.stopAsked.process = &cli::StopSignals::Caught();
   const cli::StopSignals stopSignals([&terminal](int signal) {
     if (terminal.fleet) {
       terminal.fleet->Stop(signal);
+      return;
+    }
+    if (terminal.reportsStop && terminal.active) {
+      terminal.stopped = signal;
+      terminal.active->Stop();
       return;
     }
     // Like closing the window: the links are released, a worker is not

@@ -54,8 +54,25 @@ TEST(InventoryRecord, CsvCellsAreQuotedAndKeptFromBeingFormulas) {
       {"\r=1", "\"'\r=1\""},
       {"=HYPERLINK(\"x\",\"y\")", "\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\""},
       {"a=b", "a=b"},
+      // A spreadsheet that splits on ";" or "," starts a cell after each.
+      {"A;=HYPERLINK(1)", "'A;=HYPERLINK(1)"},
+      {"A;-1", "'A;-1"},
+      {"A,@SUM(A1)", "\"'A,@SUM(A1)\""},
+      {"A; =1", "A; =1"},
+      {"a;b", "a;b"},
+      {"ends;", "ends;"},
   };
   for (const auto& c : cases) EXPECT_EQ(cli::CsvCell(c.text), c.cell) << '"' << c.text << '"';
+}
+
+TEST(InventoryRecord, CsvOnATerminalWritesControlCharactersOutAndAFileKeepsThem) {
+  const std::string text = "KR\x1b[2J\x9b" "5400";
+  EXPECT_EQ(cli::CsvCell(text, cli::CsvTarget::Terminal), "KR\\x1b[2J\\x9b5400");
+  EXPECT_EQ(cli::CsvCell(text, cli::CsvTarget::File), text);
+  cli::InventoryRecord record = cli::EmptyRecord("TCP/IP", std::nullopt);
+  record.error = "bad\x07";
+  EXPECT_NE(cli::InventoryCsv({record}, cli::CsvTarget::Terminal).find("bad\\x07"), std::string::npos);
+  EXPECT_NE(cli::InventoryCsv({record}).find("bad\x07"), std::string::npos);
 }
 
 TEST(InventoryRecord, LabelValuesEscapeWhatTheMetricsFormatRequires) {

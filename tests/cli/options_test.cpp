@@ -247,6 +247,8 @@ TEST(CliOptions, RefusesWhatItCannotRun) {
       {"inventory USB --csv", "--csv"},
       {"inventory USB --csv - --json", "--csv - and --json both write to standard output"},
       {"inventory USB --prometheus -", "--prometheus takes a file"},
+      {"inventory USB --csv m.txt --prometheus m.txt", "name the same file"},
+      {"inventory USB --csv m.txt --prometheus ./m.txt", "name the same file"},
       {"inventory USB --golden", "--golden"},
       {"inventory USB --dry-run", "--dry-run"},
   };
@@ -330,9 +332,9 @@ TEST(CliOptions, ScanTakesEveryAddressOfItsRangesOnce) {
   EXPECT_EQ(sixteen.scan.tcpPort, 9100);
 }
 
-// Without --jobs: as many printers at the same time as the open-file limit
-// allows, at most 1024 for what reads (and scan) and 256 for what writes or
-// prints.
+// Without --jobs: 1024 printers at the same time for what reads and 256 for
+// what writes or prints (each command fits them to the open-file limit when
+// it starts, and says so); a scan, at most as many as that limit allows.
 TEST(CliOptions, DefaultJobsFollowTheCommandAndTheOpenFileLimit) {
   const int allowed = cli::JobsTheLimitAllows();
   const struct {
@@ -347,7 +349,7 @@ TEST(CliOptions, DefaultJobsFollowTheCommandAndTheOpenFileLimit) {
       {"font-test TCP/IP --host 10.0.0.2", 256},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(cli::ParseCommandLine(Split(c.line)).read.jobs, std::min(c.most, allowed)) << c.line;
+    EXPECT_EQ(cli::ParseCommandLine(Split(c.line)).read.jobs, c.most) << c.line;
   }
   EXPECT_EQ(cli::ParseCommandLine(Split("scan 127.1.2.3/24")).scan.jobs, std::min(1024, allowed));
   EXPECT_EQ(Read("read TCP/IP --host 10.0.0.2 --jobs 4096").jobs, 4096);

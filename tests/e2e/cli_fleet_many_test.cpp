@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -188,27 +189,36 @@ TEST(CliFleetMany, APacedFleetReadSendsEachPrinterThePacedReadsFramesWithItsPaus
 
 
 // The soft limit on open files is raised to what the printers at the same
-// time need; a hard limit too low for them lets fewer run at a time, said
-// on standard error, and every printer still gets its line.
+// time need; a hard limit too low for them lets fewer run at a time, said on
+// standard error whether --jobs or the default asked for more, and every
+// printer still gets its line. Only the descriptors the process holds are
+// kept back: a hard limit of 64 leaves room for eight printers at once.
 TEST(CliFleetMany, TheOpenFileLimitIsRaisedOrTheJobsFitTheHardLimit) {
+  constexpr const char* kFewer =
+      "swutil-cli: handling [1-7] printers? at a time, not 8: the hard limit of 34 open files allows no more\n";
   LoopbackPrinters printers(std::vector<std::string>(8, "KR-5400"));
   const struct {
     const char* limits;  // the shell's ulimit options
-    const char* said;
+    bool jobs;           // --jobs 8, else the default
+    const char* said;    // a pattern of what standard error says
   } cases[] = {
-      {"-Sn 40", ""},  // 8 at once need more than 40; the hard limit has room
-      {"-n 70", "swutil-cli: handling 1 printer at a time, not 8: the hard limit of 70 open files allows no more\n"},
+      {"-Sn 40", true, ""},  // 8 at once need more than 40; the hard limit has room
+      {"-n 64", true, ""},
+      {"-n 34", true, kFewer},
+      {"-n 34", false, kFewer},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.limits);
     QStringList args{"-c", QString("ulimit ") + c.limits + " && exec \"$0\" \"$@\"", QStringLiteral(SWUTIL_CLI_PATH),
-                     "read", "TCP/IP", "--quick", "--pace-scale", QString::number(kTestScale), "--jobs", "8"};
+                     "read", "TCP/IP", "--quick", "--pace-scale", QString::number(kTestScale)};
+    if (c.jobs) args << "--jobs" << "8";
     for (std::size_t i = 0; i < printers.size(); ++i) args << "--host" << QString::fromStdString(printers.Address(i));
     QProcess shell;
     shell.start("/bin/sh", args);
     ASSERT_TRUE(shell.waitForFinished(60000));
     EXPECT_EQ(shell.exitCode(), 0);
-    EXPECT_EQ(shell.readAllStandardError().toStdString(), c.said);
+    const std::string said = shell.readAllStandardError().toStdString();
+    EXPECT_TRUE(std::regex_match(said, std::regex(c.said))) << said;
     const auto lines = Lines(shell.readAllStandardOutput().toStdString());
     ASSERT_EQ(lines.size(), printers.size());
     for (std::size_t i = 0; i < printers.size(); ++i) {

@@ -150,6 +150,40 @@ TEST_F(CliFleet, BackupToAFolderWritesOneFilePerPrinterHoweverItIsAsked) {
   }
 }
 
+// Every command's line names the printer its read found: model name and
+// serial number, whatever else the command says.
+TEST_F(CliFleet, EveryCommandsLineHasTheModelAndSerialNumber) {
+  LoopbackPrinters printers({"KR-5400", "KR-4500"});
+  QTemporaryDir dir;
+  const QString saved = dir.filePath("saved.json");
+  ASSERT_EQ(Run({"backup", "TCP/IP", "--pace-scale", "0.05", "--host", QString::fromStdString(printers.Address(0)),
+                 "-o", saved})
+                .status,
+            0);
+  const QStringList commands[] = {
+      {"backup", "-o", dir.filePath("folder")},
+      {"restore", saved, "--dry-run"},
+      {"write", "--set", "SW1-1=ON", "--dry-run"},
+      {"check", saved},
+      {"self-test"},
+      {"font-test"},
+  };
+  std::filesystem::create_directory(dir.filePath("folder").toStdString());
+  for (const QStringList& command : commands) {
+    SCOPED_TRACE(command.join(' ').toStdString());
+    QStringList args{command.front(), "TCP/IP"};
+    args << command.mid(1) << "--pace-scale" << "0.05";
+    for (std::size_t i = 0; i < printers.size(); ++i) args << "--host" << QString::fromStdString(printers.Address(i));
+    const CliRun run = Run(args);
+    const auto lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), printers.size()) << run.out << run.err;
+    for (std::size_t i = 0; i < printers.size(); ++i) {
+      const std::string named = printers.Core(i).state().modelName + "\t" + printers.Core(i).state().serialNumber;
+      EXPECT_NE(lines[i].find("\t" + named), std::string::npos) << lines[i];
+    }
+  }
+}
+
 TEST_F(CliFleet, AMalformedHostsFileReachesNoPrinter) {
   LoopbackPrinters printers({"KR-5400"});
   QTemporaryDir dir;

@@ -508,31 +508,36 @@ TEST(CliInventory, AFileThatCannotBeWrittenIsStatusOneAndTheOldOneStays) {
   }
 }
 
-// A stop: every printer gets its line, but the files keep the last whole run.
+// A stop: every printer gets its line, one printer as several, but the files
+// keep the last whole run.
 TEST(CliInventory, AStoppedRunPrintsItsRecordsAndWritesNoFile) {
-  LoopbackPrinters printers({"KR-5400", "KR-5400"});
-  printers.Core(1).SetFaults(NoModelNameReply());
-  QTemporaryDir dir;
-  const std::string metricsFile = dir.filePath("swutil.prom").toStdString();
-  const std::string csvFile = dir.filePath("fleet.csv").toStdString();
-  std::ofstream(metricsFile) << "# the last whole run\n";
-  const CliRun run = RunCli(
-      QStringList{"inventory", "TCP/IP", "--json", "--prometheus", QString::fromStdString(metricsFile), "--csv",
-                  QString::fromStdString(csvFile)} +
-          Hosts(printers),
-      60s, {}, [&](QProcess& process) {
-        // The silent printer was asked: the tool is running and takes its signals.
-        const bool asked = printers.Core(1).WaitForFrames([](const auto& frames) { return !frames.empty(); }, 30s);
-        EXPECT_TRUE(asked);
-        process.terminate();
-      });
-  EXPECT_EQ(run.status, 143) << run.err;
-  const auto json = JsonLines(run.out);
-  ASSERT_EQ(json.size(), 2u) << run.out;
-  EXPECT_FALSE(json[1]["ok"].toBool());
-  EXPECT_EQ(json[1]["error"].toString(), "stopped");
-  EXPECT_EQ(Read(metricsFile), "# the last whole run\n");
-  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(csvFile)));
+  for (const std::size_t count : {2u, 1u}) {
+    SCOPED_TRACE(count);
+    LoopbackPrinters printers(std::vector<std::string>(count, "KR-5400"));
+    const std::size_t silent = count - 1;
+    printers.Core(silent).SetFaults(NoModelNameReply());
+    QTemporaryDir dir;
+    const std::string metricsFile = dir.filePath("swutil.prom").toStdString();
+    const std::string csvFile = dir.filePath("fleet.csv").toStdString();
+    std::ofstream(metricsFile) << "# the last whole run\n";
+    const CliRun run = RunCli(
+        QStringList{"inventory", "TCP/IP", "--json", "--prometheus", QString::fromStdString(metricsFile), "--csv",
+                    QString::fromStdString(csvFile)} +
+            Hosts(printers),
+        60s, {}, [&](QProcess& process) {
+          // The silent printer was asked: the tool is running and takes its signals.
+          const bool asked = printers.Core(silent).WaitForFrames([](const auto& frames) { return !frames.empty(); }, 30s);
+          EXPECT_TRUE(asked);
+          process.terminate();
+        });
+    EXPECT_EQ(run.status, 143) << run.err;
+    const auto json = JsonLines(run.out);
+    ASSERT_EQ(json.size(), count) << run.out;
+    EXPECT_FALSE(json[silent]["ok"].toBool());
+    EXPECT_EQ(json[silent]["error"].toString(), "stopped");
+    EXPECT_EQ(Read(metricsFile), "# the last whole run\n");
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(csvFile)));
+  }
 }
 
 }  // namespace

@@ -563,3 +563,27 @@ TEST(CliSettings, AnotherModelOnTheLineBeforeTheUnlockGetsNothing) {
 
 }  // namespace
 }  // namespace flowtest
+
+namespace flowtest {
+namespace {
+
+TEST(CliSettings, ADryRunEndsAsTheWriteWouldBeforeItsFirstFrame) {
+  // The printer does not tell its code page: a write would have to send one.
+  SimPrinter printer("KR-4500");
+  sim::Faults faults;
+  faults.perQuery[sim::InfoQuery(protocol::info::kCodePage)] = {sim::Misbehaviour::Silent};
+  printer.core.SetFaults(faults);
+  CliLinks links;
+  const CliLink link = links.Tcp(printer);
+  const CliRun dry = RunCliOver("write", link, {"--set", "SW1-1=OFF", "--dry-run"});
+  const CliRun real = RunCliOver("write", link, {"--set", "SW1-1=OFF"});
+  EXPECT_EQ(real.status, 1) << real.err;
+  EXPECT_TRUE(Has(real.err, "would send one nobody asked for")) << real.err;
+  EXPECT_EQ(dry.status, real.status) << dry.err;
+  ASSERT_FALSE(Lines(dry.err).empty());
+  EXPECT_EQ(Lines(dry.err).back(), Lines(real.err).back());
+  EXPECT_TRUE(Writes(printer).empty());
+}
+
+}  // namespace
+}  // namespace flowtest

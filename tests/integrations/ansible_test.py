@@ -273,7 +273,26 @@ class AnsibleCollectionTest(unittest.TestCase):
         self.assertEqual([w for w in self.shop.writes_since(mark) if w.startswith('write bank 2 ')],
                          ['write bank 2 = "%d"' % bank2], 'the second task writes nothing')
 
-    def test_5_the_modules_pages_render_without_warnings(self):
+    def test_5_option_like_or_unknown_ports_are_refused_in_the_modules_own_words(self):
+        mark = self.shop.mark()
+        cases = [('port', '--help'), ('port', 'COM21'), ('port', 'LPT1'), ('host', '--version'),
+                 ('model', '-h')]
+        tasks = []
+        for name, value in cases:
+            for module in ('swutil.printers.settings', 'swutil.printers.facts'):
+                options = dict(self.printer(self.shop), **{name: value})
+                if module == 'swutil.printers.settings':
+                    options['src'] = self.file
+                tasks.append({module: options})
+        results = self.play(tasks)[0]
+        for (name, value), result in zip([c for c in cases for _ in range(2)], results):
+            self.assertTrue(result.get('failed'), result)
+            self.assertTrue(result['msg'].startswith(name + ' '), result['msg'])
+            self.assertIn(repr(value), result['msg'])
+            self.assertNotIn('swutil-cli', result['msg'])
+        self.assertEqual(self.shop.writes_since(mark), [])
+
+    def test_6_the_modules_pages_render_without_warnings(self):
         for module, says in (('settings', 'src'), ('facts', 'receipt_printer')):
             run = subprocess.run([self.doc_tool, 'swutil.printers.' + module], env=self.env, cwd=self.work,
                                  capture_output=True, text=True, timeout=RUN_LIMIT)

@@ -10,7 +10,7 @@ options:
   port:
     description:
       - How the printer is reached, as the C(PORT) of C(swutil-cli).
-      - C(TCP/IP) (give I(host)), C(USB), or C(COM1) to C(COM20).
+      - C(TCP/IP) (give I(host)), C(USB), or C(COM1) to C(COM20); anything else fails the task.
     type: str
     required: true
   host:

@@ -4,6 +4,7 @@
 from __future__ import annotations
 
 import json
+import re
 
 PRINTER_ARGUMENT_SPEC = dict(
     port=dict(type='str', required=True),
@@ -28,6 +29,25 @@ _VALUE_OPTIONS = (
     ('model', '--model'),
     ('pace_scale', '--pace-scale'),
 )
+
+
+# The PORT values swutil-cli takes, in any letter case.
+_PORT = re.compile(r'(?i)(TCP/IP|USB|COM0?([1-9]|1[0-9]|20))')
+# Module options passed on as text, which swutil-cli must never take for one of its options.
+_TEXT_OPTIONS = ('host', 'model')
+
+
+def refused_printer_option(params):
+    """Why the printer options cannot be passed on, in the module's own
+    option names; None when they can."""
+    port = params['port']
+    if not _PORT.fullmatch(port):
+        return 'port takes TCP/IP, USB or COM1 to COM20, not %r' % port
+    for name in _TEXT_OPTIONS:
+        value = params[name]
+        if value is not None and value.startswith('-'):
+            return '%s cannot start with "-": %r' % (name, value)
+    return None
 
 
 def printer_arguments(params):
@@ -58,6 +78,9 @@ def run_tool(module, command, arguments):
     Returns its exit status, its JSON document (None when it printed none,
     as for a command line it refused) and its standard error.
     """
+    refused = refused_printer_option(module.params)
+    if refused:
+        module.fail_json(msg=refused)
     status, out, err = module.run_command([_tool(module), command] + printer_arguments(module.params) + arguments
                                           + ['--json'])
     try:
