@@ -1,12 +1,15 @@
 # Running swutil-cli for the modules: the printer options become its
 # arguments (a list, never a shell line), its JSON document is read back.
 
-from __future__ import annotations
+from __future__ import (absolute_import, division, print_function)
+__metaclass__ = type
 
 import json
 
+PORTS = ['TCP/IP', 'USB'] + ['COM%d' % number for number in range(1, 21)]
+
 PRINTER_ARGUMENT_SPEC = dict(
-    port=dict(type='str', required=True),
+    port=dict(type='str', required=True, choices=PORTS),
     host=dict(type='str'),
     tcp_port=dict(type='int'),
     baud=dict(type='int', choices=[9600, 19200, 38400, 115200]),
@@ -18,6 +21,13 @@ PRINTER_ARGUMENT_SPEC = dict(
     pace_scale=dict(type='float'),
 )
 
+# A printer on TCP/IP needs its address.
+PRINTER_REQUIRED_IF = [('port', 'TCP/IP', ('host',))]
+
+# The language values: the name the modules return, then swutil-cli's JSON key.
+LANGUAGE = (('language_model', 'languageModel'), ('font_rom', 'fontRom'), ('code_page', 'codePage'),
+            ('international_character_set', 'internationalCharacterSet'), ('new_8x16_font', 'new8x16Font'))
+
 # Module option, then the swutil-cli option that takes its value.
 _VALUE_OPTIONS = (
     ('host', '--host'),
@@ -28,6 +38,15 @@ _VALUE_OPTIONS = (
     ('model', '--model'),
     ('pace_scale', '--pace-scale'),
 )
+
+
+def check_printer_options(module):
+    """Fails the task, naming the module's option, for a value swutil-cli would refuse."""
+    params = module.params
+    if params['tcp_port'] is not None and not 1 <= params['tcp_port'] <= 65535:
+        module.fail_json(msg='tcp_port must be 1 to 65535, not %d' % params['tcp_port'])
+    if params['pace_scale'] is not None and not 0 < params['pace_scale'] <= 1:
+        module.fail_json(msg='pace_scale must be above 0 and at most 1, not %s' % params['pace_scale'])
 
 
 def printer_arguments(params):
