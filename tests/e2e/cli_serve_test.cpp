@@ -187,14 +187,13 @@ TEST(CliServe, TheScrapeTimeoutBoundsTheProbeAndAPrinterIsReadOnceAtATime) {
   EXPECT_LT(std::stod(body.substr(at + 31)), 1.5) << body;
 
   // One read's frames, then two probes at once: the second read starts once
-  // the first has ended, so the printer sees two whole reads one after the other.
-  const std::string target = "/probe?target=" + printers.Address(1);
+  // the first has ended, so the printer sees two whole reads one after the
+  // other. Paced reads, which wait every pause out, leave the most room for
+  // the two to overlap.
+  const std::string target = "/probe?paced=1&target=" + printers.Address(1);
   ASSERT_TRUE(HasLine(exporter.Get(target).second, "swutil_probe_success 1"));
   std::vector<protocol::FrameKind> one;
   for (const auto& frame : printers.Core(1).frames()) one.push_back(frame.kind);
-  sim::Faults slow;
-  slow.perQuery[sim::IdQuery(protocol::kIdModelName)] = {sim::Misbehaviour::Late, -1, 150ms};
-  printers.Core(1).SetFaults(slow);
   std::string first, second;
   std::thread a([&] { first = exporter.Get(target).second; });
   std::thread b([&] { second = exporter.Get(target).second; });
