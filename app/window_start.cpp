@@ -59,6 +59,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
       "Reads and writes the software switches of a receipt printer over TCP/IP, a serial port or USB."));
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows these options."));
   parser.addOption(help);
+  const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Shows the version."));
+  parser.addOption(version);
   const QCommandLineOption dataDir(QStringLiteral("data-dir"),
                                    QStringLiteral("Keep modelno.dat and debugmode.dat in <folder> "
                                                   "(created when missing) instead of the current folder."),
@@ -88,7 +90,13 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   }
   if (parser.isSet(help)) {
     line.start.action = WindowStart::Action::ShowHelp;
-    line.start.text = parser.helpText().toStdString();
+    // Parsed before the application object exists, Qt knows no program name.
+    line.start.text = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("swutil")).toStdString();
+    return line;
+  }
+  if (parser.isSet(version)) {
+    line.start.action = WindowStart::Action::ShowHelp;
+    line.start.text = std::string("swutil ") + SWUTIL_VERSION + "\n";
     return line;
   }
   line.dataDirSet = parser.isSet(dataDir);

@@ -140,6 +140,8 @@ int RunCommand(const Command& command, Terminal& terminal) {
       return RunCheck(command, terminal);
     case Command::Kind::Inventory:
       return RunInventory(command, terminal);
+    case Command::Kind::Serve:
+      return RunServe(command, terminal);
     case Command::Kind::Help:
       terminal.out << command.helpText;
       return kStatusOk;

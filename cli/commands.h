@@ -56,6 +56,8 @@ int RunDiff(const Command& command, Terminal& terminal);
 int RunTestPrint(const Command& command, Terminal& terminal);
 int RunInventory(const Command& command, Terminal& terminal);
 int RunCheck(const Command& command, Terminal& terminal);
+// Runs until a stop signal ends the process; returns only when it cannot listen.
+int RunServe(const Command& command, Terminal& terminal);
 
 int RunCommand(const Command& command, Terminal& terminal);
 

@@ -1,6 +1,8 @@
 // swutil-cli inventory: one record per printer, written as a table, CSV,
 // JSON Lines and Prometheus metrics. Nothing is written to a printer.
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -10,6 +12,7 @@
 #include "cli/descriptor_limit.h"
 #include "cli/error_capture.h"
 #include "cli/fleet.h"
+#include "cli/inventory.h"
 #include "cli/inventory_record.h"
 #include "cli/settings_file_input.h"
 #include "cli/settings_shown.h"
@@ -26,34 +29,35 @@ using namespace std::chrono_literals;
 // working.
 constexpr auto kInventoryRunGrace = 10s;
 
-// The settings file every printer is compared with, and its path.
-struct Golden {
-  settings::PrinterSettings settings;
-  std::filesystem::path path;
-};
-
 std::optional<Target> TcpTarget(const ReadOptions& options) {
   if (options.port != "TCP/IP") return std::nullopt;
   return Target{options.host, options.tcpPort};
 }
 
-// Reads the printer of `options` and makes its record; the failure's reason
-// is the last line the read wrote on standard error.
-InventoryRecord TakeRecord(const ReadOptions& options, const std::optional<Golden>& golden, Terminal& terminal) {
+}  // namespace
+
+InventoryRecord TakeInventoryRecord(const ReadOptions& options, const Goldens& goldens, Terminal& terminal) {
   InventoryRecord record = EmptyRecord(options.port, TcpTarget(options));
+  const auto started = std::chrono::steady_clock::now();
   const ErrorCapture capture(terminal);
   ActiveSession active(terminal, options);
   Session& session = active.session;
-  if (!session.Read()) {
+  const bool read = session.Read();
+  record.took = std::chrono::steady_clock::now() - started;
+  if (!read) {
     record.error = StopSignalOf(terminal) != 0 ? "stopped" : capture.LastLine();
     if (record.error.empty()) record.error = "the printer could not be read";
     return record;
   }
   const settings::PrinterSettings shown = SettingsShown(session);
   TakeReading(record, MakeReadReport(options.port, session.Reading(), session.Choice().lists), shown);
-  if (golden) record.golden = CompareWithFile(shown, session.Reading().hasBank6, golden->settings, golden->path);
+  if (const Golden* golden = goldens.For(record.model)) {
+    record.golden = CompareWithFile(shown, session.Reading().hasBank6, golden->settings, golden->path);
+  }
   return record;
 }
+
+namespace {
 
 // The records of the printers' runs, by printer, handed from their threads.
 class RecordStore {
@@ -80,17 +84,17 @@ class RecordStore {
 // Every printer of options.targets read at the same time, `jobs` at most, as
 // `read` reads them. A run that failed abnormally, was given up on or was
 // stopped has a record that says so. Returns the stop signal, 0 when none came.
-int TakeFleetRecords(const ReadOptions& options, const std::optional<Golden>& golden, Terminal& terminal,
+int TakeFleetRecords(const ReadOptions& options, const Goldens& goldens, Terminal& terminal,
                      std::vector<InventoryRecord>& records) {
   auto store = std::make_shared<RecordStore>();
   FleetSetup setup;
   // Copies: a run given up on may outlive this call.
-  setup.run = [store, options, golden](const Target& target, Terminal& own) {
+  setup.run = [store, options, goldens](const Target& target, Terminal& own) {
     ReadOptions one = options;
     one.targets = {target};
     one.host = target.address;
     one.tcpPort = target.port;
-    InventoryRecord record = TakeRecord(one, golden, own);
+    InventoryRecord record = TakeInventoryRecord(one, goldens, own);
     const int status = record.ok ? kStatusOk : kStatusFailed;
     store->Put(target, std::move(record));
     return status;
@@ -102,6 +106,7 @@ int TakeFleetRecords(const ReadOptions& options, const std::optional<Golden>& go
   FleetStop stop;
   setup.stop = &stop;
   setup.processStop = terminal.stopAsked.process;
+  const auto started = std::chrono::steady_clock::now();
   terminal.fleet = &stop;
   const std::function<InTurn(PrinterResult)> arrived = [&](const PrinterResult& result) -> InTurn {
     std::optional<InventoryRecord> record = store->Take(result.target);
@@ -109,6 +114,7 @@ int TakeFleetRecords(const ReadOptions& options, const std::optional<Golden>& go
     if (!ranToItsEnd) {
       record = EmptyRecord(options.port, result.target);
       record->error = result.error;
+      record->took = std::chrono::steady_clock::now() - started;  // till it was given up on
     }
     return [&records, kept = std::move(*record)]() mutable { records.push_back(std::move(kept)); };
   };
@@ -128,32 +134,40 @@ bool WriteOutput(const std::filesystem::path& path, const std::string& text, Ter
   }
 }
 
+// The times of the last successful reads in the metrics file the last run
+// wrote; none when there is none.
+std::map<std::string, std::string> KeptLastSuccess(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return LastSuccessTimes(text);
+}
+
 }  // namespace
 
 int RunInventory(const Command& command, Terminal& terminal) {
   const InventoryOptions& outputs = command.inventory;
-  std::optional<Golden> golden;
+  Goldens goldens;
   if (outputs.golden) {
-    auto file = LoadSettingsFile(*outputs.golden, terminal);
-    if (!file) return kStatusUsage;
-    golden = Golden{std::move(*file), *outputs.golden};
+    auto loaded = LoadGoldens(*outputs.golden, terminal);
+    if (!loaded) return kStatusUsage;
+    goldens = std::move(*loaded);
   }
   const auto started = std::chrono::steady_clock::now();
   std::vector<InventoryRecord> records;
   int stopSignal = 0;
   if (command.read.targets.size() > 1) {
-    stopSignal = TakeFleetRecords(command.read, golden, terminal, records);
+    stopSignal = TakeFleetRecords(command.read, goldens, terminal, records);
   } else {
     // A stop ends the read, and the record says so, as with several printers.
     terminal.reportsStop = true;
-    records.push_back(TakeRecord(command.read, golden, terminal));
+    records.push_back(TakeInventoryRecord(command.read, goldens, terminal));
     terminal.reportsStop = false;
     stopSignal = StopSignalOf(terminal);
   }
   InventoryRun run;
   run.endedAt = std::chrono::system_clock::now();
   run.took = std::chrono::steady_clock::now() - started;
-  run.golden = golden.has_value();
+  run.golden = goldens.Any();
 
   if (command.read.json) {
     for (const InventoryRecord& record : records) terminal.out << json_doc::LayOut(RecordJson(record), {}, false);
@@ -166,12 +180,16 @@ int RunInventory(const Command& command, Terminal& terminal) {
   // A stopped run's records are not the fleet's: the files keep what the
   // last whole run wrote.
   if (stopSignal != 0) return StopSignals::ExitStatus(stopSignal);
-  int status = std::ranges::all_of(records, &InventoryRecord::ok) ? kStatusOk : kStatusFailed;
+  // Printers that could not be read are the fleet's news, not the tool's
+  // failure: a status of their own, which a service can count as success.
+  int status = std::ranges::all_of(records, &InventoryRecord::ok) ? kStatusOk : kStatusSomeUnread;
   if (outputs.csv && *outputs.csv != "-" && !WriteOutput(*outputs.csv, InventoryCsv(records), terminal)) {
     status = kStatusFailed;
   }
-  if (outputs.prometheus && !WriteOutput(*outputs.prometheus, InventoryMetrics(records, run), terminal)) {
-    status = kStatusFailed;
+  if (outputs.prometheus) {
+    run.name = outputs.prometheus->stem().string();
+    run.lastSuccess = KeptLastSuccess(*outputs.prometheus);
+    if (!WriteOutput(*outputs.prometheus, InventoryMetrics(records, run), terminal)) status = kStatusFailed;
   }
   return status;
 }

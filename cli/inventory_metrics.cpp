@@ -85,6 +85,17 @@ const std::vector<Family>& Families() {
   return families;
 }
 
+constexpr char kReadDuration[] = "swutil_printer_read_duration_seconds";
+constexpr char kLastSuccess[] = "swutil_printer_last_success_timestamp_seconds";
+
+std::string PrinterLabel(const InventoryRecord& r) {
+  return "{printer=\"" + MetricLabelValue(InventoryPrinterName(r)) + "\"}";
+}
+
+double UnixSeconds(std::chrono::system_clock::time_point time) {
+  return std::chrono::duration<double>(time.time_since_epoch()).count();
+}
+
 std::string Labels(const Family& family, const InventoryRecord& r) {
   std::string labels = "printer=\"" + MetricLabelValue(InventoryPrinterName(r)) + "\"";
   if (std::string_view(family.name) == "swutil_printer_info") {
@@ -94,18 +105,18 @@ std::string Labels(const Family& family, const InventoryRecord& r) {
   return "{" + labels + "}";
 }
 
+}  // namespace
+
 // A number in the C locale's form, whatever locale the process has.
-std::string Fixed(double value, int decimals) {
+std::string MetricNumber(double value, int decimals) {
   char text[64];
   const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
   return std::string(text, end);
 }
 
-void Header(std::string& text, const char* name, const char* type, const char* help) {
+void MetricHeader(std::string& text, const char* name, const char* type, const char* help) {
   text += std::string("# HELP ") + name + " " + help + "\n# TYPE " + name + " " + type + "\n";
 }
-
-}  // namespace
 
 std::string MetricLabelValue(const std::string& text) {
   std::string escaped;
@@ -123,21 +134,62 @@ std::string MetricLabelValue(const std::string& text) {
   return escaped;
 }
 
-std::string InventoryMetrics(const std::vector<InventoryRecord>& records, const InventoryRun& run) {
+std::string PrinterMetrics(const std::vector<InventoryRecord>& records, const InventoryRun& run) {
   std::string text;
   for (const Family& family : Families()) {
     if (family.golden && !run.golden) continue;
-    Header(text, family.name, family.type, family.help);
+    MetricHeader(text, family.name, family.type, family.help);
     for (const InventoryRecord& record : records) {
       if (const auto value = family.value(record)) text += family.name + Labels(family, record) + " " + *value + "\n";
     }
   }
-  const double endedAt = std::chrono::duration<double>(run.endedAt.time_since_epoch()).count();
-  Header(text, "swutil_inventory_last_run_timestamp_seconds", "gauge", "When the last inventory ended, in Unix time.");
-  text += "swutil_inventory_last_run_timestamp_seconds " + Fixed(endedAt, 3) + "\n";
-  Header(text, "swutil_inventory_duration_seconds", "gauge", "How long the last inventory took.");
-  text += "swutil_inventory_duration_seconds " + Fixed(run.took.count(), 3) + "\n";
+  MetricHeader(text, kReadDuration, "gauge", "How long the printer's last read took, also when it failed.");
+  for (const InventoryRecord& record : records) {
+    text += std::string(kReadDuration) + PrinterLabel(record) + " " + MetricNumber(record.took.count(), 3) + "\n";
+  }
+  MetricHeader(text, kLastSuccess, "gauge", "When the printer was last read successfully, in Unix time.");
+  for (const InventoryRecord& record : records) {
+    std::string value;
+    if (record.ok) {
+      value = MetricNumber(UnixSeconds(record.readTime), 3);
+    } else if (const auto kept = run.lastSuccess.find(MetricLabelValue(InventoryPrinterName(record)));
+               kept != run.lastSuccess.end()) {
+      value = kept->second;
+    }
+    if (!value.empty()) text += std::string(kLastSuccess) + PrinterLabel(record) + " " + value + "\n";
+  }
   return text;
+}
+
+std::string InventoryMetrics(const std::vector<InventoryRecord>& records, const InventoryRun& run) {
+  std::string text = PrinterMetrics(records, run);
+  const std::string label = "{inventory=\"" + MetricLabelValue(run.name) + "\"}";
+  MetricHeader(text, "swutil_inventory_last_run_timestamp_seconds", "gauge", "When the last inventory ended, in Unix time.");
+  text += "swutil_inventory_last_run_timestamp_seconds" + label + " " + MetricNumber(UnixSeconds(run.endedAt), 3) + "\n";
+  MetricHeader(text, "swutil_inventory_duration_seconds", "gauge", "How long the last inventory took.");
+  text += "swutil_inventory_duration_seconds" + label + " " + MetricNumber(run.took.count(), 3) + "\n";
+  return text;
+}
+
+std::map<std::string, std::string> LastSuccessTimes(const std::string& metrics) {
+  const std::string start = std::string(kLastSuccess) + "{printer=\"";
+  std::map<std::string, std::string> times;
+  std::size_t at = 0;
+  while (at < metrics.size()) {
+    std::size_t end = metrics.find('\n', at);
+    if (end == std::string::npos) end = metrics.size();
+    const std::string_view line(metrics.data() + at, end - at);
+    at = end + 1;
+    if (!line.starts_with(start)) continue;
+    const std::size_t close = line.rfind("\"} ");
+    if (close == std::string_view::npos || close < start.size()) continue;
+    const std::string_view value = line.substr(close + 3);
+    double number = 0;
+    const auto [last, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (value.empty() || error != std::errc() || last != value.data() + value.size()) continue;
+    times.insert_or_assign(std::string(line.substr(start.size(), close - start.size())), std::string(value));
+  }
+  return times;
 }
 
 }  // namespace cli

@@ -46,6 +46,7 @@ InventoryRecord EmptyRecord(const std::string& link, std::optional<Target> targe
   record.link = link;
   record.target = target;
   record.readAt = settings::NowRfc3339Utc();
+  record.readTime = std::chrono::system_clock::now();
   return record;
 }
 

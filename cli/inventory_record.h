@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -26,6 +27,8 @@ struct InventoryRecord {
   bool ok = false;               // it was read
   std::string error;             // why not, when it was not
   std::string readAt;            // when it was read or tried (RFC 3339, UTC)
+  std::chrono::system_clock::time_point readTime;  // the same, for the metrics
+  std::chrono::duration<double> took{};             // how long the read took
 
   // What the read got; texts as UTF-8 without the blanks around them, empty
   // for a value the printer did not tell.
@@ -37,7 +40,8 @@ struct InventoryRecord {
   std::string languageModel, fontRom, codePage, characterSet, new8x16Font;
   std::array<std::optional<int>, 6> banks{};  // as a settings file holds them
 
-  // With --golden, for a printer that was read: how it compares with the file.
+  // With --golden, for a printer that was read and has a file (for a
+  // folder: of its model): how it compares with the file.
   std::optional<SettingsComparison> golden;
 };
 
@@ -74,15 +78,30 @@ enum class CsvTarget { File, Terminal };
 std::string InventoryCsv(const std::vector<InventoryRecord>& records, CsvTarget target = CsvTarget::File);
 std::string CsvCell(const std::string& text, CsvTarget target = CsvTarget::File);
 
-// The Prometheus text exposition format: per printer swutil_printer_up and,
-// for one that was read, its info, counters and (with a golden file) whether
-// its settings match; then the run's time and duration.
+// The Prometheus text exposition format: per printer swutil_printer_up, the
+// read's duration and the time of its last successful read and, for one that
+// was read, its info, counters and (with a golden file) whether its settings
+// match; then the run's time and duration, labelled with the run's name so
+// that several files can share a collector's folder.
 struct InventoryRun {
+  std::string name;  // the value of the run metrics' label "inventory"
   std::chrono::system_clock::time_point endedAt;
   std::chrono::duration<double> took{};
   bool golden = false;  // the printers were compared with a file
+  // The last successful read of each printer by its label value, from the
+  // file the last run wrote: kept for a printer that is not read now.
+  std::map<std::string, std::string> lastSuccess;
 };
 std::string InventoryMetrics(const std::vector<InventoryRecord>& records, const InventoryRun& run);
+// The same without the run's metrics: the printers' families alone.
+std::string PrinterMetrics(const std::vector<InventoryRecord>& records, const InventoryRun& run);
+// The times of the last successful reads a metrics file holds, by the
+// printer label's value as written.
+std::map<std::string, std::string> LastSuccessTimes(const std::string& metrics);
+// "# HELP name help" and "# TYPE name type" lines.
+void MetricHeader(std::string& text, const char* name, const char* type, const char* help);
+// A number in the C locale's form with `decimals` decimals, whatever locale the process has.
+std::string MetricNumber(double value, int decimals);
 // A label value as the format writes it: backslash, double quote and line
 // feed escaped.
 std::string MetricLabelValue(const std::string& text);

@@ -27,7 +27,8 @@ constexpr char kExitStatuses[] =
     "standard error), or the output could not be written; 2 bad arguments or a\n"
     "refused file; 3 a write the printer did not take (its read-back differs);\n"
     "4 the settings file is for another model; 5 (check) the printer's settings differ\n"
-    "from the file. Stopped by SIGINT, SIGTERM or SIGHUP:\n"
+    "from the file; 6 (inventory) some printers could not be read, every output was\n"
+    "written. Stopped by SIGINT, SIGTERM or SIGHUP:\n"
     "the open link is closed, then 130, 143 or 129.\n";
 
 // A serial setting's choices in one text, `separator` between them and `last`
@@ -79,7 +80,7 @@ constexpr CommandInfo kCommands[] = {
     {"backup", Command::Kind::Backup, "backup PORT [options] [-o FILE]",
      "Reads the printer as \"Read Settings\" does and writes its settings file to\n"
      "FILE (whole or not at all), or to standard output."},
-    {"restore", Command::Kind::Restore, "restore PORT FILE [options] [--dry-run]",
+    {"restore", Command::Kind::Restore, "restore PORT FILE [options] [--dry-run] [--json]",
      "Reads the printer, lists what differs from the settings file, writes the\n"
      "banks that differ and the language values as \"Write Settings\" does, and\n"
      "reads the printer back to verify. A null in the file leaves that value as\n"
@@ -93,9 +94,9 @@ constexpr CommandInfo kCommands[] = {
      "Lists the differences of two settings files, one switch per line with its\n"
      "label on FILE1's model. Status 0 when they are the same, 1 when they differ,\n"
      "2 when a file is refused."},
-    {"self-test", Command::Kind::SelfTest, "self-test PORT [options]",
+    {"self-test", Command::Kind::SelfTest, "self-test PORT [options] [--json]",
      "Reads the printer, then makes it print its self-test page (\"Self Test\")."},
-    {"font-test", Command::Kind::FontTest, "font-test PORT [options]",
+    {"font-test", Command::Kind::FontTest, "font-test PORT [options] [--json]",
      "Reads the printer, then sends the font test page (\"Fonts Test\")."},
     {"scan", Command::Kind::Scan, "scan A.B.C.D/NN... [--port N] [--jobs N] [--json] [--quick]",
      "Sends the model-name query once to every address of the IPv4 ranges (/16 at\n"
@@ -103,18 +104,28 @@ constexpr CommandInfo kCommands[] = {
      "model name and kind (\"unknown\" for a name no kind matches). Status 0 when it\n"
      "ran, also when it found none."},
     {"inventory", Command::Kind::Inventory,
-     "inventory PORT [options] [--csv FILE|-] [--json] [--prometheus FILE] [--golden FILE]",
+     "inventory PORT [options] [--csv FILE|-] [--json] [--prometheus FILE]\n"
+     "                  [--golden FILE|DIR]",
      "Reads every printer as \"Read Settings\" does and lists one record each: address,\n"
      "model, serial number, firmware, installation date, the wear counters, the\n"
      "language values and banks, and the time of the read; with --golden also\n"
-     "whether the printer's settings match that settings file. Writes nothing to a\n"
-     "printer. Status 0 when every printer was read, 1 when one could not be or an\n"
-     "output could not be written."},
+     "whether the printer's settings match that settings file, or with a folder the\n"
+     "file of its model there (KR-5400.json). Writes nothing to a printer. Status 0\n"
+     "when every printer was read, 6 when some could not be and every output was\n"
+     "written, 1 when an output could not be written."},
     {"check", Command::Kind::Check, "check PORT FILE [options] [--json]",
      "Reads the printer and compares it with the settings file as restore --dry-run\n"
      "does; writes nothing. Status 0 it matches, 5 it differs, 4 the file is for\n"
      "another model, 1 it could not be read, 2 a bad argument or file; with several\n"
      "printers the highest of any."},
+    {"serve", Command::Kind::Serve,
+     "serve [--listen A.B.C.D:PORT] [--allow A.B.C.D/NN]... [--golden-dir DIR] [--max-probes N]",
+     "An exporter for Prometheus (default 127.0.0.1:19100). GET /probe?target=A.B.C.D[:PORT]\n"
+     "reads that printer (quick; &paced=1 waits every pause out; &golden=NAME compares\n"
+     "it with NAME.json of the golden folder) and answers with its metrics, as\n"
+     "inventory --prometheus writes them, and swutil_probe_success; GET /metrics gives\n"
+     "the exporter's own. Writes nothing to a printer. Listening on another address\n"
+     "than loopback needs --allow."},
 };
 
 std::string TopUsage() { return "usage: swutil-cli COMMAND ...   (swutil-cli --help for the commands)"; }
@@ -127,7 +138,7 @@ std::string UsageOf(const CommandInfo& info) {
 std::string TopHelp() {
   std::string text = "usage: swutil-cli COMMAND ...\n\nCommands:\n";
   for (const CommandInfo& info : kCommands) text += "  swutil-cli " + std::string(info.usage) + "\n";
-  text += "\nswutil-cli COMMAND --help tells more of each.\n\n";
+  text += "\nswutil-cli COMMAND --help tells more of each; swutil-cli --version gives the version.\n\n";
   return text + kExitStatuses;
 }
 
@@ -402,6 +413,45 @@ void TakeScanOptions(const CLI::App& app, const std::vector<std::string>& ranges
   scan.quick = args.quick;
 }
 
+// serve: where it listens, what it may read, and how many at once.
+void TakeServeOptions(const CLI::App& app, const std::string& listen, const std::vector<std::string>& allowed,
+                      const std::string& goldenFolder, const std::string& probes, const std::string& paceScale,
+                      ServeOptions& serve, const CommandInfo& info) {
+  if (app.count("--listen") > 0) {
+    const std::size_t colon = listen.rfind(':');
+    const auto address = colon == std::string::npos ? std::nullopt : ParseTarget(listen.substr(0, colon), 1);
+    const auto port = colon == std::string::npos ? std::nullopt : Decimal(listen.substr(colon + 1), 5);
+    if (!address || !port || *port > 65535) Fail("--listen takes A.B.C.D:PORT, not \"" + listen + "\"", info);
+    serve.address = address->address;
+    serve.port = static_cast<std::uint16_t>(*port);
+  }
+  for (const std::string& text : allowed) {
+    const auto network = ParseNetwork(text);
+    if (!network) Fail("--allow takes A.B.C.D/NN, not \"" + text + "\"", info);
+    serve.allowed.push_back(*network);
+  }
+  const bool loopback = (serve.address >> 24) == 127;
+  if (!loopback && serve.allowed.empty()) {
+    Fail("listening on another address than loopback, give the networks printers may be read in with --allow", info);
+  }
+  if (app.count("--golden-dir") > 0) {
+    if (goldenFolder.empty()) Fail("--golden-dir needs a value", info);
+    serve.goldenFolder = goldenFolder;
+  }
+  if (app.count("--max-probes") > 0) {
+    const auto count = Decimal(probes, 4);
+    if (!count || *count < 1 || *count > kMostJobs) {
+      Fail("--max-probes takes a number from 1 to " + std::to_string(kMostJobs) + ", not \"" + probes + "\"", info);
+    }
+    serve.probes = static_cast<int>(*count);
+  }
+  if (app.count("--pace-scale") > 0) {
+    const auto scale = PaceScale(paceScale);
+    if (!scale) Fail("--pace-scale takes a number above 0 and at most 1, not \"" + paceScale + "\"", info);
+    serve.paceScale = *scale;
+  }
+}
+
 // What each printer's own run gets when a command handles several: the
 // command line without the printers and --jobs. Long options only, which
 // CLI11 takes as "--name VALUE" or "--name=VALUE"; backup's -o stays, as its
@@ -439,7 +489,19 @@ Command ParseCommand(const CommandInfo& info, std::span<const std::string> args)
   std::string output, printerOutput, file, file2, codePage, charSet, font, csv, prometheus, golden;
   std::vector<std::string> sets;
   std::vector<std::string> ranges;
-  if (info.kind == Command::Kind::Scan) {
+  std::string listen, goldenFolder, probes;
+  std::vector<std::string> allowed;
+  if (info.kind == Command::Kind::Serve) {
+    app.add_option("--listen", listen, "A.B.C.D:PORT to listen on (default 127.0.0.1:19100; port 0: any free one)");
+    app.add_option("--allow", allowed, "A.B.C.D/NN, a network printers may be read in; as often as needed")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->take_all();
+    app.add_option("--golden-dir", goldenFolder, "the folder of the settings files golden=NAME names (NAME.json)");
+    app.add_option("--max-probes", probes, "printers read at the same time, 1 to 4096 (default 16)");
+    app.add_option("--pace-scale", link.paceScale, "every pause times S (0 < S <= 1)")
+        ->group("For tests and demonstrations");
+  } else if (info.kind == Command::Kind::Scan) {
     app.add_option("RANGE", ranges, "A.B.C.D/NN, an IPv4 range of /16 at most")->required();
     app.add_option("--port", link.tcpPort, "the raw data port (default 9100)");
     app.add_option("--jobs", link.jobs, "addresses asked at the same time, 1 to 4096 (default 1024)");
@@ -488,7 +550,9 @@ Command ParseCommand(const CommandInfo& info, std::span<const std::string> args)
           ->group("Output");
       app.add_option("--prometheus", prometheus, "a metrics file in the Prometheus text format, replaced whole")
           ->group("Output");
-      app.add_option("--golden", golden, "a settings file each printer is compared with");
+      app.add_option("--golden", golden,
+                     "a settings file each printer is compared with, or a folder of one per model, "
+                     "named by the model (KR-5400.json)");
       break;
     case Command::Kind::Check:
       app.add_option("FILE", file, "the settings file the printer is compared with")->required();
@@ -511,6 +575,10 @@ Command ParseCommand(const CommandInfo& info, std::span<const std::string> args)
 
   if (info.kind == Command::Kind::Scan) {
     TakeScanOptions(app, ranges, link, result.scan, info);
+    return result;
+  }
+  if (info.kind == Command::Kind::Serve) {
+    TakeServeOptions(app, listen, allowed, goldenFolder, probes, link.paceScale, result.serve, info);
     return result;
   }
   const bool json = result.read.json;
@@ -539,6 +607,12 @@ Command ParseCommand(const CommandInfo& info, std::span<const std::string> args)
 
 Command ParseCommandLine(std::span<const std::string> args) {
   if (args.empty()) throw UsageError("no command given", TopUsage());
+  if (args[0] == "--version") {
+    if (args.size() > 1) throw UsageError("unexpected argument \"" + args[1] + "\"", TopUsage());
+    Command version;
+    version.helpText = std::string("swutil-cli ") + SWUTIL_VERSION + "\n";
+    return version;
+  }
   if (args[0] == "-h" || args[0] == "--help") {
     if (args.size() > 1) throw UsageError("unexpected argument \"" + args[1] + "\"", TopUsage());
     Command help;

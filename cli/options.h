@@ -83,11 +83,28 @@ struct ScanOptions {
 struct InventoryOptions {
   std::optional<std::filesystem::path> csv;         // --csv FILE; "-" for standard output
   std::optional<std::filesystem::path> prometheus;  // --prometheus FILE
-  std::optional<std::filesystem::path> golden;      // --golden FILE
+  // --golden FILE, or a folder of files named by the model ("KR-5400.json")
+  std::optional<std::filesystem::path> golden;
+};
+
+// What `swutil-cli serve` was asked to do: an exporter Prometheus scrapes,
+// reading a printer per GET /probe?target=A.B.C.D[:PORT].
+inline constexpr std::uint16_t kDefaultServePort = 19100;
+inline constexpr int kDefaultProbes = 16;
+struct ServeOptions {
+  std::uint32_t address = 0x7F000001;  // --listen A.B.C.D:PORT; 127.0.0.1 by default
+  std::uint16_t port = kDefaultServePort;
+  // --allow A.B.C.D/NN: the networks targets may be in. None given: every
+  // target when listening on loopback (only this host can ask); listening
+  // elsewhere needs them.
+  std::vector<Ipv4Network> allowed;
+  std::optional<std::filesystem::path> goldenFolder;  // --golden-dir DIR: golden=NAME is DIR/NAME.json
+  int probes = kDefaultProbes;  // --max-probes N: reads at the same time
+  double paceScale = 1.0;
 };
 
 struct Command {
-  enum class Kind { Help, Read, Backup, Restore, Write, Diff, SelfTest, FontTest, Scan, Inventory, Check };
+  enum class Kind { Help, Read, Backup, Restore, Write, Diff, SelfTest, FontTest, Scan, Inventory, Check, Serve };
   Kind kind = Kind::Help;
   ReadOptions read;                            // every command with a PORT
   std::string helpText;                        // Help: what to print
@@ -98,6 +115,7 @@ struct Command {
   LanguageChanges language;                     // write
   ScanOptions scan;                             // scan
   InventoryOptions inventory;                   // inventory
+  ServeOptions serve;                           // serve
   // With several printers: the command line each printer's own run gets,
   // the command's name first, without the printers (--host, --hosts-file)
   // and --jobs.
@@ -130,5 +148,7 @@ inline constexpr int kStatusUsage = 2;     // bad arguments, a refused file
 inline constexpr int kStatusNotTaken = 3;  // the read-back differs from what was written
 inline constexpr int kStatusWrongModel = 4;
 inline constexpr int kStatusDiffers = 5;  // check: the printer's settings differ from the file
+// inventory: some printers could not be read, and every file was written
+inline constexpr int kStatusSomeUnread = 6;
 
 }  // namespace cli

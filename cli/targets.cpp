@@ -1,5 +1,6 @@
 #include "cli/targets.h"
 
+#include <charconv>
 #include <fstream>
 #include <stdexcept>
 #include <unordered_set>
@@ -83,6 +84,30 @@ Ipv4Range ParseRange(std::string_view text) {
   }
   const std::uint32_t count = std::uint32_t{1} << (32 - *prefix);
   return Ipv4Range{*address & ~(count - 1), count};
+}
+
+bool Ipv4Network::Contains(std::uint32_t other) const {
+  if (prefix == 0) return true;
+  const std::uint32_t mask = ~std::uint32_t{0} << (32 - prefix);
+  return (other & mask) == (address & mask);
+}
+
+std::optional<Ipv4Network> ParseNetwork(std::string_view text) {
+  const std::size_t slash = text.find('/');
+  const std::string_view host = text.substr(0, slash);
+  if (host.find(':') != std::string_view::npos) return std::nullopt;
+  const auto address = ParseTarget(host, 9100);
+  if (!address) return std::nullopt;
+  Ipv4Network network{address->address, 32};
+  if (slash != std::string_view::npos) {
+    const std::string_view digits = text.substr(slash + 1);
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), network.prefix);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || network.prefix < 0 ||
+        network.prefix > 32) {
+      return std::nullopt;
+    }
+  }
+  return network;
 }
 
 }  // namespace cli

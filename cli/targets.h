@@ -40,4 +40,12 @@ struct Ipv4Range {
 // Throws std::invalid_argument for a text that is not a range or one larger than /16.
 Ipv4Range ParseRange(std::string_view text);
 
+// An IPv4 network "A.B.C.D/NN" (NN 0 to 32; "A.B.C.D" alone is /32).
+struct Ipv4Network {
+  std::uint32_t address = 0;
+  int prefix = 32;
+  bool Contains(std::uint32_t other) const;
+};
+std::optional<Ipv4Network> ParseNetwork(std::string_view text);
+
 }  // namespace cli

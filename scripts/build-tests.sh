@@ -3,7 +3,8 @@
 # build-test/, as scripts/test.sh and scripts/test-under-load.sh run them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+# The tests' own tools too, installed without starting their services.
+scripts/deps.sh --tests
 
 build=build-test
 launcher=()

@@ -7,7 +7,7 @@
 # uses a scratch one). Safe to run again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh dpkg-dev
 
 dist=${SWUTIL_DIST_DIR:-dist}
 build=build-release

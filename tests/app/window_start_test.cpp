@@ -148,6 +148,8 @@ TEST_F(SwutilProgram, AnswersHelpAndABadCommandLineWithoutADisplay) {
   };
   const Case cases[] = {
       {{"--help"}, 0, "--data-dir <folder>", ""},
+      {{"--help"}, 0, "Usage: swutil [options]\n", ""},
+      {{"--version"}, 0, "swutil 2.0.9\n", ""},
       {{"-h", "-platform", "xcb", "-style", "fusion", "-reverse"}, 0, "--data-dir <folder>", ""},
       {{"--colour"}, 2, "", "swutil: Unknown option 'colour'.\nSee swutil --help.\n"},
       {{"-platform", "xcb", "somewhere"}, 2, "", "swutil: Unexpected argument 'somewhere'.\nSee swutil --help.\n"},

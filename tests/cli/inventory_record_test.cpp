@@ -92,6 +92,8 @@ TEST(InventoryRecord, LabelValuesEscapeWhatTheMetricsFormatRequires) {
 InventoryRecord ReadRecord() {
   InventoryRecord record = cli::EmptyRecord("TCP/IP", cli::Target{0x7F000002, 9100});
   record.readAt = "2026-12-16T05:30:00Z";
+  record.readTime = std::chrono::system_clock::time_point(std::chrono::seconds(1781587800));
+  record.took = std::chrono::milliseconds(420);
   record.ok = true;
   record.model = "KR-5400";
   record.modelKind = 3;
@@ -107,6 +109,7 @@ InventoryRecord ReadRecord() {
 InventoryRecord FailedRecord() {
   InventoryRecord record = cli::EmptyRecord("COM3", std::nullopt);
   record.readAt = "2026-12-16T05:30:01Z";
+  record.took = std::chrono::milliseconds(2500);
   record.error = "Nothing answered within the time allowed.";
   return record;
 }
@@ -150,6 +153,7 @@ TEST(InventoryRecord, AFailedPrinterHasUpZeroAndNoStaleValues) {
   stale.hoursPowered = 99;  // left from somewhere: never shown for a printer not read
   stale.model = "KR-5400";
   cli::InventoryRun run;
+  run.name = "swutil";
   run.endedAt = std::chrono::system_clock::time_point(std::chrono::milliseconds(1781587800250));
   run.took = std::chrono::milliseconds(1500);
   const std::string metrics = cli::InventoryMetrics({ReadRecord(), stale}, run);
@@ -174,12 +178,48 @@ TEST(InventoryRecord, AFailedPrinterHasUpZeroAndNoStaleValues) {
             "# HELP swutil_printer_failed_cuts_total Paper cuts that failed; a rising count is a cutter wearing out.\n"
             "# TYPE swutil_printer_failed_cuts_total counter\n"
             "swutil_printer_failed_cuts_total{printer=\"127.0.0.2:9100\"} 3\n"
+            "# HELP swutil_printer_read_duration_seconds How long the printer's last read took, also when it failed.\n"
+            "# TYPE swutil_printer_read_duration_seconds gauge\n"
+            "swutil_printer_read_duration_seconds{printer=\"127.0.0.2:9100\"} 0.420\n"
+            "swutil_printer_read_duration_seconds{printer=\"COM3\"} 2.500\n"
+            "# HELP swutil_printer_last_success_timestamp_seconds When the printer was last read successfully, in "
+            "Unix time.\n"
+            "# TYPE swutil_printer_last_success_timestamp_seconds gauge\n"
+            "swutil_printer_last_success_timestamp_seconds{printer=\"127.0.0.2:9100\"} 1781587800.000\n"
             "# HELP swutil_inventory_last_run_timestamp_seconds When the last inventory ended, in Unix time.\n"
             "# TYPE swutil_inventory_last_run_timestamp_seconds gauge\n"
-            "swutil_inventory_last_run_timestamp_seconds 1781587800.250\n"
+            "swutil_inventory_last_run_timestamp_seconds{inventory=\"swutil\"} 1781587800.250\n"
             "# HELP swutil_inventory_duration_seconds How long the last inventory took.\n"
             "# TYPE swutil_inventory_duration_seconds gauge\n"
-            "swutil_inventory_duration_seconds 1.500\n");
+            "swutil_inventory_duration_seconds{inventory=\"swutil\"} 1.500\n");
+}
+
+// A printer down now keeps the time of its last successful read from the
+// file the last run wrote; one read now gets the time of this read.
+TEST(InventoryRecord, TheLastSuccessOfAPrinterDownNowComesFromTheLastFile) {
+  InventoryRecord earlier = ReadRecord();
+  earlier.readTime = std::chrono::system_clock::time_point(std::chrono::seconds(1781500000));
+  cli::InventoryRun first;
+  const std::string last = cli::InventoryMetrics({earlier, FailedRecord()}, first);
+  const auto kept = cli::LastSuccessTimes(last);
+  EXPECT_EQ(kept, (std::map<std::string, std::string>{{"127.0.0.2:9100", "1781500000.000"}}));
+
+  InventoryRecord nowDown = ReadRecord();
+  nowDown.ok = false;
+  cli::InventoryRun second;
+  second.lastSuccess = kept;
+  const std::string metrics = cli::InventoryMetrics({nowDown, FailedRecord()}, second);
+  EXPECT_NE(metrics.find("\nswutil_printer_up{printer=\"127.0.0.2:9100\"} 0\n"), std::string::npos) << metrics;
+  EXPECT_NE(metrics.find("\nswutil_printer_last_success_timestamp_seconds{printer=\"127.0.0.2:9100\"} "
+                         "1781500000.000\n"),
+            std::string::npos)
+      << metrics;
+  EXPECT_EQ(metrics.find("swutil_printer_last_success_timestamp_seconds{printer=\"COM3\"}"), std::string::npos);
+  // Lines that are not such a sample, or whose value is no number, are passed over.
+  EXPECT_EQ(cli::LastSuccessTimes("swutil_printer_last_success_timestamp_seconds{printer=\"a\"} x\n"
+                                  "swutil_printer_up{printer=\"b\"} 1\n"
+                                  "swutil_printer_last_success_timestamp_seconds{printer=\"c\"} 12.5"),
+            (std::map<std::string, std::string>{{"c", "12.5"}}));
 }
 
 TEST(InventoryRecord, GoldenMetricsSayMatchDifferencesAndOtherModel) {

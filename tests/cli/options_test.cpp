@@ -92,6 +92,19 @@ TEST(CliOptions, HelpWhereverAskedWithTheExitStatuses) {
                               "check PORT FILE"}) {
     EXPECT_NE(top.find(command), std::string::npos) << command;
   }
+  // Each command that takes --json says so in the list.
+  for (const char* usage : {"restore PORT FILE [options] [--dry-run] [--json]\n",
+                            "self-test PORT [options] [--json]\n", "font-test PORT [options] [--json]\n",
+                            "check PORT FILE [options] [--json]\n"}) {
+    EXPECT_NE(top.find(usage), std::string::npos) << usage << top;
+  }
+}
+
+TEST(CliOptions, VersionAlone) {
+  const cli::Command version = cli::ParseCommandLine(Split("--version"));
+  EXPECT_EQ(version.kind, cli::Command::Kind::Help);
+  EXPECT_EQ(version.helpText, "swutil-cli 2.0.9\n");
+  EXPECT_THROW(cli::ParseCommandLine(Split("--version read")), cli::UsageError);
 }
 
 // Every printer command takes PORT and the link options as read does.

@@ -7,14 +7,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -24,6 +19,7 @@
 #include <vector>
 
 #include "tests/e2e/cli_process.h"
+#include "tests/e2e/loopback_http.h"
 #include "tests/e2e/loopback_printers.h"
 
 namespace flowtest {
@@ -110,10 +106,6 @@ std::vector<QJsonObject> JsonLines(const std::string& text) {
   return objects;
 }
 
-bool HasLine(const std::string& text, const std::string& line) {
-  return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
-}
-
 // A tool of Debian's monitoring packages, run with a bound.
 struct ToolRun {
   int status = -1;
@@ -163,7 +155,7 @@ TEST(CliInventory, RecordsHoldExactlyWhatEachPrinterTold) {
   const CliRun run = RunCli(QStringList{"inventory", "TCP/IP", "--json", "--csv", QString::fromStdString(csvFile),
                                         "--prometheus", QString::fromStdString(metricsFile)} +
                             kQuick + Hosts(printers));
-  EXPECT_EQ(run.status, 1) << run.err;  // one printer could not be read
+  EXPECT_EQ(run.status, 6) << run.err;  // one printer could not be read, every file written
 
   const auto json = JsonLines(run.out);
   ASSERT_EQ(json.size(), printers.size()) << run.out;
@@ -269,50 +261,6 @@ TEST(CliInventory, TheTableAndCsvOnStandardOutput) {
   }
 }
 
-// What a node exporter's textfile collector serves from the metrics file.
-std::string HttpGet(std::uint16_t port, const std::string& path, std::chrono::milliseconds bound) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  std::string reply;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-    const std::string request = "GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
-    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
-      const auto deadline = std::chrono::steady_clock::now() + bound;
-      for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd readable{fd, POLLIN, 0};
-        if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0) break;
-        char buffer[65536];
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-        if (got <= 0) break;
-        reply.append(buffer, static_cast<std::size_t>(got));
-      }
-    }
-  }
-  ::close(fd);
-  return reply;
-}
-
-// A port nothing listens on at the moment: the system's pick for a socket
-// bound to port 0, closed again.
-std::uint16_t FreeLoopbackPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  std::uint16_t port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  ::close(fd);
-  return port;
-}
-
 TEST(CliInventory, ANodeExporterServesThePrintersMetrics) {
   const QString exporter = "/usr/bin/prometheus-node-exporter";
   ASSERT_TRUE(QFileInfo(exporter).isExecutable()) << "Debian's prometheus-node-exporter is not installed";
@@ -330,9 +278,15 @@ TEST(CliInventory, ANodeExporterServesThePrintersMetrics) {
                         "--collector.textfile", "--collector.textfile.directory=" + dir.path()});
   ASSERT_TRUE(node.waitForStarted(10000));
 
+  // Two runs of the tool on one host, each with its own file in the folder:
+  // the exporter serves both, their run metrics told apart by a label.
   const CliRun run = RunCli(QStringList{"inventory", "TCP/IP", "--prometheus", dir.filePath("swutil.prom")} + kQuick +
                             Hosts(printers));
   EXPECT_EQ(run.status, 0) << run.err;
+  const CliRun other = RunCli(QStringList{"inventory", "TCP/IP", "--prometheus", dir.filePath("swutil-shop.prom"),
+                                          "--host", "127.0.0.1:1"} +
+                              kQuick);
+  EXPECT_EQ(other.status, 6) << other.err;
 
   // The exporter reads the folder on every scrape: once it answers, it serves the file.
   std::string served;
@@ -355,8 +309,14 @@ TEST(CliInventory, ANodeExporterServesThePrintersMetrics) {
         "swutil_printer_lines_printed_total{printer=\"" + printers.Address(1) + "\"} 88",
         "swutil_printer_cuts_total{printer=\"" + printers.Address(1) + "\"} 99",
         "swutil_printer_failed_cuts_total{printer=\"" + printers.Address(1) + "\"} 11",
+        std::string("swutil_printer_up{printer=\"127.0.0.1:1\"} 0"),
         std::string("node_textfile_scrape_error 0")}) {
     EXPECT_TRUE(HasLine(served, sample)) << sample << "\n" << served;
+  }
+  for (const char* run : {"swutil", "swutil-shop"}) {
+    EXPECT_NE(served.find(std::string("swutil_inventory_last_run_timestamp_seconds{inventory=\"") + run + "\"}"),
+              std::string::npos)
+        << run << "\n" << served;
   }
   // The exporter parsed the awkward label value back to what the printer sent.
   EXPECT_NE(served.find("serial_number=\"=SUM(1,2) \\\"x\\\"\\nA\x01Z\""), std::string::npos) << served;
@@ -457,7 +417,7 @@ TEST_F(CliCheck, InventoryWithTheGoldenFileSaysTheSame) {
                                         QString::fromStdString(metricsFile), "--host", Address(0), "--host",
                                         Address(1), "--host", Address(2), "--host", Address(3)} +
                             kQuick);
-  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.status, 6) << run.err;
   const auto json = JsonLines(run.out);
   ASSERT_EQ(json.size(), 4u) << run.out;
   EXPECT_EQ(json[0]["settings"].toString(), "matches");
@@ -482,6 +442,65 @@ TEST_F(CliCheck, InventoryWithTheGoldenFileSaysTheSame) {
   EXPECT_EQ(metrics.find("swutil_printer_settings_differences" + label(3)), std::string::npos);
   const ToolRun promtool = RunTool("promtool", {"check", "metrics"}, metrics);
   EXPECT_EQ(promtool.status, 0) << promtool.out;
+}
+
+// A mixed fleet against a folder of one file per model: each printer is
+// compared with its own model's file, and a model without one gets no
+// comparison, so no drift is reported for it.
+TEST_F(CliCheck, AGoldenFolderComparesEachPrinterWithItsModelsFile) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(QFile::copy(golden_, folder.filePath("KR-5400.json")));
+  const std::string metricsFile = folder.filePath("swutil.prom").toStdString();
+  const CliRun run = RunCli(QStringList{"inventory", "TCP/IP", "--golden", folder.path(), "--json", "--prometheus",
+                                        QString::fromStdString(metricsFile), "--host", Address(0), "--host",
+                                        Address(1), "--host", Address(3)} +
+                            kQuick);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto json = JsonLines(run.out);
+  ASSERT_EQ(json.size(), 3u) << run.out;
+  EXPECT_EQ(json[0]["settings"].toString(), "matches");
+  EXPECT_EQ(json[1]["settings"].toString(), "differs");
+  EXPECT_TRUE(json[2]["settings"].isNull()) << "KR-4500 has no file";
+  const std::string metrics = Read(metricsFile);
+  const auto label = [&](std::size_t i) { return "{printer=\"" + printers_.Address(i) + "\"}"; };
+  EXPECT_TRUE(HasLine(metrics, "swutil_printer_settings_match" + label(0) + " 1")) << metrics;
+  EXPECT_TRUE(HasLine(metrics, "swutil_printer_settings_match" + label(1) + " 0")) << metrics;
+  for (const char* family : {"swutil_printer_settings_match", "swutil_printer_settings_other_model",
+                             "swutil_printer_settings_differences"}) {
+    EXPECT_EQ(metrics.find(family + label(3)), std::string::npos) << family << "\n" << metrics;
+  }
+  // A file in the folder that is no settings file is refused, as a single one is.
+  std::ofstream(folder.filePath("KR-4500.json").toStdString()) << "{";
+  const CliRun refused = RunCli(QStringList{"inventory", "TCP/IP", "--golden", folder.path(), "--host", Address(0)} +
+                                kQuick);
+  EXPECT_EQ(refused.status, 2) << refused.err;
+}
+
+// The time of a printer's last successful read outlives the runs it is down
+// in, and each read's duration is given, also for one that failed.
+TEST(CliInventory, APrinterDownKeepsTheTimeOfItsLastSuccessfulRead) {
+  LoopbackPrinters printers({"KR-5400"});
+  QTemporaryDir dir;
+  const QString metricsFile = dir.filePath("swutil.prom");
+  const QStringList args = QStringList{"inventory", "TCP/IP", "--prometheus", metricsFile} + kQuick + Hosts(printers);
+  const CliRun up = RunCli(args);
+  EXPECT_EQ(up.status, 0) << up.err;
+  const std::string label = "{printer=\"" + printers.Address(0) + "\"}";
+  const std::string family = "swutil_printer_last_success_timestamp_seconds" + label + " ";
+  const auto sample = [&](const std::string& metrics) {
+    const auto at = metrics.find("\n" + family);
+    return at == std::string::npos ? std::string() : metrics.substr(at + 1, metrics.find('\n', at + 1) - at - 1);
+  };
+  const std::string first = sample(Read(metricsFile.toStdString()));
+  ASSERT_FALSE(first.empty()) << Read(metricsFile.toStdString());
+
+  printers.Core(0).SetFaults(NoModelNameReply());
+  const CliRun down = RunCli(args);
+  EXPECT_EQ(down.status, 6) << down.err;
+  const std::string metrics = Read(metricsFile.toStdString());
+  EXPECT_TRUE(HasLine(metrics, "swutil_printer_up" + label + " 0")) << metrics;
+  EXPECT_EQ(sample(metrics), first);
+  EXPECT_NE(metrics.find("\nswutil_printer_read_duration_seconds" + label + " "), std::string::npos) << metrics;
 }
 
 TEST(CliInventory, AFileThatCannotBeWrittenIsStatusOneAndTheOldOneStays) {

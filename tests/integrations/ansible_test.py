@@ -95,7 +95,7 @@ class AnsibleCollectionTest(unittest.TestCase):
         cls.doc_tool = shutil.which('ansible-doc')
         if not cls.playbook_tool or not cls.doc_tool:
             raise AssertionError("ansible-playbook and ansible-doc are missing: install Debian's ansible-core "
-                                 '(scripts/deps.sh does)')
+                                 '(scripts/deps.sh --tests does)')
         cls.work = tempfile.mkdtemp(prefix='ansible-test-')
         # The collection as Ansible looks for it: ansible_collections/NAMESPACE/NAME.
         collections = os.path.join(cls.work, 'collections')
@@ -287,22 +287,80 @@ class AnsibleCollectionTest(unittest.TestCase):
         results = self.play(tasks)[0]
         for (name, value), result in zip([c for c in cases for _ in range(2)], results):
             self.assertTrue(result.get('failed'), result)
-            self.assertTrue(result['msg'].startswith(name + ' '), result['msg'])
-            self.assertIn(repr(value), result['msg'])
+            # Ansible's own check of the port's choices, or the module's.
+            self.assertIn(name, result['msg'])
+            self.assertIn(value, result['msg'])
             self.assertNotIn('swutil-cli', result['msg'])
         self.assertEqual(self.shop.writes_since(mark), [])
 
     def test_6_the_modules_pages_render_without_warnings(self):
-        for module, says in (('settings', 'src'), ('facts', 'receipt_printer')):
+        for module, says in (('settings', 'src'), ('facts', 'receipt_printer'), ('printer_info', 'address')):
             run = subprocess.run([self.doc_tool, 'swutil.printers.' + module], env=self.env, cwd=self.work,
                                  capture_output=True, text=True, timeout=RUN_LIMIT)
             self.assertEqual(run.returncode, 0, run.stderr)
-            self.assertEqual(run.stderr, '', 'ansible-doc warns')
+            if module == 'facts':
+                # Its one warning: that it is deprecated.
+                self.assertTrue(run.stderr.startswith('[DEPRECATION WARNING]: swutil.printers.facts has been '
+                                                      'deprecated.'), run.stderr)
+                self.assertEqual(run.stderr.count('WARNING'), 1, run.stderr)
+            else:
+                self.assertEqual(run.stderr, '', 'ansible-doc warns')
             self.assertNotIn('WARNING', run.stdout)
             self.assertIn('swutil.printers.' + module, run.stdout)
             for option in ('port', 'host', 'tcp_port', 'baud', 'parity', 'handshake', 'model', 'quick',
                            'swutil_cli', says):
                 self.assertIn(option, run.stdout, module)
+
+    def test_6_printer_info_with_the_printer_options_set_once_for_the_group(self):
+        mark = self.shop.mark()
+        printer = self.printer(self.shop)
+        playbook = self.write_json('module-defaults.yml', [{
+            'hosts': 'shop', 'gather_facts': False,
+            'module_defaults': {'group/swutil.printers.printers': printer},
+            'tasks': [{'swutil.printers.printer_info': {}, 'register': 'info'},
+                      {'swutil.printers.facts': {}, 'register': 'facts'},
+                      {'check_mode': False, 'ansible.builtin.copy': {
+                          'dest': os.path.join(self.work, 'info.json'), 'content': '{{ [info, facts] | to_json }}'}}]}])
+        run = subprocess.run([self.playbook_tool, '-i', self.inventory, playbook], env=self.env, cwd=self.work,
+                             capture_output=True, text=True, timeout=RUN_LIMIT)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        # The old module keeps working, and says it goes.
+        self.assertIn('swutil.printers.facts has been deprecated', ' '.join((run.stdout + run.stderr).split()))
+        with open(os.path.join(self.work, 'info.json')) as file:
+            info, facts = json.load(file)
+        self.assertFalse(info['changed'])
+        printer = info['printer']
+        self.assertEqual(printer['address'], '%s:%d' % (self.shop.host, self.shop.port))
+        self.assertEqual(printer['model'], 'KR-5400')
+        self.assertEqual(printer['serial_number'], KR5400_SERIAL)
+        self.assertEqual(printer['counters'], dict((name, int(value)) for name, value in KR5400_COUNTERS.items()
+                                                   if name != 'failed_paper_cut') | {'failed_paper_cuts': 3})
+        self.assertEqual(len(printer['banks']), 6)
+        self.assertEqual(facts['ansible_facts']['receipt_printer']['serial_number'], KR5400_SERIAL)
+        self.assertEqual(self.shop.writes_since(mark), [])
+
+    def test_7_options_are_checked_with_the_modules_own_names(self):
+        shop = self.printer(self.shop)
+        cases = (
+            ('port', {'swutil.printers.printer_info': dict(shop, port='LPT1')}, 'port'),
+            ('host', {'swutil.printers.printer_info': {k: v for k, v in shop.items() if k != 'host'}}, 'host'),
+            ('tcp_port', {'swutil.printers.printer_info': dict(shop, tcp_port=70000)}, 'tcp_port'),
+            ('code_page', self.settings(self.shop, code_page=6), 'code_page'),
+            ('character_set', self.settings(self.shop, character_set=14), 'character_set'),
+        )
+        results = self.play([task for _, task, _ in cases])[0]
+        for (what, _, named), result in zip(cases, results):
+            self.assertTrue(result.get('failed'), what)
+            self.assertIn(named, result['msg'], what)
+
+    def test_8_a_first_check_run_of_the_readmes_playbook_copies_nothing_and_does_not_fail(self):
+        missing = os.path.join(self.work, 'not-copied-yet', 'kr5400-till.json')
+        mark = self.shop.mark()
+        (result,), _ = self.play([self.settings(self.shop, src=missing)], '--check')
+        self.assertFalse(result.get('failed'), result)
+        self.assertTrue(result['changed'], result)
+        self.assertIn('not there yet', result['msg'])
+        self.assertEqual(self.shop.frames_since(mark), [])
 
 
 if __name__ == '__main__':

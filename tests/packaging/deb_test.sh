@@ -10,8 +10,8 @@ version=$2
 
 dist=$scratch/dist
 echo "Building the release package with scripts/package.sh (in build-release/)..."
-if ! SWUTIL_DIST_DIR=$dist bash "$source_dir/scripts/package.sh" >"$scratch/package.log" 2>&1; then
-  cat "$scratch/package.log" >&2
+# Its output as it comes, so that a long build shows its progress.
+if ! SWUTIL_DIST_DIR=$dist bash "$source_dir/scripts/package.sh" 2>&1 | sed -u 's/^/  package.sh: /'; then
   fail "scripts/package.sh failed"
   finish
 fi

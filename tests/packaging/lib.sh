@@ -9,10 +9,13 @@ installed_files() {
   local page size
   printf '%s\n' bin/printer-sim bin/switch-catalog bin/swutil bin/swutil-cli \
     lib/udev/rules.d/70-swutil-usb-printer.rules \
+    lib/systemd/system/swutil-inventory.service lib/systemd/system/swutil-inventory.timer \
+    lib/systemd/system/swutil-exporter.service lib/sysusers.d/swutil.conf \
     "share/applications/$app_id.desktop" \
     share/bash-completion/completions/swutil-cli \
     share/doc/swutil/changelog.gz share/doc/swutil/copyright \
-    share/doc/swutil/examples/swutil-inventory.service share/doc/swutil/examples/swutil-inventory.timer \
+    share/doc/swutil/examples/swutil-inventory.default share/doc/swutil/examples/swutil-inventory-serial.conf \
+    share/doc/swutil/examples/swutil-alerts.yml share/doc/swutil/examples/prometheus-scrape.yml \
     "share/icons/hicolor/scalable/apps/$app_id.svg" \
     "share/metainfo/$app_id.metainfo.xml"
   for size in 16 22 24 32 48 64 128 256; do

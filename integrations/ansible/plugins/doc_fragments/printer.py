@@ -1,7 +1,8 @@
 # The printer options both modules share: the PORT of swutil-cli and its
 # link options, and which swutil-cli runs.
 
-from __future__ import annotations
+from __future__ import (absolute_import, division, print_function)
+__metaclass__ = type
 
 
 class ModuleDocFragment:
@@ -13,9 +14,11 @@ options:
       - C(TCP/IP) (give I(host)), C(USB), or C(COM1) to C(COM20); anything else fails the task.
     type: str
     required: true
+    choices: [TCP/IP, USB, COM1, COM2, COM3, COM4, COM5, COM6, COM7, COM8, COM9, COM10, COM11, COM12, COM13, COM14,
+              COM15, COM16, COM17, COM18, COM19, COM20]
   host:
     description:
-      - The printer's IPv4 address, C(A.B.C.D) or C(A.B.C.D:PORT). For I(port=TCP/IP) only.
+      - The printer's IPv4 address, C(A.B.C.D) or C(A.B.C.D:PORT). Required for I(port=TCP/IP), and for it only.
     type: str
   tcp_port:
     description:

@@ -1,13 +1,15 @@
 # Running swutil-cli for the modules: the printer options become its
 # arguments (a list, never a shell line), its JSON document is read back.
 
-from __future__ import annotations
+from __future__ import (absolute_import, division, print_function)
+__metaclass__ = type
 
 import json
-import re
+
+PORTS = ['TCP/IP', 'USB'] + ['COM%d' % number for number in range(1, 21)]
 
 PRINTER_ARGUMENT_SPEC = dict(
-    port=dict(type='str', required=True),
+    port=dict(type='str', required=True, choices=PORTS),
     host=dict(type='str'),
     tcp_port=dict(type='int'),
     baud=dict(type='int', choices=[9600, 19200, 38400, 115200]),
@@ -18,6 +20,13 @@ PRINTER_ARGUMENT_SPEC = dict(
     swutil_cli=dict(type='path', default='swutil-cli'),
     pace_scale=dict(type='float'),
 )
+
+# A printer on TCP/IP needs its address.
+PRINTER_REQUIRED_IF = [('port', 'TCP/IP', ('host',))]
+
+# The language values: the name the modules return, then swutil-cli's JSON key.
+LANGUAGE = (('language_model', 'languageModel'), ('font_rom', 'fontRom'), ('code_page', 'codePage'),
+            ('international_character_set', 'internationalCharacterSet'), ('new_8x16_font', 'new8x16Font'))
 
 # Module option, then the swutil-cli option that takes its value.
 _VALUE_OPTIONS = (
@@ -31,23 +40,21 @@ _VALUE_OPTIONS = (
 )
 
 
-# The PORT values swutil-cli takes, in any letter case.
-_PORT = re.compile(r'(?i)(TCP/IP|USB|COM0?([1-9]|1[0-9]|20))')
 # Module options passed on as text, which swutil-cli must never take for one of its options.
 _TEXT_OPTIONS = ('host', 'model')
 
 
-def refused_printer_option(params):
-    """Why the printer options cannot be passed on, in the module's own
-    option names; None when they can."""
-    port = params['port']
-    if not _PORT.fullmatch(port):
-        return 'port takes TCP/IP, USB or COM1 to COM20, not %r' % port
+def check_printer_options(module):
+    """Fails the task, naming the module's option, for a value swutil-cli would refuse."""
+    params = module.params
+    if params['tcp_port'] is not None and not 1 <= params['tcp_port'] <= 65535:
+        module.fail_json(msg='tcp_port must be 1 to 65535, not %d' % params['tcp_port'])
+    if params['pace_scale'] is not None and not 0 < params['pace_scale'] <= 1:
+        module.fail_json(msg='pace_scale must be above 0 and at most 1, not %s' % params['pace_scale'])
     for name in _TEXT_OPTIONS:
-        value = params[name]
+        value = params.get(name)
         if value is not None and value.startswith('-'):
-            return '%s cannot start with "-": %r' % (name, value)
-    return None
+            module.fail_json(msg='%s cannot start with "-": %r' % (name, value))
 
 
 def printer_arguments(params):
@@ -78,9 +85,6 @@ def run_tool(module, command, arguments):
     Returns its exit status, its JSON document (None when it printed none,
     as for a command line it refused) and its standard error.
     """
-    refused = refused_printer_option(module.params)
-    if refused:
-        module.fail_json(msg=refused)
     status, out, err = module.run_command([_tool(module), command] + printer_arguments(module.params) + arguments
                                           + ['--json'])
     try:

@@ -1,7 +1,8 @@
 #!/usr/bin/python
 # Gathers a receipt printer's inventory as facts, through swutil-cli read.
 
-from __future__ import annotations
+from __future__ import (absolute_import, division, print_function)
+__metaclass__ = type
 
 DOCUMENTATION = r"""
 ---
@@ -15,6 +16,11 @@ description:
   - For several printers on one host, register each task's result and take C(ansible_facts.receipt_printer) from it,
     as each read sets the same fact.
 version_added: 2.0.9
+deprecated:
+  removed_in: 3.0.0
+  why: A module named facts that sets one fact per printer; printer_info returns the data and leaves naming it to
+    the play.
+  alternative: Use M(swutil.printers.printer_info) and register its result.
 extends_documentation_fragment:
   - swutil.printers.printer
 attributes:
@@ -28,9 +34,10 @@ attributes:
     support: full
     description: The printer's inventory as C(receipt_printer).
 seealso:
+  - module: swutil.printers.printer_info
   - module: swutil.printers.settings
 author:
-  - The swutil developers
+  - The swutil developers (@norvane)
 """
 
 EXAMPLES = r"""
@@ -108,14 +115,15 @@ from ansible.module_utils.basic import AnsibleModule
 
 from ansible_collections.swutil.printers.plugins.module_utils.swutil_cli import (
     PRINTER_ARGUMENT_SPEC,
+    LANGUAGE,
+    PRINTER_REQUIRED_IF,
+    check_printer_options,
     error_text,
     run_tool,
 )
 
 COUNTERS = (('hours_powered', 'hoursPowered'), ('cut_paper_count', 'cutPaperCount'),
             ('lines_printed', 'linePrinted'), ('failed_paper_cut', 'failedPaperCut'))
-LANGUAGE = (('language_model', 'languageModel'), ('font_rom', 'fontRom'), ('code_page', 'codePage'),
-            ('international_character_set', 'internationalCharacterSet'), ('new_8x16_font', 'new8x16Font'))
 
 
 def printer_facts(read):
@@ -138,7 +146,9 @@ def printer_facts(read):
 
 
 def main():
-    module = AnsibleModule(argument_spec=dict(PRINTER_ARGUMENT_SPEC), supports_check_mode=True)
+    module = AnsibleModule(argument_spec=dict(PRINTER_ARGUMENT_SPEC), required_if=PRINTER_REQUIRED_IF,
+                           supports_check_mode=True)
+    check_printer_options(module)
     status, document, stderr = run_tool(module, 'read', [])
     if status != 0 or document is None:
         module.fail_json(msg=error_text(stderr) or 'swutil-cli read ended with status %d' % status, rc=status,

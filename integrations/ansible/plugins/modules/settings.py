@@ -2,7 +2,8 @@
 # Makes a receipt printer's software switches and language settings what a
 # settings file, or a list of values, says, through swutil-cli.
 
-from __future__ import annotations
+from __future__ import (absolute_import, division, print_function)
+__metaclass__ = type
 
 DOCUMENTATION = r"""
 ---
@@ -13,7 +14,8 @@ description:
     language values given, writes only what differs, and reads the printer back to verify the write.
   - Reports C(changed) only when something was written. A printer that already matches gets no write at all.
   - In check mode nothing is written (C(swutil-cli restore --dry-run) or C(write --dry-run)); the task reports
-    what would change.
+    what would change. When I(src) is not there yet in check mode (a first run, whose copy task copied nothing),
+    the task reports C(changed) without reading the printer.
   - In diff mode the task shows each value that differs before and after.
   - A printer that did not take the write, a settings file of another model, and a printer that cannot be reached
     fail the task with the tool's message.
@@ -38,10 +40,12 @@ options:
       - The code page number to set, a number of the window's code page list. The character set stays as the printer
         has it unless I(character_set) is given.
     type: int
+    choices: [0, 1, 2, 3, 4, 5, 17, 18, 19, 21, 22, 24, 25, 26, 27, 28, 29, 31, 33, 34, 36, 37]
   character_set:
     description:
       - The international character set number to set (0 to 13, 15 to 18).
     type: int
+    choices: [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18]
   new_8x16_font:
     description:
       - Whether the alternative 8x16 font is on.
@@ -56,7 +60,7 @@ attributes:
 seealso:
   - module: swutil.printers.facts
 author:
-  - The swutil developers
+  - The swutil developers (@norvane)
 """
 
 EXAMPLES = r"""
@@ -141,16 +145,23 @@ stderr:
   type: str
 """
 
+import os
+
 from ansible.module_utils.basic import AnsibleModule
 from ansible.module_utils.parsing.convert_bool import boolean
 
 from ansible_collections.swutil.printers.plugins.module_utils.swutil_cli import (
     PRINTER_ARGUMENT_SPEC,
+    PRINTER_REQUIRED_IF,
+    check_printer_options,
     error_text,
     run_tool,
 )
 
 VALUES = ('switches', 'code_page', 'character_set', 'new_8x16_font')
+# The numbers of the window's code page list, and of its character set list (14 is not one).
+CODE_PAGES = (0, 1, 2, 3, 4, 5, 17, 18, 19, 21, 22, 24, 25, 26, 27, 28, 29, 31, 33, 34, 36, 37)
+CHARACTER_SETS = tuple(number for number in range(19) if number != 14)
 
 
 def on_off(flag):
@@ -214,16 +225,24 @@ def main():
     argument_spec.update(
         src=dict(type='path'),
         switches=dict(type='dict'),
-        code_page=dict(type='int'),
-        character_set=dict(type='int'),
+        code_page=dict(type='int', choices=list(CODE_PAGES)),
+        character_set=dict(type='int', choices=list(CHARACTER_SETS)),
         new_8x16_font=dict(type='bool'),
     )
     module = AnsibleModule(
         argument_spec=argument_spec,
         mutually_exclusive=[('src', value) for value in VALUES],
         required_one_of=[('src',) + VALUES],
+        required_if=PRINTER_REQUIRED_IF,
         supports_check_mode=True,
     )
+    check_printer_options(module)
+    src = module.params['src']
+    if module.check_mode and src is not None and not os.path.exists(src):
+        # A first run with --check: the task that puts the file in place
+        # copied nothing, so there is nothing to compare with yet.
+        module.exit_json(changed=True, msg='%s is not there yet: a check run copies nothing to compare with' % src,
+                         rc=0, differences=None, written=[], not_written=[], verify=None)
     if module.params['src'] is not None:
         command, arguments = 'restore', [module.params['src']]
     else:
