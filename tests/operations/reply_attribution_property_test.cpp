@@ -183,8 +183,9 @@ class Run {
     values.banks[0] ^= 1;
     const sim::PrinterState before = core_.state();
     const auto steps = operations::WriteSequence(*state_, values, link_.link);
-    operations::SendWriteSteps(steps, [&](const protocol::Frame& frame) { return printer_->Send(frame); },
-                               [](const operations::WriteStep&) {});
+    operations::SendWriteSteps(
+        steps, [&](const protocol::Frame& frame) { return printer_->Send(frame); }, [](const operations::WriteStep&) {},
+        [] { return false; });
     // A bank the read did not get is never written.
     sim::PrinterState expected = before;
     if (reading.banks[0]) expected.banks[0] ^= 1;
