@@ -307,11 +307,15 @@ TEST_F(QuickRead, GivesThePacedDocumentOverAPseudoTerminal) {
 struct ChattyPrinter {
   const char* what;
   void (*arrange)(sim::Faults& faults, double scale);
+  // Its extras come a while after each answer: a quick read fast enough to
+  // have taken every answer, rightly, before the first repeat came has
+  // nothing to doubt.
+  bool mayEscapeQuick;
 };
 const ChattyPrinter kChattyPrinters[] = {
     {"repeats every reply",
-     [](sim::Faults& faults, double scale) { faults.repeatRepliesAfter = links::Pacing(scale).Scaled(40ms); }},
-    {"sends a reply more after every reply", [](sim::Faults& faults, double) { faults.trailingReply = "0"; }},
+     [](sim::Faults& faults, double scale) { faults.repeatRepliesAfter = links::Pacing(scale).Scaled(40ms); }, true},
+    {"sends a reply more after every reply", [](sim::Faults& faults, double) { faults.trailingReply = "0"; }, false},
 };
 
 // A printer whose banks and language values all differ from their
@@ -363,6 +367,13 @@ TEST_F(QuickRead, APrinterSendingMoreThanAskedIsNotRead) {
       printer.core.SetFaults(faults);
       for (const bool quick : {false, true}) {
         const CliRun run = Read(QStringList(link.args) << "-v", link.scale, quick);
+        if (quick && chatty.mayEscapeQuick && run.status == 0) {
+          EXPECT_NE(run.out.find("\"banks\": [90, 165, 60, 195, 15, 240]"), std::string::npos) << what << run.out;
+          EXPECT_NE(run.out.find("\"serialNumber\": \"" + printer.core.state().serialNumber + "\""), std::string::npos)
+              << what << run.out;
+          EXPECT_NE(run.out.find("\"codePage\": \"17 - Cyrillic\""), std::string::npos) << what << run.out;
+          continue;
+        }
         EXPECT_EQ(run.status, 1) << what << ": " << run.err;
         EXPECT_EQ(run.out, "") << what;
         EXPECT_TRUE(MoreAnswersThanAsked(run.err)) << what << ": " << run.err;
@@ -386,6 +397,16 @@ TEST_F(QuickRead, AChattyPrinterIsNeverWritten) {
                         "--set", "SW3-1=OFF", "--pace-scale", QString::number(kTestScale)};
       if (quick) write << "--quick";
       const CliRun run = Run(write);
+      if (quick && chatty.mayEscapeQuick) {
+        // Read before any repeat came: written as asked, and verified only
+        // when the read-back was as lucky.
+        sim::PrinterState expected = before;
+        expected.banks[2] |= 0x01;
+        const auto banks = printer.core.state().banks;
+        EXPECT_TRUE(run.status == 0 ? banks == expected.banks : banks == before.banks || banks == expected.banks)
+            << chatty.what << ": " << run.err;
+        continue;
+      }
       EXPECT_EQ(run.status, 1) << chatty.what << ": " << run.err;
       EXPECT_TRUE(WriteFrames(printer).empty()) << chatty.what;
       EXPECT_EQ(printer.core.state().banks, before.banks) << chatty.what;
