@@ -53,6 +53,15 @@ void TForm2::SetUpKeyboard() {
   QWidget::setTabOrder(c_.BTN_FontTest, c_.BTN_Exit);
 }
 
+// Qt would hand the focus of a control being disabled to the next one in
+// the chain, which after the operation buttons is Exit: one Space would
+// then close the window. The tab bar takes it instead.
+void TForm2::MoveFocusOffControl(QWidget* control) {
+  QWidget* focused = focusWidget();
+  if (focused == nullptr || (focused != control && !control->isAncestorOf(focused))) return;
+  c_.PAGE_Main->tabBar()->setFocus(Qt::OtherFocusReason);
+}
+
 void TForm2::ReadOnEnter() {
   if (c_.BTN_ReadSW->isEnabled()) c_.BTN_ReadSW->click();
 }

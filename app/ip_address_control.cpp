@@ -99,6 +99,14 @@ quint32 IpAddressControl::Address() const {
 
 bool IpAddressControl::eventFilter(QObject* watched, QEvent* event) {
   const int index = IndexOf(watched);
+  if (index >= 0 && event->type() == QEvent::MouseButtonPress) {
+    // A click into a field the keyboard is not in selects its number, so
+    // that what is typed replaces it, as Tab into it does.
+    QLineEdit* field = fields_[static_cast<size_t>(index)];
+    if (field->hasFocus()) return QFrame::eventFilter(watched, event);
+    FocusField(index, false);
+    return true;
+  }
   if (index < 0 || event->type() != QEvent::KeyPress) return QFrame::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
   if (key->text() == QStringLiteral(".")) {

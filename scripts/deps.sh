@@ -9,6 +9,8 @@ packages=(g++ cmake ninja-build ccache pkg-config qt6-base-dev libgtest-dev libg
 packages+=(qt6-svg-dev dpkg-dev lintian appstream desktop-file-utils man-db groff-base libglib2.0-bin)
 # A virtual X screen for the tests of the window on small and scaled screens.
 packages+=(xvfb)
+# The service report test turns the window's PDF into text.
+packages+=(poppler-utils)
 # The scale benchmark's dropping network.
 packages+=(nftables)
 # The inventory's metrics: promtool checks them, a node exporter serves them.

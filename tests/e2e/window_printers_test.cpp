@@ -221,7 +221,9 @@ TEST_F(WindowPrinters, MenuItemsFollowTheButtonsAndSayWhyTheyAreOff) {
   MenuAction("ACT_WriteSettings")->trigger();
   follow("after a write");
   EXPECT_FALSE(MenuAction("ACT_WriteSettings")->isEnabled());
-  EXPECT_EQ(Status(), "Settings written to KR-5400");
+  // Named by its address and serial number: a shop has several of one model.
+  EXPECT_EQ(Status(), "Settings written to KR-5400 on " + Where(first) + ", serial number " +
+                          QString::fromStdString(first.core.state().serialNumber));
 }
 
 // The file dialog: hands out a path and keeps the name it was offered.
