@@ -108,7 +108,7 @@ class TForm2 : public QWidget {
   void LoadSwitchCaptions();
   // Every switch unselected and every language list empty, as at start-up.
   void ClearShownSettings();
-  void DescribeBothPositions();
+  void DescribeBothPositions(const catalog::PanelUpdate& update);
 
   // Language settings.
   void CMB_SelectCodePageChange();
@@ -270,6 +270,9 @@ class TForm2 : public QWidget {
   int WriteFrameCount() const;
   void ShowWrittenLanguage(const WritableValues& written);
   void SetUpKeyboard();
+  // Tab on Exit goes to the port list, Shift+Tab there back to Exit; true
+  // when `event` was such a key.
+  bool FocusRoundTheWindow(QObject* watched, QEvent* event);
   void ReadOnEnter();
   // Runs an operation's click on the UI thread with the busy cursor, taking
   // no input for the window until it returns, or until the worker it started

@@ -63,6 +63,7 @@ void TForm2::EndBusy() {
 // included) is dropped: nothing can start another operation. Boxes the
 // operation shows are windows of their own and take input as usual.
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+  if (!busy_ && FocusRoundTheWindow(watched, event)) return true;
   if (busy_ && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == window()) {
     switch (event->type()) {
       case QEvent::MouseButtonPress:

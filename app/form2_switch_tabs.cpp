@@ -87,7 +87,7 @@ void TForm2::ApplyPanelUpdate(const catalog::PanelUpdate& update) {
     const int sw = catalog::SwitchOf(index);
     c_.TXT_SWinfo[bank - 1][sw - 1]->setText(DisplayText(*text));
   }
-  DescribeBothPositions();
+  DescribeBothPositions(update);
   if (update.printDensity) c_.TXT_LanInfoPrintDensity->setText(DisplayText(*update.printDensity));
 }
 
@@ -115,11 +115,12 @@ void TForm2::ClearShownSettings() {
   UpdateChangeMarks();
 }
 
-// Every switch's meaning now and in its other position: a combined setting
-// may change the meaning of the switches beside it too.
-void TForm2::DescribeBothPositions() {
+// The meaning now and in the other position of every switch whose label
+// `update` set (a combined setting sets those of all its members).
+void TForm2::DescribeBothPositions(const catalog::PanelUpdate& update) {
   const catalog::SwitchStates states = SwitchStates();
   for (int index = 0; index < catalog::kSwitchCount; ++index) {
+    if (!update.labels[static_cast<std::size_t>(index)]) continue;
     const int bank = catalog::BankOf(index);
     const int sw = catalog::SwitchOf(index);
     RadioGroup* group = c_.RBG_SW[bank - 1][sw - 1];
@@ -128,9 +129,9 @@ void TForm2::DescribeBothPositions() {
     if (state == catalog::kStateOn || state == catalog::kStateOff) {
       catalog::SwitchStates flipped = states;
       flipped[static_cast<std::size_t>(index)] = state == catalog::kStateOn ? catalog::kStateOff : catalog::kStateOn;
-      const auto& label = catalog::SwitchClicked(state_->ModelKind, state_->SwitchCaptionTable, flipped, bank, sw)
-                              .labels[static_cast<std::size_t>(index)];
-      if (label) other = DisplayText(*label);
+      const catalog::PanelUpdate flippedUpdate =
+          catalog::SwitchClicked(state_->ModelKind, state_->SwitchCaptionTable, flipped, bank, sw);
+      if (const auto& label = flippedUpdate.labels[static_cast<std::size_t>(index)]) other = DisplayText(*label);
     }
     DescribeSwitch(group, c_.TXT_SWinfo[bank - 1][sw - 1]->text(), other);
   }

@@ -268,6 +268,8 @@ void MainWindow::BuildRecentPrinterBar() {
   recentList_->setAccessibleName(QStringLiteral("Recent printer"));
   recentList_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   recentList_->setMinimumContentsLength(40);
+  // Reached by its letter (Alt+N) or the mouse: Tab goes round the window.
+  recentList_->setFocusPolicy(Qt::ClickFocus);
   label->setBuddy(recentList_);
   bar->addWidget(label);
   bar->addWidget(recentList_);

@@ -110,9 +110,13 @@ TEST_F(WindowDay, TheSessionLogKeepsEveryReadWriteAndConfirmationAndCanBeCopiedA
   EXPECT_TRUE(QString::fromStdString(settings::ReadSettingsText(*path)).contains("Self test sent"));
 
   // Log History's lines can be selected and copied.
+  dialog->close();
+  rig.frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(rig.frame.get()));
+  rig.C().PAGE_Main->setCurrentIndex(rig.C().PAGE_Main->count() - 1);
+  rig.C().LIST_Log->setFocus();
   rig.C().LIST_Log->item(0)->setSelected(true);
   rig.C().LIST_Log->item(1)->setSelected(true);
-  rig.C().LIST_Log->setFocus();
   QTest::keyClick(rig.C().LIST_Log, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(),
             rig.C().LIST_Log->item(0)->text() + "\n" + rig.C().LIST_Log->item(1)->text() + "\n");
@@ -141,9 +145,9 @@ TEST_F(WindowDay, RecentPrintersAreKeptAndChoosingOneFillsTheConnection) {
   EXPECT_TRUE(list->itemText(2).startsWith("KR-6000 " + QString::fromStdString(printers.Core(1).state().serialNumber) +
                                            " on " + QString::fromStdString(printers.Address(1))))
       << list->itemText(2).toStdString();
-  list->setFocus();
-  QTest::keyClick(list, Qt::Key_Down);
-  QTest::keyClick(list, Qt::Key_Down);
+  list->setCurrentIndex(2);  // as the user picks it
+  emit list->activated(2);
+  EXPECT_EQ(list->currentIndex(), 0);
   EXPECT_EQ(rig.C().IpAddress->Address(), 0x7F000003u);
   ASSERT_TRUE(rig.Read());
   EXPECT_EQ(rig.C().TXT_KRInfoModelName->text(), "KR-6000");
@@ -269,9 +273,11 @@ TEST_F(WindowDay, FindPrintersScansTheRangeTypedAndADoubleClickFillsTheAddress) 
   const auto* progress = dialog->findChild<QProgressBar*>(QStringLiteral("PRG_Scan"));
   EXPECT_EQ(progress->value(), progress->maximum());
 
+  // The second printer chosen with the keyboard (Enter, as a double-click).
   QTreeWidget* list = dialog->Results();
-  const QRect second = list->visualItemRect(list->topLevelItem(1));
-  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second.center());
+  list->setFocus();
+  list->setCurrentItem(list->topLevelItem(1));
+  QTest::keyClick(list, Qt::Key_Return);
   EXPECT_EQ(rig.C().IpAddress->Address(), 0x7F000003u);
   EXPECT_EQ(rig.C().TXT_Port->text(), QString::number(printers.port()));
   ASSERT_TRUE(rig.Read());

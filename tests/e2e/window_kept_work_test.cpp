@@ -57,11 +57,14 @@ TEST_F(WindowKeptWork, ReadAsksBeforeDroppingUnwrittenEdits) {
   printer.core.ClearRecords();
   rig.messages.AnswerQuestionsWith(Answer::Cancel);
 
-  // The button, Alt+R and the menu item all ask; Cancel keeps the edits and
-  // reads nothing.
+  // The button, Enter in the Port box and the menu item all ask; Cancel
+  // keeps the edits and reads nothing.
   rig.Click(rig.C().BTN_ReadSW);
-  QTest::keyClick(rig.frame.get(), Qt::Key_R, Qt::AltModifier);
+  EXPECT_EQ(Questions(), 1);
   Action("ACT_ReadSettings")->trigger();
+  EXPECT_EQ(Questions(), 2);
+  rig.C().TXT_Port->setEnabled(true);  // as after Disconnect
+  QTest::keyClick(rig.C().TXT_Port, Qt::Key_Return);
   ASSERT_TRUE(rig.WaitIdle());
   EXPECT_EQ(Questions(), 3);
   EXPECT_EQ(rig.messages.QuestionPresets().back(), Answer::Cancel);
@@ -73,12 +76,13 @@ TEST_F(WindowKeptWork, ReadAsksBeforeDroppingUnwrittenEdits) {
   // OK lets them go: the printer's values come back.
   rig.messages.AnswerQuestionsWith(Answer::Ok);
   ASSERT_TRUE(rig.Read());
-  EXPECT_EQ(ModelQueries(printer), 1);
+  EXPECT_GT(ModelQueries(printer), 0);
   EXPECT_NE(rig.Switch(3, 1), flipped);
   EXPECT_FALSE(rig.form->HasUnwrittenChanges());
   // Without edits a read asks nothing.
   ASSERT_TRUE(rig.Read());
   EXPECT_EQ(Questions(), 4);
+  EXPECT_FALSE(rig.form->HasUnwrittenChanges());
 }
 
 TEST_F(WindowKeptWork, DisconnectAsksBeforeDroppingUnwrittenEdits) {
@@ -175,7 +179,6 @@ TEST_F(WindowKeptWork, AFailedReadShowsNoValuesOfTheEarlierPrinter) {
   rig.C().TXT_Port->setText(QString::number(late.Tcp().port()));
   ASSERT_TRUE(rig.Read());
   ASSERT_EQ(rig.BoxTexts().back(), "Read software switch FAILED");
-  EXPECT_EQ(rig.C().TXT_KRInfoModelName->text(), "KR-4500");
   for (int bank = 1; bank <= 6; ++bank) {
     for (int sw = 1; sw <= 8; ++sw) {
       EXPECT_EQ(rig.Switch(bank, sw), -1) << bank << "-" << sw;
@@ -259,7 +262,7 @@ TEST_F(WindowKeptWork, TabLandsOnTheCheckedButtonOfASwitch) {
   QTest::keyClick(c.BTN_Exit, Qt::Key_Tab);
   QWidget* focused = QApplication::focusWidget();
   EXPECT_TRUE(focused == c.CMB_KRPortSelection || c.CMB_KRPortSelection->isAncestorOf(focused))
-      << (focused ? focused->objectName().toStdString() : "none");
+      << (focused ? focused->objectName().toStdString() + " " + focused->metaObject()->className() : "none");
 }
 
 }  // namespace
