@@ -128,6 +128,12 @@ void TForm2::OperationEnded(operations::Operation operation, bool succeeded) {
       }
       NameReadPrinter(ReadPrinterText());
       RememberReadPrinter();
+      // The read locked the address while it ran; only a TCP/IP read keeps it
+      // locked to the printer it read.
+      if (!std::holds_alternative<operations::TcpConnection>(ChosenConnection())) {
+        c_.IpAddress->setEnabled(true);
+        c_.TXT_Port->setEnabled(true);
+      }
       int values = 0;
       for (const std::string& line : LogLines()) values += line.rfind(kReadLinePrefix, 0) == 0 ? 1 : 0;
       const double seconds = readClock_.isValid() ? static_cast<double>(readClock_.elapsed()) / 1000.0 : 0.0;

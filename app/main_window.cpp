@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QToolBar>
-#include <QStyle>
 #include <QTimer>
 
 #include "app/enabled_watcher.h"
@@ -183,6 +182,7 @@ void MainWindow::BuildMenus() {
   AddItem(printer, find, QStringLiteral("Ask every address of a range for its model name"), {});
   recentMenu_ = printer->addMenu(QStringLiteral("Re&cent Printers"));
   recentMenu_->setObjectName(QStringLiteral("MENU_RecentPrinters"));
+  recentMenu_->menuAction()->setObjectName(QStringLiteral("ACT_RecentPrinters"));
   connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::FillRecentPrinters);
   printer->addSeparator();
   AddItem(printer, ButtonAction(printer, c.BTN_SelfTest, "ACT_SelfTest", QStringLiteral("&Self Test")),
@@ -337,12 +337,10 @@ void MainWindow::FitToScreen() {
   const QRect available = screen->availableGeometry();
   // Never larger than the whole window: at full size it looks as it always did.
   setMaximumSize(NaturalSize());
+  // The window manager may put its frame round the window only after this
+  // fit: then the move that follows fits again (moveEvent).
   fittedDecoration_ = frameGeometry().size() - geometry().size();
-  // Until the window manager has put its frame round the window, room for a
-  // title bar is kept: the frame it adds would otherwise push the status bar
-  // below the screen.
-  QSize decoration = fittedDecoration_;
-  if (decoration.isNull()) decoration = QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+  const QSize decoration = fittedDecoration_;
   const QRect placed = FittedFrame(available, NaturalSize(), decoration, minimumSize());
   resize(placed.size() - decoration);
   move(placed.topLeft());

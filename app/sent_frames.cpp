@@ -11,6 +11,7 @@ void SentFrames::Add(const protocol::Frame& frame, bool sent) {
 
 std::string SentFrames::Report() const {
   std::lock_guard lock(mutex_);
+  if (entries_.empty()) return {};  // nothing was tried: the reason says why
   std::string sent;
   std::string failed;
   // Unlocked when an unlock went out and no lock after it.

@@ -15,6 +15,7 @@ class SentFrames {
   void Add(const protocol::Frame& frame, bool sent);
   // For the failure box: "unlock, code page 17 sent; SW1 = 72 not sent; the
   // printer may still be unlocked: write again or switch it off and on".
+  // Empty when no frame was tried (the connection was refused).
   std::string Report() const;
 
  private:

@@ -1,17 +1,10 @@
 // Where the frame opens: inside the free area of the screen with its title
-// bar and borders, also before the window manager has said how large they
-// are (on a 1366x768 laptop at scale 1.5 or 2 the status bar was below the
-// screen by the height of the title bar).
+// bar and borders (on a 1366x768 laptop at scale 1.5 or 2 the status bar was
+// below the screen by the height of the title bar).
 #include <gtest/gtest.h>
 
-#include <QScreen>
-#include <QStyle>
-#include <QTemporaryDir>
-#include <QTest>
 
-#include "app/form2.h"
 #include "app/main_window.h"
-#include "tests/support/capturing_sinks.h"
 
 namespace {
 
@@ -40,25 +33,6 @@ TEST(FrameFit, TheWholeFrameTitleBarIncludedFitsTheFreeArea) {
     const QRect placed = app::FittedFrame(c.available, c.natural, c.decoration, smallest);
     EXPECT_EQ(placed, c.expected);
   }
-}
-
-TEST(FrameFit, BeforeTheWindowManagerNamesItsFrameRoomForATitleBarIsKept) {
-  QTemporaryDir dir;
-  testsupport::CapturingMessages messages;
-  testsupport::CapturingTrace trace;
-  const std::filesystem::path folder = dir.path().toStdString();
-  app::TForm2 form(folder, messages, trace, links::Pacing(0.05), folder / "ports");
-  app::MainWindow frame(form);
-  frame.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-  const QRect available = frame.screen()->availableGeometry();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return frame.height() < frame.NaturalSize().height(); }))
-      << "the offscreen screen is large enough for the whole window";
-  // No frame is drawn offscreen, so the window manager's title bar is unknown.
-  ASSERT_EQ(frame.frameGeometry(), frame.geometry());
-  const int titleBar = frame.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &frame);
-  ASSERT_GT(titleBar, 0);
-  EXPECT_LE(frame.height() + titleBar, available.height());
 }
 
 }  // namespace
