@@ -6,6 +6,9 @@
 
 #include "app/fonts.h"
 #include "app/logo.h"
+#include "app/recent_printers.h"
+#include "app/sent_frames.h"
+#include "settings/settings_file.h"
 #include "app/settings_file_chooser.h"
 #include "app/window_front_end.h"
 
@@ -37,6 +40,7 @@ TForm2::TForm2(std::filesystem::path currentDirectory, links::MessageSink& messa
   BuildHiddenSerialLists();
   BuildSettingsFileActions();
   BuildPrinterSession();
+  BuildReadBack();
   SetUpKeyboard();
 
   ConnectOperations();
@@ -68,15 +72,29 @@ void TForm2::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (!closed_ && !closeUnasked_ && HasUnwrittenChanges() &&
-      messages_.Ask({"Discard the changes not written to the printer?", "WARNING", links::MessageBox::Icon::Warning},
-                    links::MessageSink::Answer::Cancel) != links::MessageSink::Answer::Ok) {
+  if (!closed_ && !closeUnasked_ && !ChangesMayBeDropped()) {
     event->ignore();
     return;
   }
   FinishDeviceOperation();
   FormClose();
   event->accept();
+}
+
+bool TForm2::ChangesMayBeDropped() {
+  return !HasUnwrittenChanges() ||
+         messages_.Ask({"Discard the changes not written to the printer?", "WARNING", links::MessageBox::Icon::Warning},
+                       links::MessageSink::Answer::Cancel) == links::MessageSink::Answer::Ok;
+}
+
+// A read runs on its worker: Exit would cut it off half-way, so the user is
+// asked first.
+bool TForm2::OperationMayBeLeft() {
+  const bool reading = controller_->OperationRunning() && !controller_->DeviceOperationRunning();
+  return !reading ||
+         messages_.Ask({"A read is still running. Stop it and close the window?", "WARNING",
+                        links::MessageBox::Icon::Warning},
+                       links::MessageSink::Answer::Cancel) == links::MessageSink::Answer::Ok;
 }
 
 }  // namespace app

@@ -23,17 +23,20 @@
 #include "operations/connection.h"
 #include "operations/operation_controller.h"
 #include "operations/write_values.h"
+#include "settings/settings_file.h"
 
 class QAction;
 
-namespace settings {
-struct PrinterSettings;
-}
 
 namespace app {
 
 class WindowFrontEnd;
 class SettingsFileChooser;
+class SentFrames;
+class SessionLog;
+class RecentPrinters;
+struct ServiceReport;
+struct RecentPrinter;
 
 inline constexpr char kWindowCaption[] = "Norvane Software Switch Utility v2.0.9";
 inline constexpr char kApplicationTitle[] = "Norvane Software Switch Utility";
@@ -69,6 +72,10 @@ class TForm2 : public QWidget {
   // Operation log.
   void AddLogLine(std::string_view line);   // the whole line, with its "\r\n"
   void ClearLog();
+  // Every log line and confirmation since the window opened, with its time.
+  SessionLog& Session() const { return *sessionLog_; }
+  SettingsFileChooser& FileChooser() const { return *settingsFileChooser_; }
+  void CopyLogSelection();
   std::vector<std::string> LogLines() const;
   void SetProgressStep(int step);
   void SetProgressPosition(int position);
@@ -99,6 +106,9 @@ class TForm2 : public QWidget {
   // Loads the captions of ModelKind and refreshes every label from the
   // current switch states, as the end of a read does.
   void LoadSwitchCaptions();
+  // Every switch unselected and every language list empty, as at start-up.
+  void ClearShownSettings();
+  void DescribeBothPositions(const catalog::PanelUpdate& update);
 
   // Language settings.
   void CMB_SelectCodePageChange();
@@ -113,6 +123,14 @@ class TForm2 : public QWidget {
   settings::PrinterSettings ShownSettings() const;
   void SaveSettingsFile();
   void LoadSettingsFile();
+  // File > Compare with Settings File...: the differences from the window to
+  // a file in a box, as `swutil-cli diff` lists them; the window stays as it is.
+  void CompareWithSettingsFile();
+  std::vector<std::string> DifferencesFrom(const settings::PrinterSettings& file) const;
+  // File > Export Service Report...: a PDF of what the window shows and what
+  // this session changed.
+  void ExportServiceReport();
+  ServiceReport MakeServiceReport() const;
 
   // The printer the shown values came from, for the frame around the window.
   // Disconnect (Ctrl+D, also in the context menu): closes the link and
@@ -127,6 +145,20 @@ class TForm2 : public QWidget {
   // An operation has ended (the front end tells it): the title names the
   // printer after a successful read, and the status bar confirms.
   void OperationEnded(operations::Operation operation, bool succeeded);
+  // The last printers read, newest first; kept in the user's configuration
+  // folder (beside the port map folder).
+  const RecentPrinters& Recent() const { return *recent_; }
+  // Puts a recent printer into the connection controls; refused with a
+  // status message while they are locked to the printer read.
+  bool UseRecentPrinter(const RecentPrinter& printer);
+  // TCP/IP, `address` and `port` in the connection controls, as a printer
+  // found on the network; refused in the same way.
+  bool UseTcpAddress(std::uint32_t address, const QString& port);
+  // Printer > Read Back and Compare, enabled after a write, and the option to
+  // do it after every write.
+  QAction* ReadBackAction() const { return readBackAction_; }
+  QAction* ReadBackAfterWriteAction() const { return verifyAfterWriteAction_; }
+  void ReadBackAndCompare();
   // The file name Save Settings offers: model, serial number and date.
   std::string SuggestedSettingsFileName() const;
 
@@ -137,8 +169,12 @@ class TForm2 : public QWidget {
   // The end of a successful read: its values are the printer's, and the
   // keyboard goes to the first switch of the shown tab.
   void ReadApplied();
+  // `control` is about to be disabled: when it holds the keyboard, the tab
+  // bar takes it, never the next control in the chain (Exit).
+  void MoveFocusOffControl(QWidget* control);
   // The operations' failure box, with its reason as a second line and in the log.
   void ShowFailure(const links::MessageBox& box, const std::string& reason);
+  static std::string ReasonForBox(const std::string& reason);
   // The warning before a write, with what it will write, OK and Cancel.
   bool ConfirmWrite(const links::MessageBox& box);
   // A successful write makes what it wrote the printer's values.
@@ -148,10 +184,14 @@ class TForm2 : public QWidget {
   // ends first, its lock included, and the window closes after it. True when
   // the window closed at once.
   bool CloseForSignal();
+  // "Discard the changes not written to the printer?" when there are any;
+  // true when there are none or the user lets them go. Cancel is the default.
+  bool ChangesMayBeDropped();
 
  signals:
   // A short confirmation for a status bar ("Self test sent").
   void StatusMessage(const QString& text);
+  void RecentPrintersChanged();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -176,6 +216,9 @@ class TForm2 : public QWidget {
   void FinishDeviceOperation();
   void BuildSettingsFileActions();
   // Why the window cannot take the file; empty when it can.
+  // The file's settings; a box says why when it cannot be read, after `refusal`.
+  std::optional<settings::PrinterSettings> ReadSettingsFile(const std::filesystem::path& path,
+                                                            const std::string& refusal);
   std::string SettingsLoadFault(const settings::PrinterSettings& file) const;
   void ApplyLoadedSettings(const settings::PrinterSettings& file);
   void BuildPrinterSession();
@@ -184,6 +227,22 @@ class TForm2 : public QWidget {
   QString ReadPrinterText() const;
   // The title names `printer`, or no printer when it is empty.
   void NameReadPrinter(const QString& printer);
+  // Read Settings was clicked: asks before unwritten changes go, then reads.
+  void ReadClicked();
+  void BuildReadBack();
+  // A write succeeded: what the window shows is what the printer should hold.
+  void RememberWritten();
+  // Once the write's click has ended: the read-back the option asks for.
+  void StartPendingReadBack();
+  // A read-back has ended: the comparison in a box.
+  void ReadBackEnded(bool succeeded);
+  // After a successful read: the printer goes first in the recent printers.
+  void RememberReadPrinter();
+  // The connection controls to `printer`, unless they are locked; the
+  // status bar names what was `chosen`.
+  bool FillConnection(const RecentPrinter& printer, const QString& chosen);
+  // Whether closing may cut off a running read: asked when one runs.
+  bool OperationMayBeLeft();
 
   // What a write sends, as the window shows it.
   struct WritableValues {
@@ -196,6 +255,13 @@ class TForm2 : public QWidget {
     bool operator==(const WritableValues&) const = default;
   };
   WritableValues CurrentValues() const;
+  // The language values as the write list shows them.
+  struct LanguageTexts {
+    std::string codePage;
+    std::string charSet;
+    std::string font;
+  };
+  LanguageTexts LanguageTextsOf(const WritableValues& values) const;
   // What a write sends, from the lists and switches as they are now.
   operations::WriteValues ValuesToWrite() const;
   void UpdateChangeMarks();
@@ -204,6 +270,9 @@ class TForm2 : public QWidget {
   int WriteFrameCount() const;
   void ShowWrittenLanguage(const WritableValues& written);
   void SetUpKeyboard();
+  // Tab on Exit goes to the port list, Shift+Tab there back to Exit; true
+  // when `event` was such a key.
+  bool FocusRoundTheWindow(QObject* watched, QEvent* event);
   void ReadOnEnter();
   // Runs an operation's click on the UI thread with the busy cursor, taking
   // no input for the window until it returns, or until the worker it started
@@ -230,6 +299,14 @@ class TForm2 : public QWidget {
   QAction* saveSettingsAction_ = nullptr;
   QAction* loadSettingsAction_ = nullptr;
   int progressStep_ = 10;
+  SessionLog* sessionLog_ = nullptr;
+  std::unique_ptr<RecentPrinters> recent_;
+  QAction* readBackAction_ = nullptr;
+  QAction* verifyAfterWriteAction_ = nullptr;
+  std::optional<settings::PrinterSettings> written_;  // what the last write left the printer with
+  QString writtenPrinter_;                            // ... on this printer
+  bool readBackPending_ = false;                      // after the write's click
+  bool verifying_ = false;                            // the running read is a read-back
   bool shown_ = false;
   bool closing_ = false;  // waiting for a device operation before closing
   bool closed_ = false;
@@ -239,6 +316,9 @@ class TForm2 : public QWidget {
   QString readPrinter_;               // what the title names; empty when none
   std::optional<WritableValues> printerValues_;  // after the last read or write
   std::optional<WritableValues> writing_;        // what the running write sends
+  std::shared_ptr<SentFrames> writeFrames_;      // ... and which of its frames went out
+  std::string failedWriteReport_;                // for the box of a write that failed
+  bool writeAgain_ = false;                      // a failed write may be tried again
   bool busy_ = false;                            // an operation runs on the UI thread
   bool workerBusy_ = false;                      // ... or, started from it, in its worker
   bool closeUnasked_ = false;                    // a stop signal closes: no question

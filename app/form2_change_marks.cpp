@@ -11,12 +11,17 @@
 #include <QTabWidget>
 #include <algorithm>
 #include <utility>
+#include <variant>
 
+#include "app/display_text.h"
 #include "app/form2.h"
 #include "app/radio_group.h"
+#include "app/sent_frames.h"
+#include "catalog/caption_load.h"
 #include "catalog/language_settings.h"
 #include "app/window_front_end.h"
 #include "protocol/bank_codec.h"
+#include "operations/reply_ledger.h"
 #include "operations/write_flows.h"
 
 namespace app {
@@ -176,19 +181,30 @@ std::vector<std::string> TForm2::WriteSummary() const {
   }
   if (lines.empty()) lines.emplace_back("No switch changed.");
 
-  const std::string codePage =
-      now.codePage >= 0 ? c_.CMB_SelectCodePage->itemText(now.codePage).toStdString()
-                        : std::to_string(catalog::CodePageNumberToWrite(now.codePage));
-  lines.push_back("Code Page  " + codePage);
-  const int charSetEntry = WrittenEntry(c_.CMB_InternationalCharSet, now.charSet, now.charSetText);
-  const std::optional<int> charSet = catalog::CharacterSetToWrite(charSetEntry, now.charSetText.toStdString());
-  lines.push_back("International Character Set  " +
-                  (charSetEntry >= 0 ? now.charSetText.toStdString()
-                   : charSet         ? std::to_string(*charSet)
-                                     : std::string("left as the printer has it")));
-  const int fontEntry = WrittenEntry(c_.CMB_SelectNew18x16Font, now.font, now.fontText);
-  lines.push_back(std::string("New 8x16 Font  ") + (catalog::New8x16FontToWrite(fontEntry) ? "ON" : "OFF"));
+  // Each language value as "from -> to", or as it is with "(unchanged)".
+  const LanguageTexts after = LanguageTextsOf(now);
+  const LanguageTexts before = printerValues_ ? LanguageTextsOf(*printerValues_) : after;
+  const auto line = [&lines](const char* name, const std::string& was, const std::string& will) {
+    lines.push_back(std::string(name) + "  " + (was == will ? will + " (unchanged)" : was + " -> " + will));
+  };
+  line("Code Page", before.codePage, after.codePage);
+  line("International Character Set", before.charSet, after.charSet);
+  line("New 8x16 Font", before.font, after.font);
   return lines;
+}
+
+TForm2::LanguageTexts TForm2::LanguageTextsOf(const WritableValues& values) const {
+  LanguageTexts texts;
+  texts.codePage = values.codePage >= 0 ? c_.CMB_SelectCodePage->itemText(values.codePage).toStdString()
+                                        : std::to_string(catalog::CodePageNumberToWrite(values.codePage));
+  const int charSetEntry = WrittenEntry(c_.CMB_InternationalCharSet, values.charSet, values.charSetText);
+  const std::optional<int> charSet = catalog::CharacterSetToWrite(charSetEntry, values.charSetText.toStdString());
+  texts.charSet = charSetEntry >= 0 ? values.charSetText.toStdString()
+                  : charSet         ? std::to_string(*charSet)
+                                    : std::string("left as the printer has it");
+  const int fontEntry = WrittenEntry(c_.CMB_SelectNew18x16Font, values.font, values.fontText);
+  texts.font = catalog::New8x16FontToWrite(fontEntry) ? "ON" : "OFF";
+  return texts;
 }
 
 int TForm2::WriteFrameCount() const {
@@ -207,14 +223,16 @@ int TForm2::WriteFrameCount() const {
 
 bool TForm2::ConfirmWrite(const links::MessageBox& box) {
   links::MessageBox summary = box;
-  summary.text += "\n\nThis write sends:";
+  summary.text += "\n\nThis write sends to " + readPrinter_.toStdString() + ":";
   for (const std::string& line : WriteSummary()) summary.text += "\n" + line;
   if (messages_.Ask(summary, links::MessageSink::Answer::Ok) != links::MessageSink::Answer::Ok) return false;
   writing_ = CurrentValues();
   // The bar steps once per frame that goes out and is full when all have.
   SetProgressPosition(0);
   SetProgressStep(std::max(1, 100 / std::max(1, WriteFrameCount())));
-  state_->FrameSent = [port = port_](const protocol::Frame&, bool) {
+  writeFrames_ = std::make_shared<SentFrames>();
+  state_->FrameSent = [port = port_, frames = writeFrames_](const protocol::Frame& frame, bool sent) {
+    frames->Add(frame, sent);
     port->Tell(operations::event::ProgressStepped{});
   };
   return true;
@@ -224,10 +242,20 @@ void TForm2::WriteFinished(bool written) {
   const std::optional<WritableValues> sent = std::exchange(writing_, std::nullopt);
   state_->FrameSent = nullptr;
   SetProgressPosition(written ? 100 : 0);
+  const std::shared_ptr<SentFrames> frames = std::exchange(writeFrames_, nullptr);
+  if (!written && sent && frames) {
+    failedWriteReport_ = frames->Report();
+    // Over TCP/IP and a serial port the next write connects again: the same
+    // edits may be written once the printer answers.
+    const operations::Connection connection = ChosenConnection();
+    writeAgain_ = std::holds_alternative<operations::TcpConnection>(connection) ||
+                  std::holds_alternative<operations::SerialPortConnection>(connection);
+  }
   if (!written || !sent) return;
   ShowWrittenLanguage(*sent);
   printerValues_ = sent;
   UpdateChangeMarks();
+  RememberWritten();
 }
 
 // The information tab's language boxes show what the printer now holds.
@@ -245,6 +273,23 @@ void TForm2::ShowWrittenLanguage(const WritableValues& written) {
   const int fontEntry = WrittenEntry(c_.CMB_SelectNew18x16Font, written.font, written.fontText);
   c_.TXT_LanInfoNew8x16Font->setText(c_.CMB_SelectNew18x16Font->itemText(fontEntry == catalog::kFontOnIndex ? 0 : 1));
   c_.TXT_AdNew8x16Font->setText(c_.TXT_LanInfoNew8x16Font->text());
+  // The boxes a read fills from the switches follow the written switches.
+  if (auto density = catalog::LoadedPrintDensity(state_->ModelKind, written.switches)) {
+    c_.TXT_LanInfoPrintDensity->setText(DisplayText(*density));
+  }
+  if (auto thaiPass = catalog::LoadedThaiPass(state_->ModelKind, written.switches)) {
+    c_.TXT_LanInfoThai1n3Pass->setText(DisplayText(*thaiPass));
+  }
+}
+
+// A reason as a sentence, and for a printer that answered late what to do.
+std::string TForm2::ReasonForBox(const std::string& reason) {
+  std::string sentence = reason;
+  if (!sentence.empty() && sentence[0] >= 'a' && sentence[0] <= 'z') sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
+  if (reason == operations::kAnsweredLate) {
+    sentence += ". Read again: a printer on a slow or busy link may answer in time at the next try.";
+  }
+  return sentence;
 }
 
 void TForm2::ShowFailure(const links::MessageBox& box, const std::string& reason) {
@@ -257,7 +302,9 @@ void TForm2::ShowFailure(const links::MessageBox& box, const std::string& reason
   const std::vector<std::string> log = LogLines();
   if (log.empty() || log.back() != line) AddLogLine(line);
   links::MessageBox withReason = box;
-  withReason.text += "\n" + reason;
+  withReason.text += "\n" + ReasonForBox(reason);
+  // A write's box also says what reached the printer.
+  if (!failedWriteReport_.empty()) withReason.text += "\n" + std::exchange(failedWriteReport_, {});
   messages_.Show(withReason);
 }
 

@@ -1,7 +1,9 @@
 // The keyboard: Enter in the address fields or the Port box reads, the
 // focus order follows the drawing, and the tab pages carry their titles for
 // screen readers.
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -51,6 +53,33 @@ void TForm2::SetUpKeyboard() {
   QWidget::setTabOrder(c_.BTN_WriteSW, c_.BTN_SelfTest);
   QWidget::setTabOrder(c_.BTN_SelfTest, c_.BTN_FontTest);
   QWidget::setTabOrder(c_.BTN_FontTest, c_.BTN_Exit);
+  // Round from Exit to the port list and back, whatever the frame around the
+  // window puts in between.
+  c_.BTN_Exit->installEventFilter(this);
+  c_.CMB_KRPortSelection->installEventFilter(this);
+}
+
+bool TForm2::FocusRoundTheWindow(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !c_.CMB_KRPortSelection->isEnabled()) return false;
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (watched == c_.BTN_Exit && key == Qt::Key_Tab) {
+    c_.CMB_KRPortSelection->setFocus(Qt::TabFocusReason);
+    return true;
+  }
+  if (watched == c_.CMB_KRPortSelection && key == Qt::Key_Backtab && c_.BTN_Exit->isEnabled()) {
+    c_.BTN_Exit->setFocus(Qt::BacktabFocusReason);
+    return true;
+  }
+  return false;
+}
+
+// Qt would hand the focus of a control being disabled to the next one in
+// the chain, which after the operation buttons is Exit: one Space would
+// then close the window. The tab bar takes it instead.
+void TForm2::MoveFocusOffControl(QWidget* control) {
+  QWidget* focused = focusWidget();
+  if (focused == nullptr || (focused != control && !control->isAncestorOf(focused))) return;
+  c_.PAGE_Main->tabBar()->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm2::ReadOnEnter() {

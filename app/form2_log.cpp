@@ -1,4 +1,7 @@
 // The operation log and the progress bar.
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <algorithm>
 #include <QProgressBar>
@@ -6,6 +9,7 @@
 #include "app/display_text.h"
 #include "app/form2.h"
 #include "app/form_builders.h"
+#include "app/session_log.h"
 
 namespace app {
 
@@ -18,6 +22,32 @@ constexpr int kLineRole = Qt::UserRole;
 void TForm2::BuildLogTab(QWidget* page) {
   c_.LIST_Log = Place<QListWidget>(page, "LIST_Log", QRect(16, 0, 400, 369));
   c_.LIST_Log->setAccessibleName(QStringLiteral("Log History"));
+  // Lines can be selected and copied (Ctrl+C, or the list's context menu).
+  c_.LIST_Log->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  auto* copy = new QAction(QStringLiteral("&Copy"), c_.LIST_Log);
+  copy->setObjectName(QStringLiteral("ACT_CopyLog"));
+  copy->setShortcut(QKeySequence::Copy);
+  copy->setShortcutContext(Qt::WidgetShortcut);
+  connect(copy, &QAction::triggered, this, &TForm2::CopyLogSelection);
+  c_.LIST_Log->addAction(copy);
+  c_.LIST_Log->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+  sessionLog_ = new SessionLog(this);
+  connect(this, &TForm2::StatusMessage, sessionLog_, [this](const QString& text) {
+    if (!text.isEmpty()) sessionLog_->Add(text);
+  });
+}
+
+// The selected lines in the order shown, or every line when none is selected.
+void TForm2::CopyLogSelection() {
+  QStringList lines;
+  for (int row = 0; row < c_.LIST_Log->count(); ++row) {
+    if (c_.LIST_Log->item(row)->isSelected()) lines << c_.LIST_Log->item(row)->text();
+  }
+  if (lines.isEmpty()) {
+    for (int row = 0; row < c_.LIST_Log->count(); ++row) lines << c_.LIST_Log->item(row)->text();
+  }
+  QGuiApplication::clipboard()->setText(lines.join('\n') + '\n');
 }
 
 void TForm2::AddLogLine(std::string_view line) {
@@ -27,6 +57,7 @@ void TForm2::AddLogLine(std::string_view line) {
   auto* item = new QListWidgetItem(DisplayText(shown));
   item->setData(kLineRole, QByteArray(line.data(), static_cast<qsizetype>(line.size())));
   c_.LIST_Log->addItem(item);
+  sessionLog_->Add(item->text());
   c_.LIST_Log->scrollToItem(item);
 }
 

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <utility>
 
 #include "app/form2.h"
 
@@ -10,7 +11,7 @@ namespace app {
 
 void TForm2::ConnectOperations() {
   operations::OperationController& ops = *controller_;
-  connect(c_.BTN_ReadSW, &QPushButton::clicked, this, [this, &ops] { ops.Read(ChosenConnection()); });
+  connect(c_.BTN_ReadSW, &QPushButton::clicked, this, &TForm2::ReadClicked);
   connect(c_.BTN_WriteSW, &QPushButton::clicked, this,
           [this, &ops] { RunBusy([this, &ops] { ops.Write(ChosenConnection(), ValuesToWrite()); }); });
   connect(c_.BTN_SelfTest, &QPushButton::clicked, this,
@@ -48,13 +49,21 @@ void TForm2::EndBusy() {
   window()->unsetCursor();
   busy_ = false;
   workerBusy_ = false;
-  if (closeWhenIdle_) QTimer::singleShot(0, window(), &QWidget::close);
+  // The edits of a failed write stay: Write Settings stays for them while
+  // the connection controls still name the printer that was read.
+  if (std::exchange(writeAgain_, false) && !c_.CMB_KRPortSelection->isEnabled()) c_.BTN_WriteSW->setEnabled(true);
+  if (closeWhenIdle_) {
+    QTimer::singleShot(0, window(), &QWidget::close);
+    return;
+  }
+  StartPendingReadBack();
 }
 
 // While busy, the user's input to this window (the frame around it
 // included) is dropped: nothing can start another operation. Boxes the
 // operation shows are windows of their own and take input as usual.
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+  if (!busy_ && FocusRoundTheWindow(watched, event)) return true;
   if (busy_ && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == window()) {
     switch (event->type()) {
       case QEvent::MouseButtonPress:

@@ -3,12 +3,15 @@
 // status bar. What goes to the printer is the flows' alone.
 #include <QAction>
 #include <QDate>
+#include <QDateTime>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <variant>
 
 #include "app/enabled_watcher.h"
+#include "app/ip_address_control.h"
+#include "app/recent_printers.h"
 #include "app/form2.h"
 #include "catalog/terminal_text.h"
 
@@ -40,7 +43,8 @@ std::string FileNamePart(const QString& text) {
 }  // namespace
 
 void TForm2::BuildPrinterSession() {
-  disconnectAction_ = new QAction(QStringLiteral("Disconnect"), this);
+  recent_ = std::make_unique<RecentPrinters>(portMapFolder_.parent_path() / "recent-printers.json");
+  disconnectAction_ = new QAction(QStringLiteral("&Disconnect"), this);
   disconnectAction_->setObjectName(QStringLiteral("ACT_Disconnect"));
   disconnectAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
   disconnectAction_->setShortcutContext(Qt::WindowShortcut);
@@ -48,14 +52,6 @@ void TForm2::BuildPrinterSession() {
   connect(disconnectAction_, &QAction::triggered, this, &TForm2::Disconnect);
   addAction(disconnectAction_);  // the shortcut, and an entry of the context menu
 
-  // Before the operations' own handler: a read that fails at once ends
-  // inside it.
-  connect(c_.BTN_ReadSW, &QPushButton::clicked, this, [this] {
-    readClock_.start();
-    keptAfterDisconnect_ = false;
-    NameReadPrinter({});
-    emit StatusMessage({});
-  });
   new EnabledWatcher(this, {c_.BTN_ReadSW, c_.BTN_WriteSW, c_.BTN_SelfTest, c_.CMB_KRPortSelection},
                      [this] { UpdateSessionActions(); });
 }
@@ -72,14 +68,28 @@ void TForm2::UpdateSessionActions() {
   disconnectAction_->setEnabled(!c_.CMB_KRPortSelection->isEnabled());
 }
 
+void TForm2::ReadClicked() {
+  // The read replaces every value shown: unwritten changes would be lost.
+  if (!ChangesMayBeDropped()) return;
+  readClock_.start();
+  keptAfterDisconnect_ = false;
+  NameReadPrinter({});
+  emit StatusMessage({});
+  controller_->Read(ChosenConnection());
+}
+
 void TForm2::Disconnect() {
   if (!disconnectAction_->isEnabled()) return;
+  // After Disconnect the changes could no longer be written.
+  if (!controller_->OperationRunning() && !ChangesMayBeDropped()) return;
   const bool valuesShown = saveSettingsAction_->isEnabled();
   if (!controller_->Disconnect()) {
     emit StatusMessage(QStringLiteral("An operation is running: disconnect once it has ended"));
     return;
   }
   keptAfterDisconnect_ = valuesShown;
+  written_.reset();
+  readBackAction_->setEnabled(false);
   UpdateSessionActions();
   emit StatusMessage(readPrinter_.isEmpty() ? QStringLiteral("Disconnected") : "Disconnected from " + readPrinter_);
   NameReadPrinter({});
@@ -112,8 +122,18 @@ void TForm2::OperationEnded(operations::Operation operation, bool succeeded) {
   QString confirmation;
   switch (operation) {
     case operations::Operation::Read: {
-      if (!succeeded) break;
+      if (!succeeded) {
+        ClearShownSettings();
+        break;
+      }
       NameReadPrinter(ReadPrinterText());
+      RememberReadPrinter();
+      // The read locked the address while it ran; only a TCP/IP read keeps it
+      // locked to the printer it read.
+      if (!std::holds_alternative<operations::TcpConnection>(ChosenConnection())) {
+        c_.IpAddress->setEnabled(true);
+        c_.TXT_Port->setEnabled(true);
+      }
       int values = 0;
       for (const std::string& line : LogLines()) values += line.rfind(kReadLinePrefix, 0) == 0 ? 1 : 0;
       const double seconds = readClock_.isValid() ? static_cast<double>(readClock_.elapsed()) / 1000.0 : 0.0;
@@ -121,7 +141,8 @@ void TForm2::OperationEnded(operations::Operation operation, bool succeeded) {
       break;
     }
     case operations::Operation::Write:
-      if (succeeded) confirmation = "Settings written to " + model;
+      // The printer by its address and serial number: a shop has several of one model.
+      if (succeeded) confirmation = "Settings written to " + (readPrinter_.isEmpty() ? model : readPrinter_);
       break;
     case operations::Operation::SelfTest:
       if (succeeded) confirmation = QStringLiteral("Self test sent");
@@ -131,6 +152,45 @@ void TForm2::OperationEnded(operations::Operation operation, bool succeeded) {
       break;
   }
   emit StatusMessage(confirmation);
+  if (operation == operations::Operation::Read) ReadBackEnded(succeeded);
+}
+
+void TForm2::RememberReadPrinter() {
+  RecentPrinter printer;
+  printer.port = c_.CMB_KRPortSelection->currentText();
+  if (std::holds_alternative<operations::TcpConnection>(ChosenConnection())) {
+    printer.address = c_.IpAddress->Address();
+    printer.tcpPort = c_.TXT_Port->text();
+  }
+  printer.model = Printable(c_.TXT_KRInfoModelName->text());
+  printer.serialNumber = Printable(c_.TXT_KRInfoSerialNumber->text());
+  printer.readAt = QDateTime::currentDateTime();
+  recent_->Add(printer);
+  emit RecentPrintersChanged();
+}
+
+bool TForm2::FillConnection(const RecentPrinter& printer, const QString& chosen) {
+  if (!c_.CMB_KRPortSelection->isEnabled()) {
+    emit StatusMessage(QStringLiteral("Disconnect first: the connection settings name the printer read"));
+    return false;
+  }
+  c_.CMB_KRPortSelection->setEditText(printer.port);
+  if (printer.port == QStringLiteral("TCP/IP")) {
+    c_.IpAddress->SetAddress(printer.address);
+    c_.TXT_Port->setText(printer.tcpPort);
+  }
+  emit StatusMessage("Chosen: " + chosen);
+  return true;
+}
+
+bool TForm2::UseRecentPrinter(const RecentPrinter& printer) { return FillConnection(printer, printer.Title()); }
+
+bool TForm2::UseTcpAddress(std::uint32_t address, const QString& port) {
+  RecentPrinter printer;
+  printer.port = QStringLiteral("TCP/IP");
+  printer.address = address;
+  printer.tcpPort = port;
+  return FillConnection(printer, DottedAddress(address) + ":" + port);
 }
 
 std::string TForm2::SuggestedSettingsFileName() const {

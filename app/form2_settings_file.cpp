@@ -58,8 +58,8 @@ void TForm2::BuildSettingsFileActions() {
     addAction(action);  // the shortcut, and an entry of the window's context menu
     return action;
   };
-  saveSettingsAction_ = add("ACT_SaveSettings", "Save Settings...", QKeySequence::Save, &TForm2::SaveSettingsFile);
-  loadSettingsAction_ = add("ACT_LoadSettings", "Load Settings...", QKeySequence::Open, &TForm2::LoadSettingsFile);
+  saveSettingsAction_ = add("ACT_SaveSettings", "&Save Settings...", QKeySequence::Save, &TForm2::SaveSettingsFile);
+  loadSettingsAction_ = add("ACT_LoadSettings", "&Load Settings...", QKeySequence::Open, &TForm2::LoadSettingsFile);
   setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
@@ -125,22 +125,27 @@ void TForm2::LoadSettingsFile() {
   if (!loadSettingsAction_->isEnabled()) return;
   const auto path = settingsFileChooser_->LoadPath(this);
   if (!path) return;
-  settings::PrinterSettings file;
-  try {
-    file = settings::ParseSettingsFile(settings::ReadSettingsText(*path));
-  } catch (const settings::FileError& e) {
-    Warn(messages_, std::string("The settings file was not loaded: ") + e.what());
-    return;
-  } catch (const settings::ParseError& e) {
-    Warn(messages_, "The settings file was not loaded: " + path->string() + ": " + e.what());
-    return;
-  }
+  const std::optional<settings::PrinterSettings> read = ReadSettingsFile(*path, "The settings file was not loaded: ");
+  if (!read) return;
+  const settings::PrinterSettings& file = *read;
   if (const std::string fault = SettingsLoadFault(file); !fault.empty()) {
     Warn(messages_, "The settings file was not loaded: " + fault);
     return;
   }
   ApplyLoadedSettings(file);
   emit StatusMessage(QStringLiteral("Loaded ") + QString::fromStdString(path->string()));
+}
+
+std::optional<settings::PrinterSettings> TForm2::ReadSettingsFile(const std::filesystem::path& path,
+                                                                  const std::string& refusal) {
+  try {
+    return settings::ParseSettingsFile(settings::ReadSettingsText(path));
+  } catch (const settings::FileError& e) {
+    Warn(messages_, refusal + e.what());
+  } catch (const settings::ParseError& e) {
+    Warn(messages_, refusal + path.string() + ": " + e.what());
+  }
+  return std::nullopt;
 }
 
 std::string TForm2::SettingsLoadFault(const settings::PrinterSettings& file) const {

@@ -10,6 +10,8 @@
 
 #include "app/display_text.h"
 #include "app/fonts.h"
+#include <QLabel>
+
 #include "app/form2.h"
 #include "app/window_front_end.h"
 #include "app/ip_address_control.h"
@@ -81,6 +83,7 @@ void TForm2::CreateIpAddressControl() {
     connect(control->Field(field), &QLineEdit::returnPressed, this, [this] { ReadOnEnter(); });
   }
   c_.IpAddress = control;
+  c_.Label2_IpAddress->setBuddy(control);
 }
 
 // The model chosen in the last run, or KR5400 in a first run. A saved index
@@ -137,6 +140,8 @@ void TForm2::FormClose() {
 }
 
 // Inside a frame, the frame closes, which asks this window first.
-void TForm2::BTN_ExitClick() { window()->close(); }
+void TForm2::BTN_ExitClick() {
+  if (OperationMayBeLeft()) window()->close();
+}
 
 }  // namespace app

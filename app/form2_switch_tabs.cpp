@@ -1,7 +1,9 @@
 // The six switch tabs: per switch a radio group "ON"/"OFF" and, in a
 // "Definition" box beside it, the label saying what its state means on the
 // connected model, kept right by the catalog's switch panel.
+#include <QComboBox>
 #include <QGroupBox>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -11,6 +13,7 @@
 #include "app/form_builders.h"
 #include "app/radio_group.h"
 #include "catalog/caption_load.h"
+#include "catalog/switch_panel.h"
 
 namespace app {
 
@@ -19,9 +22,18 @@ namespace {
 constexpr int kRowTops[8] = {0, 47, 94, 141, 189, 236, 283, 331};
 
 // A screen reader speaks a switch button's name ("SW1-1 ON") and then what
-// the switch means now ("Baud Rate - 38400").
-void DescribeSwitch(RadioGroup* group, const QString& meaning) {
-  for (int item = 0; item < group->Count(); ++item) group->Button(item)->setAccessibleDescription(meaning);
+// the switch means now ("Baud Rate - 38400"), and what it would mean in the
+// other position ("OFF: Baud Rate - 9600"); the tooltip says the same.
+void DescribeSwitch(RadioGroup* group, const QString& meaning, const QString& otherMeaning = {}) {
+  QString description = meaning;
+  const int state = group->ItemIndex();
+  if (!otherMeaning.isEmpty() && (state == catalog::kStateOn || state == catalog::kStateOff)) {
+    description += (state == catalog::kStateOn ? "; OFF: " : "; ON: ") + otherMeaning;
+  }
+  for (int item = 0; item < group->Count(); ++item) {
+    group->Button(item)->setAccessibleDescription(description);
+    group->Button(item)->setToolTip(description);
+  }
 }
 
 }  // namespace
@@ -74,9 +86,55 @@ void TForm2::ApplyPanelUpdate(const catalog::PanelUpdate& update) {
     const int bank = catalog::BankOf(index);
     const int sw = catalog::SwitchOf(index);
     c_.TXT_SWinfo[bank - 1][sw - 1]->setText(DisplayText(*text));
-    DescribeSwitch(c_.RBG_SW[bank - 1][sw - 1], c_.TXT_SWinfo[bank - 1][sw - 1]->text());
   }
+  DescribeBothPositions(update);
   if (update.printDensity) c_.TXT_LanInfoPrintDensity->setText(DisplayText(*update.printDensity));
+}
+
+// After a failed read the switches and language lists would show another
+// printer's values beside this one's model name: they go back to how the
+// window starts, and nothing stays marked or writable for them.
+void TForm2::ClearShownSettings() {
+  for (int bank = 1; bank <= catalog::kBankCount; ++bank) {
+    for (int sw = 1; sw <= catalog::kSwitchesPerBank; ++sw) {
+      RadioGroup* group = c_.RBG_SW[bank - 1][sw - 1];
+      {
+        const QSignalBlocker quiet(group);
+        group->SetItemIndex(-1);
+      }
+      c_.TXT_SWinfo[bank - 1][sw - 1]->setText(QStringLiteral("NULL"));
+      DescribeSwitch(group, c_.TXT_SWinfo[bank - 1][sw - 1]->text());
+    }
+  }
+  for (QComboBox* list : {c_.CMB_SelectCodePage, c_.CMB_CodePageName, c_.CMB_InternationalCharSet,
+                          c_.CMB_SelectNew18x16Font, c_.CMB_SelectPrintDensity}) {
+    const QSignalBlocker quiet(list);
+    list->setCurrentIndex(-1);
+  }
+  printerValues_.reset();
+  UpdateChangeMarks();
+}
+
+// The meaning now and in the other position of every switch whose label
+// `update` set (a combined setting sets those of all its members).
+void TForm2::DescribeBothPositions(const catalog::PanelUpdate& update) {
+  const catalog::SwitchStates states = SwitchStates();
+  for (int index = 0; index < catalog::kSwitchCount; ++index) {
+    if (!update.labels[static_cast<std::size_t>(index)]) continue;
+    const int bank = catalog::BankOf(index);
+    const int sw = catalog::SwitchOf(index);
+    RadioGroup* group = c_.RBG_SW[bank - 1][sw - 1];
+    const int state = states[static_cast<std::size_t>(index)];
+    QString other;
+    if (state == catalog::kStateOn || state == catalog::kStateOff) {
+      catalog::SwitchStates flipped = states;
+      flipped[static_cast<std::size_t>(index)] = state == catalog::kStateOn ? catalog::kStateOff : catalog::kStateOn;
+      const catalog::PanelUpdate flippedUpdate =
+          catalog::SwitchClicked(state_->ModelKind, state_->SwitchCaptionTable, flipped, bank, sw);
+      if (const auto& label = flippedUpdate.labels[static_cast<std::size_t>(index)]) other = DisplayText(*label);
+    }
+    DescribeSwitch(group, c_.TXT_SWinfo[bank - 1][sw - 1]->text(), other);
+  }
 }
 
 void TForm2::LoadSwitchCaptions() {

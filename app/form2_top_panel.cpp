@@ -22,7 +22,9 @@ void TForm2::BuildTopPanel() {
   c_.Image1->setPixmap(DrawLogo(c_.Image1->size()));
   c_.Image1->setAccessibleName(QStringLiteral("Norvane logo"));
 
-  c_.Label1 = PlaceLabel(this, "Label1", QStringLiteral("Printer Port Selection"), QPoint(312, 11));
+  // Alt and the underlined letter reach the port list, the address and the
+  // port box; the names screen readers speak have no '&'.
+  c_.Label1 = PlaceLabel(this, "Label1", QStringLiteral("Printer Port Se&lection"), QPoint(312, 11));
   c_.Label1->setFont(SansSerifFont(16));
   c_.Label1->adjustSize();
 
@@ -30,7 +32,7 @@ void TForm2::BuildTopPanel() {
   c_.CMB_KRPortSelection->setFont(SansSerifFont(16));
   c_.CMB_KRPortSelection->setEditable(true);
   c_.CMB_KRPortSelection->setInsertPolicy(QComboBox::NoInsert);
-  c_.CMB_KRPortSelection->setAccessibleName(c_.Label1->text());
+  c_.CMB_KRPortSelection->setAccessibleName(QStringLiteral("Printer Port Selection"));
   c_.Label1->setBuddy(c_.CMB_KRPortSelection);
   // The boxes follow the text shown: every keystroke, every completion and
   // every pick from the list. Completion keeps the case the user typed.
@@ -43,13 +45,13 @@ void TForm2::BuildTopPanel() {
 void TForm2::BuildConnectionBoxes() {
   c_.GB_TCPIPSettings = Place<QGroupBox>(this, "GB_TCPIPSettings", QRect(312, 37, 329, 97), "TCP/IP Settings");
   c_.GB_TCPIPSettings->setFont(SansSerifFont(16));
-  QLabel* ipLabel = PlaceLabel(c_.GB_TCPIPSettings, "Label2", QStringLiteral("IP Address"), QPoint(24, 29));
-  QLabel* portLabel = PlaceLabel(c_.GB_TCPIPSettings, "Label3", QStringLiteral("Port"), QPoint(73, 61));
+  c_.Label2_IpAddress = PlaceLabel(c_.GB_TCPIPSettings, "Label2", QStringLiteral("&IP Address"), QPoint(24, 29));
+  QLabel* portLabel = PlaceLabel(c_.GB_TCPIPSettings, "Label3", QStringLiteral("Por&t"), QPoint(73, 61));
   c_.TXT_IPAddress = Place<QLineEdit>(c_.GB_TCPIPSettings, "TXT_IPAddress", QRect(112, 24, 169, 28));
-  c_.TXT_IPAddress->setAccessibleName(ipLabel->text());
+  c_.TXT_IPAddress->setAccessibleName(QStringLiteral("IP Address"));
   c_.TXT_IPAddress->hide();
   c_.TXT_Port = Place<QLineEdit>(c_.GB_TCPIPSettings, "TXT_Port", QRect(112, 56, 169, 28));
-  c_.TXT_Port->setAccessibleName(portLabel->text());
+  c_.TXT_Port->setAccessibleName(QStringLiteral("Port"));
   portLabel->setBuddy(c_.TXT_Port);
 
   c_.GB_COMSettings = Place<QGroupBox>(this, "GB_COMSettings", QRect(312, 37, 473, 97), "COM Settings");

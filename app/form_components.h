@@ -27,6 +27,7 @@ class RadioGroup;
 struct FormComponents {
   QLabel* Image1 = nullptr;
   QLabel* Label1 = nullptr;
+  QLabel* Label2_IpAddress = nullptr;  // the address label, buddy of IpAddress
   QComboBox* CMB_KRPortSelection = nullptr;
 
   QGroupBox* GB_TCPIPSettings = nullptr;

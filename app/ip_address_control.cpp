@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -99,6 +100,16 @@ quint32 IpAddressControl::Address() const {
 
 bool IpAddressControl::eventFilter(QObject* watched, QEvent* event) {
   const int index = IndexOf(watched);
+  // A click into a field the keyboard was not in selects its number once
+  // the click is over, so that what is typed replaces it, as Tab into it does.
+  if (index >= 0 && event->type() == QEvent::FocusIn &&
+      static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
+    selectOnRelease_ = index;
+  }
+  if (index >= 0 && event->type() == QEvent::MouseButtonRelease && selectOnRelease_ == index) {
+    selectOnRelease_ = -1;
+    fields_[static_cast<size_t>(index)]->selectAll();
+  }
   if (index < 0 || event->type() != QEvent::KeyPress) return QFrame::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
   if (key->text() == QStringLiteral(".")) {

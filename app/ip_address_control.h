@@ -34,6 +34,7 @@ class IpAddressControl : public QFrame {
   int IndexOf(QObject* field) const;
 
   std::array<QLineEdit*, 4> fields_{};
+  int selectOnRelease_ = -1;  // the field a click has just put the keyboard in
 };
 
 }  // namespace app

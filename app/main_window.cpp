@@ -10,10 +10,17 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QToolBar>
 #include <QTimer>
 
 #include "app/enabled_watcher.h"
 #include "app/form2.h"
+#include "app/find_printers_dialog.h"
+#include "app/recent_printers.h"
+#include "app/session_log_dialog.h"
 
 namespace app {
 
@@ -91,6 +98,7 @@ MainWindow::MainWindow(TForm2& form)
   setCentralWidget(clientArea_);
 
   BuildMenus();
+  BuildRecentPrinterBar();
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
   connect(&form_, &TForm2::StatusMessage, this, [this](const QString& text) {
     if (text.isEmpty()) {
@@ -126,6 +134,25 @@ void MainWindow::BuildMenus() {
           kReadFirst);
   AddItem(file, form_.LoadSettingsAction(), QStringLiteral("Put a settings file's values into the window"),
           kReadFirst);
+  // Both need shown values, as saving does.
+  const auto withValues = [this](const char* name, const char* text, void (TForm2::*handler)()) {
+    auto* action = new QAction(QString::fromLatin1(text), this);
+    action->setObjectName(QString::fromLatin1(name));
+    connect(action, &QAction::triggered, &form_, handler);
+    action->setEnabled(form_.SaveSettingsAction()->isEnabled());
+    connect(form_.SaveSettingsAction(), &QAction::enabledChanged, action, &QAction::setEnabled);
+    return action;
+  };
+  AddItem(file, withValues("ACT_CompareWithFile", "&Compare with Settings File...", &TForm2::CompareWithSettingsFile),
+          QStringLiteral("List what differs between the window and a settings file"), kReadFirst);
+  AddItem(file, withValues("ACT_ExportServiceReport", "&Export Service Report...", &TForm2::ExportServiceReport),
+          QStringLiteral("Write a PDF of the printer's values and this session's changes"), kReadFirst);
+  file->addSeparator();
+  auto* sessionLog = new QAction(QStringLiteral("Session Lo&g..."), this);
+  sessionLog->setObjectName(QStringLiteral("ACT_SessionLog"));
+  connect(sessionLog, &QAction::triggered, this, &MainWindow::ShowSessionLog);
+  AddItem(file, sessionLog, QStringLiteral("Every log line and confirmation since the window opened, to copy or save"),
+          {});
   file->addSeparator();
   auto* quit = new QAction(QStringLiteral("&Quit"), this);
   quit->setObjectName(QStringLiteral("ACT_Quit"));
@@ -144,6 +171,19 @@ void MainWindow::BuildMenus() {
   AddItem(printer, form_.DisconnectAction(),
           QStringLiteral("Close the link; the connection settings can then name another printer"),
           QStringLiteral("No printer is connected"));
+  AddItem(printer, form_.ReadBackAction(),
+          QStringLiteral("Read the printer again and compare what it holds with what was written"),
+          QStringLiteral("Write Settings first"));
+  AddItem(printer, form_.ReadBackAfterWriteAction(),
+          QStringLiteral("After every successful write, read the printer back and compare"), {});
+  auto* find = new QAction(QStringLiteral("&Find Printers on the Network..."), this);
+  find->setObjectName(QStringLiteral("ACT_FindPrinters"));
+  connect(find, &QAction::triggered, this, &MainWindow::ShowFindPrinters);
+  AddItem(printer, find, QStringLiteral("Ask every address of a range for its model name"), {});
+  recentMenu_ = printer->addMenu(QStringLiteral("Re&cent Printers"));
+  recentMenu_->setObjectName(QStringLiteral("MENU_RecentPrinters"));
+  recentMenu_->menuAction()->setObjectName(QStringLiteral("ACT_RecentPrinters"));
+  connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::FillRecentPrinters);
   printer->addSeparator();
   AddItem(printer, ButtonAction(printer, c.BTN_SelfTest, "ACT_SelfTest", QStringLiteral("&Self Test")),
           QStringLiteral("Make the printer print its self-test page"), kReadFirst);
@@ -200,6 +240,71 @@ void MainWindow::UpdateStatusTips() {
   }
 }
 
+// The recent printers as menu items and in the drop-down above the window.
+void MainWindow::FillRecentPrinters() {
+  recentMenu_->clear();
+  const std::vector<RecentPrinter>& printers = form_.Recent().List();
+  for (const RecentPrinter& printer : printers) {
+    QAction* item = recentMenu_->addAction(printer.Title());
+    connect(item, &QAction::triggered, this, [this, printer] { form_.UseRecentPrinter(printer); });
+  }
+  if (printers.empty()) recentMenu_->addAction(QStringLiteral("No printer read yet"))->setEnabled(false);
+
+  const QSignalBlocker quiet(recentList_);
+  recentList_->clear();
+  recentList_->addItem(printers.empty() ? QStringLiteral("No printer read yet") : QStringLiteral("Choose a printer..."));
+  for (const RecentPrinter& printer : printers) recentList_->addItem(printer.Title());
+  recentList_->setCurrentIndex(0);
+}
+
+void MainWindow::BuildRecentPrinterBar() {
+  QToolBar* bar = addToolBar(QStringLiteral("Recent printers"));
+  bar->setObjectName(QStringLiteral("BAR_RecentPrinters"));
+  bar->setMovable(false);
+  bar->setFloatable(false);
+  auto* label = new QLabel(QStringLiteral("Rece&nt printer: "), bar);
+  recentList_ = new QComboBox(bar);
+  recentList_->setObjectName(QStringLiteral("CMB_RecentPrinters"));
+  recentList_->setAccessibleName(QStringLiteral("Recent printer"));
+  recentList_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  recentList_->setMinimumContentsLength(40);
+  // Reached by its letter (Alt+N) or the mouse: Tab goes round the window.
+  recentList_->setFocusPolicy(Qt::ClickFocus);
+  label->setBuddy(recentList_);
+  bar->addWidget(label);
+  bar->addWidget(recentList_);
+  connect(recentList_, &QComboBox::activated, this, [this](int index) {
+    const std::vector<RecentPrinter>& printers = form_.Recent().List();
+    if (index >= 1 && index <= static_cast<int>(printers.size())) form_.UseRecentPrinter(printers[index - 1]);
+    recentList_->setCurrentIndex(0);
+  });
+  connect(&form_, &TForm2::RecentPrintersChanged, this, &MainWindow::FillRecentPrinters);
+  FillRecentPrinters();
+}
+
+void MainWindow::ShowFindPrinters() {
+  if (findPrinters_ == nullptr) {
+    findPrinters_ = new FindPrintersDialog(form_.Pacing(), this);
+    connect(findPrinters_, &FindPrintersDialog::AddressChosen, this, [this](std::uint32_t address, const QString& port) {
+      form_.UseTcpAddress(address, port);
+    });
+  }
+  findPrinters_->show();
+  findPrinters_->raise();
+  findPrinters_->activateWindow();
+}
+
+void MainWindow::ShowSessionLog() {
+  if (sessionLogDialog_ == nullptr) {
+    sessionLogDialog_ = new SessionLogDialog(form_.Session(), form_.FileChooser(), this);
+    connect(sessionLogDialog_, &SessionLogDialog::StatusMessage, this,
+            [this](const QString& text) { statusBar()->showMessage(text, kStatusShownMs); });
+  }
+  sessionLogDialog_->show();
+  sessionLogDialog_->raise();
+  sessionLogDialog_->activateWindow();
+}
+
 void MainWindow::ShowShortcuts() {
   form_.Messages().Show({kShortcuts, "Keyboard shortcuts", links::MessageBox::Icon::Information});
 }
@@ -232,14 +337,28 @@ void MainWindow::FitToScreen() {
   const QRect available = screen->availableGeometry();
   // Never larger than the whole window: at full size it looks as it always did.
   setMaximumSize(NaturalSize());
-  const QRect frame = frameGeometry();
-  const QSize decoration = frame.size() - geometry().size();
-  const QSize size = NaturalSize().boundedTo(available.size() - decoration).expandedTo(minimumSize());
-  resize(size);
+  // The window manager may put its frame round the window only after this
+  // fit: then the move that follows fits again (moveEvent).
+  fittedDecoration_ = frameGeometry().size() - geometry().size();
+  const QSize decoration = fittedDecoration_;
+  const QRect placed = FittedFrame(available, NaturalSize(), decoration, minimumSize());
+  resize(placed.size() - decoration);
+  move(placed.topLeft());
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  // The window manager's frame came after the last fit: fit again with it.
+  if (fitted_ && frameGeometry().size() - geometry().size() != fittedDecoration_) FitToScreen();
+}
+
+QRect FittedFrame(const QRect& available, const QSize& natural, const QSize& decoration, const QSize& smallest) {
+  const QSize size = natural.boundedTo(available.size() - decoration).expandedTo(smallest);
   QRect placed(QPoint(), size + decoration);
   placed.moveCenter(available.center());
   // Never above or left of the screen: the title bar stays reachable.
-  move(std::max(placed.left(), available.left()), std::max(placed.top(), available.top()));
+  placed.moveTo(std::max(placed.left(), available.left()), std::max(placed.top(), available.top()));
+  return placed;
 }
 
 }  // namespace app

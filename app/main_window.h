@@ -5,6 +5,7 @@
 #include <vector>
 
 class QAction;
+class QComboBox;
 class QMenu;
 class QPushButton;
 class QScrollArea;
@@ -12,6 +13,8 @@ class QScrollArea;
 namespace app {
 
 class TForm2;
+class SessionLogDialog;
+class FindPrintersDialog;
 
 // The frame around the main window: a menu bar above it, a status bar below
 // it, and the window itself inside a scroll area, so that it can be reached
@@ -37,6 +40,7 @@ class MainWindow : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   struct Item {
@@ -49,6 +53,10 @@ class MainWindow : public QMainWindow {
   QAction* ButtonAction(QMenu* menu, QPushButton* button, const char* name, const QString& text);
   void AddItem(QMenu* menu, QAction* action, const QString& tip, const QString& disabledReason);
   void UpdateStatusTips();
+  void ShowSessionLog();
+  void ShowFindPrinters();
+  void BuildRecentPrinterBar();
+  void FillRecentPrinters();
   void ShowShortcuts();
   void ShowAbout();
   // Opens inside the available screen: the natural size when it fits, else
@@ -59,6 +67,17 @@ class MainWindow : public QMainWindow {
   QScrollArea* clientArea_ = nullptr;
   std::vector<Item> items_;
   bool fitted_ = false;
+  SessionLogDialog* sessionLogDialog_ = nullptr;  // made when first asked for
+  QMenu* recentMenu_ = nullptr;
+  FindPrintersDialog* findPrinters_ = nullptr;  // made when first asked for
+  QComboBox* recentList_ = nullptr;
+  QSize fittedDecoration_;  // the window manager's frame at the last fit
 };
+
+// Where the frame goes on a screen whose free area is `available`: the
+// client `natural` size or as much as fits with `decoration` (the title bar
+// and borders) round it, never below `smallest`, centred, and never above or
+// left of the screen.
+QRect FittedFrame(const QRect& available, const QSize& natural, const QSize& decoration, const QSize& smallest);
 
 }  // namespace app

@@ -24,10 +24,18 @@ RadioGroup::RadioGroup(const QString& title, const QStringList& items, int colum
     grid->addWidget(button, i % perColumn, i / perColumn);
   }
   connect(group_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+    KeepTabOnSelection();
     // Moving the selection unchecks the old button first; report the change once.
     if (checked) emit Click();
   });
   setAccessibleName(title);
+}
+
+void RadioGroup::KeepTabOnSelection() {
+  const bool anyChecked = group_->checkedButton() != nullptr;
+  for (QRadioButton* button : buttons_) {
+    button->setFocusPolicy(!anyChecked || button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+  }
 }
 
 int RadioGroup::ItemIndex() const { return group_->checkedId(); }

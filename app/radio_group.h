@@ -31,6 +31,11 @@ class RadioGroup : public QGroupBox {
   void Click();
 
  private:
+  // Tab reaches the selected button only (any button while none is), as a
+  // screen reader then speaks the state the switch is in; the arrow keys
+  // and the mouse still reach every button.
+  void KeepTabOnSelection();
+
   QButtonGroup* group_;
   std::vector<QRadioButton*> buttons_;
 };

@@ -1,6 +1,7 @@
 #include "app/window_front_end.h"
 
 #include <array>
+#include <vector>
 #include <variant>
 
 #include <QComboBox>
@@ -67,15 +68,18 @@ QWidget* ControlOf(const FormComponents& c, event::Control control) {
   return nullptr;
 }
 
-void SetEnabled(const FormComponents& c, event::Control control, bool enabled) {
-  if (control != event::Control::Address) {
-    ControlOf(c, control)->setEnabled(enabled);
-    return;
-  }
+void SetEnabled(TForm2& f, event::Control control, bool enabled) {
+  const FormComponents& c = f.Components();
   // The port box goes with the address: after a read both name the printer
   // that was read, and a write must reach that one.
-  if (c.IpAddress) c.IpAddress->setEnabled(enabled);
-  c.TXT_Port->setEnabled(enabled);
+  const std::vector<QWidget*> controls =
+      control == event::Control::Address ? std::vector<QWidget*>{c.IpAddress, c.TXT_Port}
+                                         : std::vector<QWidget*>{ControlOf(c, control)};
+  for (QWidget* widget : controls) {
+    if (widget == nullptr) continue;
+    if (!enabled) f.MoveFocusOffControl(widget);
+    widget->setEnabled(enabled);
+  }
 }
 
 // A language list's text goes to its information box and the hidden duplicate.
@@ -183,20 +187,22 @@ void WindowFrontEnd::Apply(TForm2& f, const operations::Event& event) {
             ShowListText(c.CMB_SelectNew18x16Font, c.TXT_LanInfoNew8x16Font, c.TXT_AdNew8x16Font);
           },
           [&](const event::Busy&) {
+            // The address too: the read is of the printer the fields named
+            // when it began.
             for (auto control : {event::Control::Read, event::Control::Write, event::Control::SelfTest,
-                                 event::Control::FontTest, event::Control::PortList}) {
-              SetEnabled(c, control, false);
+                                 event::Control::FontTest, event::Control::PortList, event::Control::Address}) {
+              SetEnabled(f, control, false);
             }
           },
           [&](const event::Idle&) {
             for (auto control : {event::Control::Write, event::Control::FontTest, event::Control::SelfTest}) {
-              SetEnabled(c, control, false);
+              SetEnabled(f, control, false);
             }
             for (auto control : {event::Control::Read, event::Control::PortList, event::Control::Address}) {
-              SetEnabled(c, control, true);
+              SetEnabled(f, control, true);
             }
           },
-          [&](const event::ControlEnabled& e) { SetEnabled(c, e.control, e.enabled); },
+          [&](const event::ControlEnabled& e) { SetEnabled(f, e.control, e.enabled); },
           [&](const event::WatchdogArmed&) { c.Timer1->start(); },
           [&](const event::WatchdogDisarmed&) { c.Timer1->stop(); },
           [&](const event::WriteEnded& e) { f.WriteFinished(e.everyFrameSent); },

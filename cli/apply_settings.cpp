@@ -7,7 +7,7 @@
 #include "cli/command_json.h"
 #include "cli/commands.h"
 #include "cli/differences_json.h"
-#include "cli/differences_text.h"
+#include "settings/difference_lines.h"
 #include "cli/settings_comparison.h"
 #include "cli/settings_file_input.h"
 #include "cli/settings_shown.h"
@@ -33,9 +33,9 @@ class SettingsChange {
   SettingsChange(const settings::PrinterSettings& current, const settings::PrinterSettings& wanted)
       : wanted_(wanted),
         differences_(settings::Compare(current, wanted)),
-        labels_(LabelsFor(static_cast<catalog::ModelKind>(current.modelKind), BanksAfter(current, wanted))) {}
+        labels_(LabelsFor(static_cast<catalog::ModelKind>(current.modelKind), settings::BanksAfter(current, wanted))) {}
   bool None() const { return differences_.empty(); }
-  std::vector<std::string> Lines() const { return DifferenceLines(differences_, labels_, wanted_); }
+  std::vector<std::string> Lines() const { return settings::DifferenceLines(differences_, labels_, wanted_); }
   json_doc::Json AsJson() const { return DifferencesJson(differences_, labels_, wanted_); }
 
  private:

@@ -1,7 +1,7 @@
 // swutil-cli diff: two settings files, compared as diff(1) compares texts.
 #include "catalog/terminal_text.h"
 #include "cli/commands.h"
-#include "cli/differences_text.h"
+#include "settings/difference_lines.h"
 #include "cli/settings_file_input.h"
 #include "cli/settings_shown.h"
 
@@ -23,8 +23,8 @@ int RunDiff(const Command& command, Terminal& terminal) {
     lines.push_back("Model Kind  " + std::to_string(first->modelKind) + " -> " + std::to_string(second->modelKind));
   }
   const settings::Differences differences = settings::Compare(*first, *second);
-  const auto labels = LabelsFor(static_cast<catalog::ModelKind>(first->modelKind), BanksAfter(*first, *second));
-  for (std::string& line : DifferenceLines(differences, labels, *second)) lines.push_back(std::move(line));
+  const auto labels = LabelsFor(static_cast<catalog::ModelKind>(first->modelKind), settings::BanksAfter(*first, *second));
+  for (std::string& line : settings::DifferenceLines(differences, labels, *second)) lines.push_back(std::move(line));
   for (const std::string& line : lines) terminal.out << catalog::TerminalSafe(line) << '\n';
   return lines.empty() ? kSame : kDiffer;
 }

@@ -21,47 +21,16 @@ bool SameLetters(std::string_view a, std::string_view b) {
   });
 }
 
-bool AllDigits(std::string_view text) {
-  return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// A number without leading zeros, of at most `maxDigits` digits.
-std::optional<long> Plain(std::string_view text, std::size_t maxDigits) {
-  if (text.size() > 1 && text[0] == '0') return std::nullopt;
-  return Decimal(text, maxDigits);
-}
-
 }  // namespace
-
-std::optional<long> Decimal(std::string_view text, std::size_t maxDigits) {
-  if (!AllDigits(text) || text.size() > maxDigits) return std::nullopt;
-  long value = 0;
-  for (char c : text) value = value * 10 + (c - '0');
-  return value;
-}
 
 std::optional<std::string> PortItem(std::string_view text) {
   if (SameLetters(text, "TCP/IP")) return "TCP/IP";
   if (SameLetters(text, "USB")) return "USB";
   if (text.size() > 3 && SameLetters(text.substr(0, 3), "COM")) {
-    const auto number = Plain(text.substr(3), 2);
+    const auto number = links::PlainDecimal(text.substr(3), 2);
     if (number && *number >= 1 && *number <= kHighestComPort) return "COM" + std::to_string(*number);
   }
   return std::nullopt;
-}
-
-std::optional<std::uint32_t> Ipv4(std::string_view text) {
-  std::uint32_t address = 0;
-  for (int field = 0; field < 4; ++field) {
-    const std::size_t dot = text.find('.');
-    const std::string_view part = field < 3 ? text.substr(0, dot) : text;
-    if (field < 3 && dot == std::string_view::npos) return std::nullopt;
-    const auto value = Plain(part, 3);
-    if (!value || *value > 255) return std::nullopt;
-    address = (address << 8) | static_cast<std::uint32_t>(*value);
-    if (field < 3) text.remove_prefix(dot + 1);
-  }
-  return address;
 }
 
 std::optional<double> PaceScale(const std::string& text) {
@@ -105,14 +74,14 @@ std::optional<SwitchSetting> ParseSwitchSetting(std::string_view text) {
 }
 
 std::optional<int> CodePageNumber(std::string_view text) {
-  const auto number = Plain(text, 2);
+  const auto number = links::PlainDecimal(text, 2);
   if (!number) return std::nullopt;
   if (catalog::CodePageEntry(*number) == catalog::kNoEntry) return std::nullopt;
   return static_cast<int>(*number);
 }
 
 std::optional<int> CharacterSetNumber(std::string_view text) {
-  const auto number = Plain(text, 2);
+  const auto number = links::PlainDecimal(text, 2);
   if (!number || catalog::ShowInternationalCharSet(*number) == catalog::kNoEntry) return std::nullopt;
   return static_cast<int>(*number);
 }

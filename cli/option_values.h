@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "links/ipv4_text.h"
+
 namespace cli {
 
 // Checks of the values typed on the command line. Each gives nothing for a
@@ -15,12 +17,9 @@ namespace cli {
 // "TCP/IP", "USB", "COM1" .. "COM20".
 std::optional<std::string> PortItem(std::string_view text);
 
-// Four decimal fields 0..255 joined by dots, first field in the top byte;
-// nothing is looked up.
-std::optional<std::uint32_t> Ipv4(std::string_view text);
-
-// A decimal number of at most `maxDigits` digits, no sign, no blanks.
-std::optional<long> Decimal(std::string_view text, std::size_t maxDigits);
+// Addresses and plain numbers, as the links parse them.
+using links::Decimal;
+using links::Ipv4;
 
 // A number above 0 and at most 1.
 std::optional<double> PaceScale(const std::string& text);

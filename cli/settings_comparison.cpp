@@ -2,7 +2,7 @@
 
 #include "catalog/model_catalog.h"
 #include "cli/differences_json.h"
-#include "cli/differences_text.h"
+#include "settings/difference_lines.h"
 #include "cli/settings_shown.h"
 
 namespace cli {
@@ -34,8 +34,8 @@ SettingsComparison CompareWithFile(const settings::PrinterSettings& printer, boo
   const settings::Differences differences = settings::Compare(printer, file);
   if (differences.empty()) return comparison;
   comparison.result = SettingsComparison::Result::Differs;
-  const auto labels = LabelsFor(static_cast<catalog::ModelKind>(printer.modelKind), BanksAfter(printer, file));
-  comparison.lines = DifferenceLines(differences, labels, file);
+  const auto labels = LabelsFor(static_cast<catalog::ModelKind>(printer.modelKind), settings::BanksAfter(printer, file));
+  comparison.lines = settings::DifferenceLines(differences, labels, file);
   comparison.differences = DifferencesJson(differences, labels, file);
   return comparison;
 }

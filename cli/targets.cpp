@@ -72,20 +72,6 @@ std::vector<Target> ReadHostsFile(const std::filesystem::path& file, std::uint16
   return ParseHostsText(text, defaultPort, file.string());
 }
 
-Ipv4Range ParseRange(std::string_view text) {
-  const std::size_t slash = text.find('/');
-  const auto address = Ipv4(text.substr(0, slash));
-  const auto prefix = slash == std::string_view::npos ? std::nullopt : Decimal(text.substr(slash + 1), 2);
-  if (!address || !prefix || *prefix > 32) {
-    throw std::invalid_argument("a range is A.B.C.D/NN with NN from 16 to 32, not \"" + std::string(text) + "\"");
-  }
-  if (*prefix < kWidestScanPrefix) {
-    throw std::invalid_argument("the range " + std::string(text) + " is larger than /16; scan it in parts of /16 at most");
-  }
-  const std::uint32_t count = std::uint32_t{1} << (32 - *prefix);
-  return Ipv4Range{*address & ~(count - 1), count};
-}
-
 bool Ipv4Network::Contains(std::uint32_t other) const {
   if (prefix == 0) return true;
   const std::uint32_t mask = ~std::uint32_t{0} << (32 - prefix);

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "links/ipv4_text.h"
+
 namespace cli {
 
 // One printer on the network.
@@ -30,15 +32,10 @@ std::vector<Target> ParseHostsText(std::string_view text, std::uint16_t defaultP
 // Reads and parses the file; a file that cannot be read is a std::invalid_argument too.
 std::vector<Target> ReadHostsFile(const std::filesystem::path& file, std::uint16_t defaultPort);
 
-// Every address of an IPv4 range "A.B.C.D/NN", in order, the network and
-// broadcast addresses included. Ranges larger than /16 are refused.
-inline constexpr int kWidestScanPrefix = 16;
-struct Ipv4Range {
-  std::uint32_t first = 0;
-  std::uint32_t count = 0;
-};
-// Throws std::invalid_argument for a text that is not a range or one larger than /16.
-Ipv4Range ParseRange(std::string_view text);
+// The scan's ranges, as the links parse them.
+using links::Ipv4Range;
+using links::kWidestScanPrefix;
+using links::ParseRange;
 
 // An IPv4 network "A.B.C.D/NN" (NN 0 to 32; "A.B.C.D" alone is /32).
 struct Ipv4Network {

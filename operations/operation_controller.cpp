@@ -79,8 +79,9 @@ void OperationController::Write(const Connection& connection, const WriteValues&
   const UiThreadOperation running(uiThreadOperations_);
   OperationState& state = *state_;
   FrontEnd& front = state.Front();
-  front.Tell(event::LogCleared{});
+  // A cancelled write leaves the log of the read as it was.
   if (!front.ConfirmWrite(WriteWarningBox())) return;
+  front.Tell(event::LogCleared{});
   state.SetFailureReason({});
   const bool started = std::visit(
       Overloaded{

@@ -21,10 +21,10 @@ bool WriteDeviceSW(OperationState& state, const WriteValues& values) {
         device.WaitForCompletion();
         return written;
       },
-      [&](const WriteStep& step) {
+      [&](const WriteStep& step, bool stepSent) {
         if (step.bank == 0) return;
         state.Pacing().Sleep(kBankPause);
-        state.Front().Tell(event::LogLine{step.logLine});
+        if (stepSent) state.Front().Tell(event::LogLine{step.logLine});
       },
       [&] { return state.StopAsked(); });
   device.Close();

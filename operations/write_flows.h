@@ -26,18 +26,18 @@ struct WriteStep {
 std::vector<WriteStep> WriteSequence(const ReadResults& read, const WriteValues& values, protocol::LinkKind link);
 
 // Sends the steps in order: each frame through `send` (true when it went
-// out), then `after(step)`. The first step is the unlock; once it has gone
+// out), then `after(step, whether all its frames went out)`. The first step is the unlock; once it has gone
 // out the lock follows, even when a step throws on the way (the exception
 // then goes on), so the printer is never left taking setting writes. Only a
 // link that has failed keeps the lock from the printer. `stopAsked` is asked
 // before each step: once it holds, only the lock owed goes out (none before
 // the unlock) and the steps end. True when every frame went out.
 bool SendWriteSteps(const std::vector<WriteStep>& steps, const std::function<bool(const protocol::Frame&)>& send,
-                    const std::function<void(const WriteStep&)>& after, const std::function<bool()>& stopAsked);
+                    const std::function<void(const WriteStep&, bool)>& after, const std::function<bool()>& stopAsked);
 
 // The write's steps over `link` (TCP/IP or the serial component), on the
 // UI thread: each frame followed by its 200 ms pause, each bank's log line
-// after its frame. True when every frame went out.
+// once its frame has gone out (a bank the printer never got is not logged). True when every frame went out.
 bool SendWritePaced(OperationState& state, PrinterLink& link, const WriteValues& values, protocol::LinkKind kind);
 
 // Whether the printer on the open link still reports ModelBeforeWrite, asked

@@ -49,7 +49,7 @@ std::vector<WriteStep> WriteSequence(const ReadResults& read, const WriteValues&
 }
 
 bool SendWriteSteps(const std::vector<WriteStep>& steps, const std::function<bool(const protocol::Frame&)>& send,
-                    const std::function<void(const WriteStep&)>& after, const std::function<bool()>& stopAsked) {
+                    const std::function<void(const WriteStep&, bool)>& after, const std::function<bool()>& stopAsked) {
   bool sent = true;
   std::size_t begun = 0;  // steps whose frames have been sent
   try {
@@ -60,8 +60,10 @@ bool SendWriteSteps(const std::vector<WriteStep>& steps, const std::function<boo
         return false;
       }
       ++begun;
-      for (const protocol::Frame& frame : step.frames) sent = send(frame) && sent;
-      after(step);
+      bool stepSent = true;
+      for (const protocol::Frame& frame : step.frames) stepSent = send(frame) && stepSent;
+      sent = sent && stepSent;
+      after(step, stepSent);
     }
   } catch (...) {
     // The last step is the lock: send it unless it went out already.
@@ -75,8 +77,8 @@ bool SendWritePaced(OperationState& state, PrinterLink& link, const WriteValues&
   return SendWriteSteps(
       WriteSequence(state, values, kind),
       [&](const protocol::Frame& frame) { return SendPaced(state, link, frame, kWriteFramePause); },
-      [&](const WriteStep& step) {
-        if (!step.logLine.empty()) state.Front().Tell(event::LogLine{step.logLine});
+      [&](const WriteStep& step, bool stepSent) {
+        if (stepSent && !step.logLine.empty()) state.Front().Tell(event::LogLine{step.logLine});
       },
       [&] { return state.StopAsked(); });
 }

@@ -22,7 +22,7 @@ int RewriteBank(OperationState& state, const std::string& port, const WriteValue
                                        {{protocol::MakeLock()}, 0, {}}};
     if (!ConnectTcpLink(state, port)) return -1;
     const bool sent = SendWriteSteps(
-        steps, [&](const protocol::Frame& frame) { return SendPaced(state, frame); }, [](const WriteStep&) {},
+        steps, [&](const protocol::Frame& frame) { return SendPaced(state, frame); }, [](const WriteStep&, bool) {},
         [&] { return state.StopAsked(); });
     return sent ? 0 : -1;
   } catch (const std::exception& e) {

@@ -29,6 +29,8 @@ if $tests; then
   packages+=(dpkg-dev lintian appstream desktop-file-utils man-db groff-base libglib2.0-bin)
   # A virtual X screen for the tests of the window on small and scaled screens.
   packages+=(xvfb)
+  # The service report test turns the window's PDF into text.
+  packages+=(poppler-utils)
   # The scale benchmark's dropping network.
   packages+=(nftables)
   # The metrics: promtool checks them and the alert rules, a node exporter

@@ -63,6 +63,21 @@ TEST_F(IpAddressControlTest, TypingMovesOnAtADotAndAfterThreeDigits) {
   EXPECT_EQ(Fields(), QStringList({"192", "168", "1", "20"}));
 }
 
+// One click into the first field, then "127.0.0.2": the typing replaces the
+// address, it is not refused behind the old digits.
+TEST_F(IpAddressControlTest, AClickIntoAFieldSelectsItSoTypingReplacesIt) {
+  control_.SetAddress(0xC0A80132);  // 192.168.1.50
+  control_.Field(3)->setFocus();
+  QTest::mouseClick(control_.Field(0), Qt::LeftButton, {}, QPoint(2, control_.Field(0)->height() / 2));
+  EXPECT_EQ(QApplication::focusWidget(), control_.Field(0));
+  Type(QStringLiteral("127.0.0.2"));
+  EXPECT_EQ(Fields(), (QStringList{"127", "0", "0", "2"}));
+  // A second click in the field the keyboard is in places the cursor as usual.
+  QTest::mouseClick(control_.Field(3), Qt::LeftButton, {}, QPoint(2, control_.Field(3)->height() / 2));
+  QTest::mouseClick(control_.Field(3), Qt::LeftButton, {}, QPoint(2, control_.Field(3)->height() / 2));
+  EXPECT_FALSE(control_.Field(3)->hasSelectedText());
+}
+
 TEST_F(IpAddressControlTest, AFieldRefusesValuesAbove255) {
   Restart(0);
   Type("256");

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/differences_json.h"
-#include "cli/differences_text.h"
+#include "settings/difference_lines.h"
 #include "json_doc/json_layout.h"
 
 namespace {
@@ -30,7 +30,7 @@ TEST(DifferencesJson, EveryKindOfDifferenceInTheTextFormsOrder) {
             "  {\"value\": \"New 8x16 Font\", \"before\": \"OFF\", \"after\": \"ON\"},\n"
             "  {\"bank\": 5, \"before\": null, \"after\": 123}\n"
             "]\n");
-  EXPECT_EQ(json.size(), cli::DifferenceLines(differences, labels, wanted).size());
+  EXPECT_EQ(json.size(), settings::DifferenceLines(differences, labels, wanted).size());
 }
 
 }  // namespace

@@ -167,9 +167,12 @@ TEST_F(WindowPrinters, MenuItemsFollowTheButtonsAndSayWhyTheyAreOff) {
       if (!item->isSeparator()) names << item->objectName();
     return names;
   };
-  EXPECT_EQ(items("MENU_File"), (QStringList{"ACT_SaveSettings", "ACT_LoadSettings", "ACT_Quit"}));
-  EXPECT_EQ(items("MENU_Printer"), (QStringList{"ACT_ReadSettings", "ACT_WriteSettings", "ACT_Disconnect",
-                                                "ACT_SelfTest", "ACT_FontTest"}));
+  EXPECT_EQ(items("MENU_File"), (QStringList{"ACT_SaveSettings", "ACT_LoadSettings", "ACT_CompareWithFile",
+                                             "ACT_ExportServiceReport", "ACT_SessionLog", "ACT_Quit"}));
+  EXPECT_EQ(items("MENU_Printer"),
+            (QStringList{"ACT_ReadSettings", "ACT_WriteSettings", "ACT_Disconnect", "ACT_ReadBack",
+                         "ACT_ReadBackAfterWrite", "ACT_FindPrinters", "ACT_RecentPrinters", "ACT_SelfTest",
+                         "ACT_FontTest"}));
   EXPECT_EQ(items("MENU_Help"), (QStringList{"ACT_KeyboardShortcuts", "ACT_About"}));
   EXPECT_EQ(MenuAction("ACT_Quit")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
   EXPECT_EQ(Action("ACT_Disconnect")->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
@@ -221,7 +224,9 @@ TEST_F(WindowPrinters, MenuItemsFollowTheButtonsAndSayWhyTheyAreOff) {
   MenuAction("ACT_WriteSettings")->trigger();
   follow("after a write");
   EXPECT_FALSE(MenuAction("ACT_WriteSettings")->isEnabled());
-  EXPECT_EQ(Status(), "Settings written to KR-5400");
+  // Named by its address and serial number: a shop has several of one model.
+  EXPECT_EQ(Status(), "Settings written to KR-5400 on " + Where(first) + ", serial number " +
+                          QString::fromStdString(first.core.state().serialNumber));
 }
 
 // The file dialog: hands out a path and keeps the name it was offered.

@@ -127,8 +127,11 @@ TEST_F(WindowEdits, TheWriteWarningListsWhatIsSentAndCancelSendsNothing) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "WARNNING");
   EXPECT_EQ(boxes[0].text,
-            "Don't let printer shut down when writing settings\n\nThis write sends:\nSW3-1  ON -> OFF  " + label +
-                "\nCode Page  17 - Cyrillic\nInternational Character Set  0 - U.S.A.\nNew 8x16 Font  OFF");
+            "Don't let printer shut down when writing settings\n\nThis write sends to KR-5400 on 127.0.0.1:" +
+                std::to_string(printer.Tcp().port()) + ", serial number " + printer.core.state().serialNumber +
+                ":\nSW3-1  ON -> OFF  " + label +
+                "\nCode Page  0  - Standard -> 17 - Cyrillic\nInternational Character Set  0 - U.S.A. (unchanged)"
+                "\nNew 8x16 Font  OFF (unchanged)");
   EXPECT_EQ(rig.messages.QuestionPresets(), std::vector<Answer>{Answer::Ok});
   EXPECT_TRUE(printer.Received().empty());
   EXPECT_EQ(printer.Tcp().acceptedConnections(), 1u);
@@ -187,14 +190,16 @@ TEST_F(WindowEdits, SwitchButtonsDescribeWhatTheSwitchMeansNow) {
     QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(button);
     ASSERT_NE(spoken, nullptr);
     EXPECT_EQ(spoken->text(QAccessible::Name), item == 0 ? "SW1-1 ON" : "SW1-1 OFF");
-    EXPECT_EQ(spoken->text(QAccessible::Description), "Baud Rate - 38400");
+    // What it means now, then in the other position.
+    EXPECT_TRUE(spoken->text(QAccessible::Description).startsWith("Baud Rate - 38400; OFF: "))
+        << spoken->text(QAccessible::Description).toStdString();
   }
   // Both members of the combined setting follow a click on one.
   rig.Click(c.RBG_SW[0][1]->Button(rig.Switch(1, 2) == 0 ? 1 : 0));
   const QString now = c.TXT_SWinfo[0][0]->text();
   EXPECT_NE(now, "Baud Rate - 38400");
-  EXPECT_EQ(c.RBG_SW[0][0]->Button(0)->accessibleDescription(), now);
-  EXPECT_EQ(c.RBG_SW[0][1]->Button(1)->accessibleDescription(), c.TXT_SWinfo[0][1]->text());
+  EXPECT_TRUE(c.RBG_SW[0][0]->Button(0)->accessibleDescription().startsWith(now + "; "));
+  EXPECT_TRUE(c.RBG_SW[0][1]->Button(1)->accessibleDescription().startsWith(c.TXT_SWinfo[0][1]->text() + "; "));
 }
 
 TEST_F(WindowEdits, EnterInTheAddressOrThePortBoxReads) {

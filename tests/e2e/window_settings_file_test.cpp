@@ -277,8 +277,8 @@ TEST_F(WindowSettingsFile, ActionsNeedAReadAndLoadingAWriteNotYetReadBack) {
   // Offered by shortcut and in the window's context menu.
   EXPECT_EQ(save->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
   EXPECT_EQ(load->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
-  EXPECT_EQ(save->text(), "Save Settings...");
-  EXPECT_EQ(load->text(), "Load Settings...");
+  EXPECT_EQ(save->text(), "&Save Settings...");
+  EXPECT_EQ(load->text(), "&Load Settings...");
   EXPECT_EQ(rig.form->contextMenuPolicy(), Qt::ActionsContextMenu);
   EXPECT_TRUE(rig.form->actions().contains(save));
   EXPECT_TRUE(rig.form->actions().contains(load));

@@ -432,7 +432,10 @@ TEST_F(FlowScenarios, WriteOverTcpAndSerial) {
       EXPECT_LE(std::chrono::steady_clock::now() - start, state->Pacing().Scaled(200ms * frames.size()) + 2s);
       const std::vector<std::string> taken(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(s.framesTaken));
       EXPECT_EQ(HexOf(fake.Sent()), taken);
-      EXPECT_EQ(port->Log(), std::vector<std::string>{"Write Software Switch 3 = 7\r\n"});
+      // A bank is logged only once its frame went out (the sixth).
+      const bool bankSent = s.framesTaken > 5;
+      EXPECT_EQ(port->Log(), bankSent ? std::vector<std::string>{"Write Software Switch 3 = 7\r\n"}
+                                      : std::vector<std::string>{});
     }
   }
 }

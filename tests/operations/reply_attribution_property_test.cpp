@@ -184,7 +184,7 @@ class Run {
     const sim::PrinterState before = core_.state();
     const auto steps = operations::WriteSequence(*state_, values, link_.link);
     operations::SendWriteSteps(
-        steps, [&](const protocol::Frame& frame) { return printer_->Send(frame); }, [](const operations::WriteStep&) {},
+        steps, [&](const protocol::Frame& frame) { return printer_->Send(frame); }, [](const operations::WriteStep&, bool) {},
         [] { return false; });
     // A bank the read did not get is never written.
     sim::PrinterState expected = before;

@@ -41,7 +41,7 @@ TEST(WriteSteps, AStopSendsOnlyTheLockOwedAndBeginsNoOtherStep) {
           sent.push_back(protocol::FrameName(frame));
           return true;
         },
-        [&](const WriteStep&) { ++done; }, [&] { return done >= c.stopBefore; });
+        [&](const WriteStep&, bool) { ++done; }, [&] { return done >= c.stopBefore; });
     EXPECT_EQ(sent, c.sent);
     EXPECT_EQ(whole, c.whole);
   }

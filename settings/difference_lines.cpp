@@ -1,26 +1,26 @@
-#include "cli/differences_text.h"
+#include "settings/difference_lines.h"
 
-namespace cli {
+namespace settings {
 
 namespace {
 
-std::string LanguageValue(const settings::LanguageDifference& difference, int value) {
-  if (value == settings::kUnknownValue) return "(not reported)";
+std::string LanguageValue(const LanguageDifference& difference, int value) {
+  if (value == kUnknownValue) return "(not reported)";
   if (difference.name == "New 8x16 Font") return value != 0 ? "ON" : "OFF";
   return std::to_string(value);
 }
 
 }  // namespace
 
-std::vector<std::string> DifferenceLines(const settings::Differences& differences,
+std::vector<std::string> DifferenceLines(const Differences& differences,
                                          const std::array<std::string, catalog::kSwitchCount>& labelsAfter,
-                                         const settings::PrinterSettings& wanted) {
+                                         const PrinterSettings& wanted) {
   std::vector<std::string> lines;
-  for (const settings::SwitchDifference& d : differences.switches) {
+  for (const SwitchDifference& d : differences.switches) {
     const auto index = static_cast<std::size_t>(catalog::SwitchIndex(d.bank, d.switchNo));
-    lines.push_back(settings::DescribeSwitchDifference(d, labelsAfter[index]));
+    lines.push_back(DescribeSwitchDifference(d, labelsAfter[index]));
   }
-  for (const settings::LanguageDifference& d : differences.language) {
+  for (const LanguageDifference& d : differences.language) {
     lines.push_back(d.name + "  " + LanguageValue(d, d.from) + " -> " + LanguageValue(d, d.to));
   }
   for (int bank : differences.unknownBanks) {
@@ -30,8 +30,8 @@ std::vector<std::string> DifferenceLines(const settings::Differences& difference
   return lines;
 }
 
-std::array<std::optional<int>, 6> BanksAfter(const settings::PrinterSettings& current,
-                                             const settings::PrinterSettings& wanted) {
+std::array<std::optional<int>, 6> BanksAfter(const PrinterSettings& current,
+                                             const PrinterSettings& wanted) {
   std::array<std::optional<int>, 6> banks = current.banks;
   for (std::size_t i = 0; i < banks.size(); ++i) {
     if (wanted.banks[i]) banks[i] = wanted.banks[i];
@@ -39,4 +39,4 @@ std::array<std::optional<int>, 6> BanksAfter(const settings::PrinterSettings& cu
   return banks;
 }
 
-}  // namespace cli
+}  // namespace settings
