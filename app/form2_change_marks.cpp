@@ -286,7 +286,7 @@ void TForm2::ShowWrittenLanguage(const WritableValues& written) {
 std::string TForm2::ReasonForBox(const std::string& reason) {
   std::string sentence = reason;
   if (!sentence.empty() && sentence[0] >= 'a' && sentence[0] <= 'z') sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
-  if (reason == operations::kAnsweredLate) {
+  if (reason.rfind(operations::kUnattributed, 0) == 0) {
     sentence += ". Read again: a printer on a slow or busy link may answer in time at the next try.";
   }
   return sentence;

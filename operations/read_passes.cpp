@@ -22,7 +22,7 @@ void TellUnattributed(OperationState& state, FrontEnd& shown, const std::string&
   shown.Tell(event::LogLine{"The printer's answers cannot be matched to their requests: " + why + "\r\n"});
   // A value of the pass may be another request's: none stays on show.
   shown.Tell(event::ValuesCleared{});
-  state.SetFailureReason("the printer's answers cannot be matched to their requests: " + why);
+  state.SetFailureReason(kUnattributed + why);
 }
 
 // Asks the model name once more: its window must hold the name the printer

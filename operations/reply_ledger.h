@@ -31,6 +31,10 @@
 
 namespace operations {
 
+// How the reason of a read whose answers could not be attributed begins;
+// what was seen follows.
+inline constexpr char kUnattributed[] = "the printer's answers cannot be matched to their requests: ";
+
 // The shortest the quick read waits for quiet after its last reply: room for
 // a busy machine to take up what has already been sent.
 inline constexpr std::chrono::milliseconds kQuietAtLeast{5};
