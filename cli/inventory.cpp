@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <system_error>
 #include <memory>
 #include <mutex>
 
@@ -135,8 +136,11 @@ bool WriteOutput(const std::filesystem::path& path, const std::string& text, Ter
 }
 
 // The times of the last successful reads in the metrics file the last run
-// wrote; none when there is none.
+// wrote; none when there is none, or when the output is no regular file (a
+// FIFO or a device keeps nothing, and reading one would wait for a writer).
 std::map<std::string, std::string> KeptLastSuccess(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return {};
   std::ifstream in(path, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return LastSuccessTimes(text);
