@@ -44,17 +44,6 @@ class SettingsChange {
   std::array<std::string, catalog::kSwitchCount> labels_;
 };
 
-// A write that did not end well: what went out, what did not.
-void ReportFramesSent(const Session& session, Terminal& terminal) {
-  std::string sent, failed;
-  for (const Session::SentFrame& frame : session.WriteFrames()) {
-    std::string& list = frame.sent ? sent : failed;
-    list += (list.empty() ? "" : ", ") + protocol::FrameName(frame.frame);
-  }
-  Complain(terminal, "frames sent: " + (sent.empty() ? std::string("none") : sent));
-  if (!failed.empty()) Complain(terminal, "frames that did not go out: " + failed);
-}
-
 // "SW3, Code Page": names of values, as the messages list them.
 std::string Joined(const std::vector<std::string>& names) {
   std::string joined;
@@ -62,10 +51,20 @@ std::string Joined(const std::vector<std::string>& names) {
   return joined;
 }
 
+// A write that did not end well: what went out, what did not.
+void ReportFramesSent(const Session& session, Terminal& terminal) {
+  std::vector<std::string> sent, failed;
+  for (const Session::SentFrame& frame : session.WriteFrames()) {
+    (frame.sent ? sent : failed).push_back(protocol::FrameName(frame.frame));
+  }
+  Complain(terminal, "frames sent: " + (sent.empty() ? std::string("none") : Joined(sent)));
+  if (!failed.empty()) Complain(terminal, "frames that did not go out: " + Joined(failed));
+}
+
 // What a write stopped on the way left on the printer: "stopped after
 // writing code page 17, SW3 = 60; lock sent".
 std::string StoppedWriteText(const std::vector<Session::SentFrame>& frames) {
-  std::string written;
+  std::vector<std::string> written;
   bool unlocked = false, locked = false;
   for (const Session::SentFrame& frame : frames) {
     const std::string name = protocol::FrameName(frame.frame);
@@ -74,11 +73,11 @@ std::string StoppedWriteText(const std::vector<Session::SentFrame>& frames) {
     } else if (name == "lock") {
       locked = frame.sent;
     } else if (frame.sent) {
-      written += (written.empty() ? "" : ", ") + name;
+      written.push_back(name);
     }
   }
   if (!unlocked) return "stopped before the write began; nothing was written";
-  return "stopped after writing " + (written.empty() ? std::string("nothing") : written) +
+  return "stopped after writing " + (written.empty() ? std::string("nothing") : Joined(written)) +
          (locked ? "; lock sent" : "; the lock did not reach the printer");
 }
 
@@ -176,9 +175,10 @@ int Apply(Session& session, Terminal& terminal, const settings::PrinterSettings&
   }
   // Nothing is verified that was not read back, attributed and equal.
   if (!session.Read()) {
-    document.verify = Unverified(PlannedValues(plan));
+    const std::vector<std::string> written = PlannedValues(plan);
+    document.verify = Unverified(written);
     Complain(terminal, "the write went out, but it cannot be verified: the printer could not be read back (" +
-                           Joined(PlannedValues(plan)) + " not verified)");
+                           Joined(written) + " not verified)");
     return kStatusFailed;
   }
   const settings::PrinterSettings after = SettingsShown(session);

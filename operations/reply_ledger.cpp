@@ -28,13 +28,15 @@ bool ReplyLedger::Forget(std::chrono::milliseconds quietFor) {
     // request of this read.
     const auto giveUp = pacing_.Now() + kQuietTries * pacing_.Scaled(quietFor);
     auto quietSince = pacing_.Now();
+    bool alive = true;
     WaitUntil(pacing_, giveUp, [&] {
       scrap.clear();
-      if (!takeWaiting_(scrap)) return true;
+      if (!(alive = takeWaiting_(scrap))) return true;
       if (!scrap.empty()) quietSince = pacing_.Now();
       return pacing_.Now() - quietSince >= pacing_.Scaled(quietFor);
     }, await_);
-    quiet = pacing_.Now() - quietSince >= pacing_.Scaled(quietFor);
+    // A link that failed is the read's failure, which its next call reports.
+    quiet = !alive || pacing_.Now() - quietSince >= pacing_.Scaled(quietFor);
   }
   scrap.clear();
   takeWaiting_(scrap);

@@ -11,7 +11,7 @@
 // - a request that got fewer answers than it was sent is owed: its answer
 //   may only be late, and would then be taken for a later request's. The
 //   read asks the model name, whose answer it knows, before anything else
-//   (ProveSilence in read_passes.h): the printer answers in order, so that
+//   (SettleRequest in read_passes.h): the printer answers in order, so that
 //   window holds the owed answer if one comes, and the name alone if none;
 // - every read ends with that check too, so a stream shifted by any number
 //   of answers at any lateness cannot end a read as if it were clean.
